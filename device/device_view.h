@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kalorvis {
+
+// What the device logic shows on screen. The Qt main window implements it;
+// tests record the calls. Texts are UTF-8.
+class DeviceView {
+public:
+    virtual ~DeviceView() = default;
+    // Wysw: the temperature text display.
+    virtual void setTemperatureText(const std::string& text) = 0;
+    // Meter: the needle position in whole degrees (the meter clamps it).
+    virtual void setMeterPosition(int degrees) = 0;
+    // The application title (taskbar name, error-box caption).
+    virtual void setApplicationTitle(const std::string& title) = 0;
+    // Led1: lit while cyclic reading is on.
+    virtual void setCyclicLed(bool on) = 0;
+    // Form6, the no-device notice: shown modeless; showing it again changes nothing.
+    virtual void showNoDeviceNotice() = 0;
+    // Form2, the busy window of a download.
+    virtual void showBusyWindow() = 0;
+    virtual void hideBusyWindow() = 0;
+    // Memo1: replaces all lines of the report pane.
+    virtual void replaceReportLines(const std::vector<std::string>& lines) = 0;
+};
+
+}  // namespace kalorvis

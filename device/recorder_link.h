@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+
+#include "device/device_state.h"
+#include "device/device_view.h"
+#include "platform/clock.h"
+#include "platform/locale_info.h"
+#include "platform/serial_line.h"
+#include "platform/timer.h"
+
+namespace kalorvis {
+
+// The device side of the main window: link start-up, live reading and log
+// download, as handlers named after the controls they serve. Each handler may
+// throw ComError from the line; the caller shows it in the error box, and the
+// handler's remaining steps are skipped. All calls come from one thread.
+//
+// The owner wires: Timer2's tick -> Timer2Timer, Timer4's tick -> Timer4Timer,
+// the line's received-flag event -> ComPort1RxFlag, and the toolbar buttons.
+class RecorderLink {
+public:
+    RecorderLink(DeviceState& state, SerialLine& line, Timer& timer2, Timer& timer4,
+                 DeviceView& view, const Clock& clock, const LocaleInfo& locale);
+    ~RecorderLink();
+    RecorderLink(const RecorderLink&) = delete;
+    RecorderLink& operator=(const RecorderLink&) = delete;
+
+    // Link start-up, run by Form1's create handler: resets the flags, opens
+    // the line, greets the recorder and starts Timer4. Throws ComError when
+    // the line cannot be opened (no greeting, Timer4 stays stopped).
+    void FormCreate();
+
+    void BitBtn1Click();  // read button: one reading request
+    void Timer2Timer();   // cyclic tick: one reading request
+    void BitBtn8Click();  // cyclic reading on/off, with Led1
+    void Timer4Timer();   // protocol step of the live exchange
+
+    void BitBtn2Click();    // download button
+    void ComPort1RxFlag();  // received-flag event: collects and decodes the log
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kalorvis

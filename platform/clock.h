@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kalorvis {
+
+// A local calendar date and time of day.
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// Time as the program's logic reads it, so tests can set it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds on a steady clock (never jumps).
+    virtual std::int64_t monotonicMs() const = 0;
+    // The local wall-clock date and time.
+    virtual LocalDateTime localNow() const = 0;
+};
+
+// The system's clocks.
+class SystemClock final : public Clock {
+public:
+    std::int64_t monotonicMs() const override;
+    LocalDateTime localNow() const override;
+};
+
+}  // namespace kalorvis

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace kalorvis {
+
+// An error raised by the serial-port layer. The text is the component's fixed
+// message followed by " (win error code: N)", N being the system's errno, so
+// the user sees the same texts the recorder's documentation lists.
+class ComError : public std::runtime_error {
+public:
+    ComError(const std::string& message, int code)
+        : std::runtime_error(message + " (win error code: " + std::to_string(code) + ")"),
+          code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// Fixed messages of the serial-port component.
+namespace com_message {
+inline constexpr const char* kOpen = "Unable to open com port";
+inline constexpr const char* kSetupComm = "SetupComm function failed";
+inline constexpr const char* kSetCommState = "SetCommState function failed";
+inline constexpr const char* kSetCommTimeouts = "SetCommTimeouts failed";
+inline constexpr const char* kWrite = "WriteFile function failed";
+inline constexpr const char* kRead = "ReadFile function failed";
+inline constexpr const char* kPurge = "PurgeComm function failed";
+}  // namespace com_message
+
+}  // namespace kalorvis

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace kalorvis {
+
+// What the device logic needs of the serial line. The real line (ComPort) is
+// a termios device with a monitor thread; tests may supply their own.
+// Every operation that the system refuses throws ComError.
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+
+    // Opens the line with its fixed settings; throws ComError and leaves the
+    // line closed on any failure.
+    virtual void open() = 0;
+    // Closes the line; does nothing on a closed line. Never blocks for long.
+    virtual void close() = 0;
+    virtual bool connected() const = 0;
+
+    // Sends count bytes; returns the number written. Throws on a closed line.
+    virtual std::size_t write(const std::uint8_t* data, std::size_t count) = 0;
+    // Returns at once with at most count bytes that have already arrived,
+    // placed from the start of buffer; bytes of buffer beyond those delivered
+    // are left untouched. Returns the number delivered.
+    virtual std::size_t read(std::uint8_t* buffer, std::size_t count) = 0;
+    // Discards waiting input and/or unsent output.
+    virtual void clear(bool input, bool output) = 0;
+    // Bytes waiting in the input queue.
+    virtual std::size_t inputCount() const = 0;
+
+    // Handler of the received-flag event: called on the user-interface
+    // thread once for each event character that entered the input queue.
+    virtual void setRxFlagHandler(std::function<void()> handler) = 0;
+};
+
+}  // namespace kalorvis

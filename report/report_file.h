@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace kalorvis {
+
+// A report file operation that failed; what() is the text for the error box
+// ("Cannot create file %s", "Stream write error", "Cannot open file %s",
+// "Text exceeds memo capacity").
+class ReportFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The most text the report pane takes from a file, in bytes.
+extern const std::size_t kPaneCapacity;
+
+// The pane's text is UTF-8 with lines separated by "\r\n".
+
+// Writes the pane's text as Windows-1250 bytes. Characters the code page
+// cannot hold are written as "?". An existing file is replaced only once the
+// new text has been written whole. Throws ReportFileError.
+void saveReportFile(const std::string& path, std::string_view paneText);
+
+// Reads a report file into pane text: every line break (CR LF, lone CR, lone
+// LF) becomes "\r\n", a zero byte ends the text, and each byte maps to one
+// character. Throws ReportFileError.
+std::string openReportFile(const std::string& path, std::size_t capacity = kPaneCapacity);
+
+}  // namespace kalorvis

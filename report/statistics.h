@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "device/device_state.h"
+
+namespace kalorvis {
+
+// Computes MaxTemp, MinTemp and AvgTemp of the samples 1..SampleEnd-1 and
+// returns true; returns false (and changes nothing) when there is no log to
+// describe: LogReady clear, or a log without samples.
+bool computeStatistics(DeviceState& state);
+
+// A mean in ten-thousandths taken to tenths of a degree the way the
+// statistics window always has: through an extended-precision quotient by
+// the double nearest 0.1, rounded half to even.
+TempValue meanToTenths(TempValue mean);
+
+// The three display texts, " " + value + " C".
+struct StatisticsTexts {
+    std::string max;
+    std::string min;
+    std::string avg;
+};
+StatisticsTexts statisticsTexts(const DeviceState& state, std::string_view decimalSeparator);
+
+}  // namespace kalorvis
