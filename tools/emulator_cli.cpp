@@ -1,0 +1,227 @@
+#include "tools/emulator_cli.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace kalorvis::emu {
+
+namespace {
+
+constexpr int kMaxSamples = 10000;
+
+bool allDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+std::optional<int> parseCount(const std::string& text) {
+    if (!allDigits(text) || text.size() > 6) return std::nullopt;
+    return std::atoi(text.c_str());
+}
+
+int daysInMonth(int month) {
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return kDays[month - 1];
+}
+
+// "MM-DDTHH:MM" with a real calendar day and a minute on the ten-minute grid.
+std::optional<LogStart> parseLogStart(const std::string& text) {
+    if (text.size() != 11 || text[2] != '-' || text[5] != 'T' || text[8] != ':') {
+        return std::nullopt;
+    }
+    const std::string parts[4] = {text.substr(0, 2), text.substr(3, 2), text.substr(6, 2),
+                                  text.substr(9, 2)};
+    for (const auto& part : parts) {
+        if (!allDigits(part)) return std::nullopt;
+    }
+    LogStart start{std::atoi(parts[0].c_str()), std::atoi(parts[1].c_str()),
+                   std::atoi(parts[2].c_str()), std::atoi(parts[3].c_str())};
+    if (start.month < 1 || start.month > 12 || start.day < 1 ||
+        start.day > daysInMonth(start.month) || start.hour > 23 || start.minute > 50 ||
+        start.minute % 10 != 0) {
+        return std::nullopt;
+    }
+    return start;
+}
+
+}  // namespace
+
+std::optional<std::int16_t> parseTenths(const std::string& text) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && (text[0] == '-' || text[0] == '+');
+    const bool minus = negative && text[0] == '-';
+    if (negative) i = 1;
+    const std::size_t dot = text.find('.', i);
+    const std::string whole =
+        text.substr(i, dot == std::string::npos ? std::string::npos : dot - i);
+    const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (!allDigits(whole) || whole.size() > 5) return std::nullopt;
+    if (dot != std::string::npos && !allDigits(fraction)) return std::nullopt;
+    // Only tenths travel on the line; further digits must be zeros.
+    for (std::size_t k = 1; k < fraction.size(); ++k) {
+        if (fraction[k] != '0') return std::nullopt;
+    }
+    long tenths = std::atol(whole.c_str()) * 10 + (fraction.empty() ? 0 : fraction[0] - '0');
+    if (minus) tenths = -tenths;
+    if (tenths < -32768 || tenths > 32767) return std::nullopt;
+    return static_cast<std::int16_t>(tenths);
+}
+
+std::vector<std::int16_t> dailyCurve(int count, const LogStart& start) {
+    std::vector<std::int16_t> samples;
+    samples.reserve(static_cast<std::size_t>(count));
+    const int firstMinute = start.hour * 60 + start.minute;
+    for (int k = 0; k < count; ++k) {
+        const double hour = std::fmod((firstMinute + 10.0 * k) / 60.0, 24.0);
+        // 15 °C on average, 7 °C either way, coolest at 3:00, warmest at 15:00,
+        // with a small ripple so neighbouring samples are not all equal.
+        const double degrees = 15.0 - 7.0 * std::cos(2.0 * std::numbers::pi * (hour - 3.0) / 24.0) +
+                               0.3 * std::sin(k * 1.7);
+        samples.push_back(static_cast<std::int16_t>(std::lround(degrees * 10.0)));
+    }
+    return samples;
+}
+
+LogStart defaultLogStart(std::time_t now) {
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    local.tm_mday -= 1;
+    local.tm_min -= local.tm_min % 10;
+    local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const std::time_t dayBack = std::mktime(&local);
+    std::tm result{};
+    ::localtime_r(&dayBack, &result);
+    return {result.tm_mon + 1, result.tm_mday, result.tm_hour, result.tm_min - result.tm_min % 10};
+}
+
+std::string usageText() {
+    return "Usage: velquist-emu [OPTION]...\n"
+           "Emulates the Velquist temperature recorder on a pseudo-terminal. The first\n"
+           "line of output is the terminal's path; point the program at it with\n"
+           "KALORVIS_COM1=<path>. Stops on SIGTERM or SIGINT.\n"
+           "\n"
+           "  --temperature DEGREES   live temperature, tenths at most (default 21.5)\n"
+           "  --log-start MM-DDTHH:MM date and time of the first logged sample, minutes\n"
+           "                          a multiple of ten (default: now, rounded down to\n"
+           "                          ten minutes, one day back)\n"
+           "  --samples LIST          logged temperatures, comma-separated degrees,\n"
+           "                          e.g. 26.5,-3.2 (250.0 is not allowed: it ends a\n"
+           "                          transfer)\n"
+           "  --sample-count N        log N samples of a daily curve (default 144)\n"
+           "  --fast                  send at once instead of at 4800 baud\n"
+           "  --fault MODE            misbehave: silent, no-ack, short, late,\n"
+           "                          hangup-during-log, garbage\n"
+           "  --help                  show this text\n";
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t now) {
+    CommandLine result;
+    auto fail = [&](std::string message) {
+        result.action = CommandLine::Action::Error;
+        result.error = std::move(message);
+        return result;
+    };
+    bool haveSamples = false;
+    bool haveCount = false;
+    int sampleCount = 144;
+    std::optional<LogStart> logStart;
+
+    static const std::pair<const char*, Fault> kFaults[] = {
+        {"silent", Fault::Silent},
+        {"no-ack", Fault::NoAck},
+        {"short", Fault::Short},
+        {"late", Fault::Late},
+        {"hangup-during-log", Fault::HangupDuringLog},
+        {"garbage", Fault::Garbage},
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "--help" || option == "-h") {
+            result.action = CommandLine::Action::Help;
+            return result;
+        }
+        if (option == "--fast") {
+            result.options.paced = false;
+            continue;
+        }
+        const bool takesValue = option == "--temperature" || option == "--log-start" ||
+                                option == "--samples" || option == "--sample-count" ||
+                                option == "--fault";
+        if (!takesValue) return fail("unknown option '" + option + "'");
+        if (i + 1 >= args.size()) return fail("option '" + option + "' needs a value");
+        const std::string& value = args[++i];
+
+        if (option == "--temperature") {
+            const auto tenths = parseTenths(value);
+            if (!tenths) {
+                return fail("--temperature: '" + value +
+                            "' is not a temperature in degrees with at most one decimal, "
+                            "-3276.8 to 3276.7");
+            }
+            result.options.temperatureTenths = *tenths;
+        } else if (option == "--log-start") {
+            logStart = parseLogStart(value);
+            if (!logStart) {
+                return fail("--log-start: '" + value +
+                            "' is not MM-DDTHH:MM with a valid date, hour 00-23 and "
+                            "minutes a multiple of ten");
+            }
+        } else if (option == "--samples") {
+            if (haveCount) return fail("--samples and --sample-count exclude each other");
+            haveSamples = true;
+            result.options.samples.clear();
+            std::size_t start = 0;
+            while (!value.empty()) {
+                const std::size_t comma = value.find(',', start);
+                const std::string item = value.substr(start, comma - start);
+                const auto tenths = parseTenths(item);
+                if (!tenths) {
+                    return fail("--samples: '" + item +
+                                "' is not a temperature in degrees with at most one decimal");
+                }
+                if (*tenths == kTerminatorWord) {
+                    return fail("--samples: 250.0 cannot be sent, the word 2500 ends a transfer");
+                }
+                result.options.samples.push_back(*tenths);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            if (result.options.samples.size() > kMaxSamples) {
+                return fail("--samples: more than " + std::to_string(kMaxSamples) + " samples");
+            }
+        } else if (option == "--sample-count") {
+            if (haveSamples) return fail("--samples and --sample-count exclude each other");
+            haveCount = true;
+            const auto count = parseCount(value);
+            if (!count || *count > kMaxSamples) {
+                return fail("--sample-count: '" + value + "' is not a number from 0 to " +
+                            std::to_string(kMaxSamples));
+            }
+            sampleCount = *count;
+        } else {
+            bool known = false;
+            for (const auto& [name, fault] : kFaults) {
+                if (value == name) {
+                    result.options.fault = fault;
+                    known = true;
+                }
+            }
+            if (!known) {
+                return fail("--fault: unknown mode '" + value +
+                            "' (silent, no-ack, short, late, hangup-during-log, garbage)");
+            }
+        }
+    }
+
+    result.options.logStart = logStart ? *logStart : defaultLogStart(now);
+    if (!haveSamples) result.options.samples = dailyCurve(sampleCount, result.options.logStart);
+    return result;
+}
+
+}  // namespace kalorvis::emu

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/recorder_emulator.h"
+
+namespace kalorvis::emu {
+
+// The outcome of reading velquist-emu's command line.
+struct CommandLine {
+    enum class Action { Run, Help, Error };
+    Action action = Action::Run;
+    EmulatorOptions options;
+    std::string error;  // for Action::Error: what was wrong
+};
+
+// Reads the arguments (without the program name). now gives the default log
+// start: the local time rounded down to ten minutes, one day back.
+CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t now);
+
+std::string usageText();
+
+// A degree value with at most one significant decimal ("21.5", "-3", "0.50")
+// in tenths; nothing for anything else or out of the word's range.
+std::optional<std::int16_t> parseTenths(const std::string& text);
+
+// A plausible day of temperatures, one every ten minutes from start: coolest
+// before dawn, warmest in the afternoon.
+std::vector<std::int16_t> dailyCurve(int count, const LogStart& start);
+
+LogStart defaultLogStart(std::time_t now);
+
+}  // namespace kalorvis::emu

@@ -1,0 +1,258 @@
+#include "tools/recorder_emulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <system_error>
+
+namespace kalorvis::emu {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// One byte on a 4800-baud 8N1 line: ten bit times.
+constexpr auto kByteTime = std::chrono::microseconds(2083);
+// The word sent instead of the acknowledgement: its low byte is the
+// acknowledgement's, so only a full 16-bit comparison tells them apart.
+constexpr std::int16_t kWrongAckWord = 0x0103;
+
+[[noreturn]] void failWithErrno(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// A reply waiting to go out.
+struct Outgoing {
+    SteadyClock::time_point due;
+    std::vector<std::uint8_t> bytes;
+    std::size_t sent = 0;
+    bool hangUpAfter = false;
+};
+
+std::vector<std::uint8_t> garbageBurst(int number) {
+    return {9, static_cast<std::uint8_t>(0x30 + number % 64), 0x00, 9, 0xA5};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> wordBytes(std::int16_t word) {
+    const auto bits = static_cast<std::uint16_t>(word);
+    return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)};
+}
+
+std::vector<std::uint8_t> logTransferBytes(const EmulatorOptions& options) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(6 + 2 * options.samples.size());
+    bytes.push_back(static_cast<std::uint8_t>(options.logStart.month));
+    bytes.push_back(static_cast<std::uint8_t>(options.logStart.day));
+    bytes.push_back(static_cast<std::uint8_t>(options.logStart.hour));
+    bytes.push_back(static_cast<std::uint8_t>(options.logStart.minute));
+    for (const std::int16_t sample : options.samples) {
+        const auto word = wordBytes(sample);
+        bytes.insert(bytes.end(), word.begin(), word.end());
+    }
+    const auto end = wordBytes(kTerminatorWord);
+    bytes.insert(bytes.end(), end.begin(), end.end());
+    return bytes;
+}
+
+RecorderEmulator::RecorderEmulator(EmulatorOptions options)
+    : options_(std::move(options)), temperature_(options_.temperatureTenths) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0) failWithErrno("posix_openpt");
+    char name[128];
+    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
+        ::ptsname_r(master_, name, sizeof name) != 0) {
+        const int error = errno;
+        closeTerminal();
+        throw std::system_error(error, std::generic_category(), "pseudo-terminal set-up");
+    }
+    slavePath_ = name;
+    // Holding the slave open keeps the master from seeing a hang-up before
+    // (and between) the program's openings; raw mode keeps the terminal from
+    // echoing or translating the recorder's bytes.
+    slaveHold_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (slaveHold_ < 0 || ::tcgetattr(slaveHold_, &tio) != 0) {
+        const int error = errno;
+        closeTerminal();
+        throw std::system_error(error, std::generic_category(), "pseudo-terminal slave");
+    }
+    ::cfmakeraw(&tio);
+    ::cfsetispeed(&tio, B4800);
+    ::cfsetospeed(&tio, B4800);
+    ::tcsetattr(slaveHold_, TCSANOW, &tio);
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        const int error = errno;
+        closeTerminal();
+        throw std::system_error(error, std::generic_category(), "pipe");
+    }
+    wakeRead_ = wake[0];
+    wakeWrite_ = wake[1];
+}
+
+RecorderEmulator::~RecorderEmulator() {
+    stop();
+    closeTerminal();
+    if (wakeRead_ >= 0) ::close(wakeRead_);
+    if (wakeWrite_ >= 0) ::close(wakeWrite_);
+}
+
+void RecorderEmulator::start() {
+    if (thread_.joinable() || master_ < 0) return;
+    stopping_ = false;
+    thread_ = std::thread([this] { run(); });
+}
+
+void RecorderEmulator::stop() {
+    stopping_ = true;
+    if (wakeWrite_ >= 0) {
+        const std::uint8_t byte = 1;
+        [[maybe_unused]] const auto ignored = ::write(wakeWrite_, &byte, 1);
+    }
+    if (thread_.joinable()) thread_.join();
+}
+
+void RecorderEmulator::closeTerminal() {
+    if (slaveHold_ >= 0) ::close(slaveHold_);
+    if (master_ >= 0) ::close(master_);
+    slaveHold_ = -1;
+    master_ = -1;
+}
+
+EmulatorCounters RecorderEmulator::counters() const {
+    EmulatorCounters c;
+    c.greetings = greetings_.load();
+    c.measures = measures_.load();
+    c.downloads = downloads_.load();
+    c.unknown = unknown_.load();
+    c.bytesSent = bytesSent_.load();
+    c.garbageBursts = garbageBursts_.load();
+    c.hungUp = hungUp_.load();
+    return c;
+}
+
+bool RecorderEmulator::waitFor(const std::function<bool(const EmulatorCounters&)>& condition,
+                               std::chrono::milliseconds timeout) const {
+    const auto end = SteadyClock::now() + timeout;
+    while (!condition(counters())) {
+        if (SteadyClock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+void RecorderEmulator::run() {
+    std::deque<Outgoing> out;
+    auto nextByte = SteadyClock::now();
+    auto nextGarbage = SteadyClock::now() + options_.garbageEvery;
+
+    auto answer = [&](std::uint8_t command, SteadyClock::time_point now) {
+        Outgoing reply;
+        switch (command) {
+            case kCommandHello:
+                ++greetings_;
+                reply.bytes = wordBytes(options_.fault == Fault::NoAck ? kWrongAckWord : 3);
+                break;
+            case kCommandMeasure:
+                ++measures_;
+                reply.bytes = wordBytes(temperature_.load());
+                break;
+            case kCommandLog:
+                ++downloads_;
+                reply.bytes = logTransferBytes(options_);
+                if (options_.fault == Fault::HangupDuringLog) {
+                    reply.bytes.resize(reply.bytes.size() / 2);
+                    reply.hangUpAfter = true;
+                }
+                break;
+            default:
+                ++unknown_;
+                return;
+        }
+        if (options_.fault == Fault::Silent) return;
+        if (options_.fault == Fault::Short) reply.bytes.resize(1);
+        reply.due =
+            now + (options_.fault == Fault::Late ? options_.lateBy : std::chrono::milliseconds(0));
+        out.push_back(std::move(reply));
+    };
+
+    while (!stopping_) {
+        auto now = SteadyClock::now();
+        if (options_.fault == Fault::Garbage && now >= nextGarbage) {
+            out.push_back({now, garbageBurst(garbageBursts_.load()), 0, false});
+            ++garbageBursts_;
+            nextGarbage = now + options_.garbageEvery;
+        }
+
+        // Send what is due, one byte per byte time when paced.
+        auto wakeAt = now + std::chrono::milliseconds(200);
+        if (options_.fault == Fault::Garbage) wakeAt = std::min(wakeAt, nextGarbage);
+        bool waitWritable = false;
+        while (!out.empty()) {
+            Outgoing& o = out.front();
+            if (o.due > now) {
+                wakeAt = std::min(wakeAt, o.due);
+                break;
+            }
+            if (options_.paced && nextByte > now) {
+                wakeAt = std::min(wakeAt, nextByte);
+                break;
+            }
+            const std::size_t want = options_.paced ? 1 : o.bytes.size() - o.sent;
+            const ssize_t n = want == 0 ? 0 : ::write(master_, o.bytes.data() + o.sent, want);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                waitWritable = true;  // the terminal is full: nobody reads it
+                break;
+            }
+            o.sent += static_cast<std::size_t>(n);
+            bytesSent_ += static_cast<std::uint64_t>(n);
+            if (options_.paced) nextByte = std::max(nextByte, now) + kByteTime;
+            if (o.sent < o.bytes.size()) continue;
+            if (o.hangUpAfter) {
+                // Let the half transfer reach the other side, then take the
+                // line away as a pulled cable would.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                closeTerminal();
+                hungUp_ = true;
+                finished_ = true;
+                return;
+            }
+            out.pop_front();
+        }
+
+        pollfd fds[2] = {{wakeRead_, POLLIN, 0},
+                         {master_, static_cast<short>(POLLIN | (waitWritable ? POLLOUT : 0)), 0}};
+        const auto wait = std::max(SteadyClock::duration::zero(), wakeAt - SteadyClock::now());
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+        const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                               static_cast<long>(ns % 1'000'000'000)};
+        if (::ppoll(fds, 2, &timeout, nullptr) < 0) continue;
+        if (fds[0].revents != 0) {
+            std::uint8_t drain[16];
+            while (::read(wakeRead_, drain, sizeof drain) > 0) {
+            }
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            std::uint8_t commands[256];
+            const ssize_t n = ::read(master_, commands, sizeof commands);
+            now = SteadyClock::now();
+            for (ssize_t i = 0; i < n; ++i) answer(commands[i], now);
+        } else if ((fds[1].revents & (POLLHUP | POLLERR)) != 0) {
+            // Not expected while the slave is held open; avoid spinning.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
+}  // namespace kalorvis::emu
