@@ -1,8 +1,58 @@
-// Placeholder until report files are built.
 #include "report/report_file.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "report/atomic_file_writer.h"
+#include "report/bounded_file_reader.h"
+#include "report/cp1250.h"
+#include "report/line_breaks.h"
+
 namespace kalorvis {
-const std::size_t kPaneCapacity = 0;
-void saveReportFile(const std::string&, std::string_view) {}
-std::string openReportFile(const std::string&, std::size_t) { return {}; }
+
+// A report of the recorder's longest log (399 rows) is about 16 KiB. 32 MiB
+// is far beyond anything the program writes, yet a text pane still opens,
+// scrolls and edits it without stalling; larger files are refused rather than
+// read whole into memory.
+const std::size_t kPaneCapacity = 32u * 1024u * 1024u;
+
+namespace {
+
+// The error texts name the file by its full path.
+std::string fullName(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+}  // namespace
+
+void saveReportFile(const std::string& path, std::string_view paneText) {
+    const std::string bytes = utf8ToCp1250(paneText);
+    switch (writeWholeFile(path, bytes)) {
+        case WriteFailure::None:
+            return;
+        case WriteFailure::CannotCreate:
+            throw ReportFileError("Cannot create file " + fullName(path));
+        case WriteFailure::ShortWrite:
+            throw ReportFileError("Stream write error");
+    }
+}
+
+std::string openReportFile(const std::string& path, std::size_t capacity) {
+    BoundedRead read = readFileBounded(path, capacity);
+    switch (read.status) {
+        case BoundedRead::Status::Ok:
+            break;
+        case BoundedRead::Status::CannotOpen:
+            throw ReportFileError("Cannot open file " + fullName(path));
+        case BoundedRead::Status::TooLarge:
+            throw ReportFileError("Text exceeds memo capacity");
+    }
+    // Line breaks are ASCII, so they are the same bytes before and after the
+    // code-page conversion.
+    return cp1250ToUtf8(normaliseLineBreaks(untilZeroByte(read.bytes)));
+}
+
 }  // namespace kalorvis

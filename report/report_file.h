@@ -11,7 +11,7 @@ namespace kalorvis {
 // ("Cannot create file %s", "Stream write error", "Cannot open file %s",
 // "Text exceeds memo capacity").
 class ReportFileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -9,7 +9,8 @@
 
 namespace kalorvis {
 
-// The month names of the report's start line, indexed 1..12.
+// The month names of the report's start line, indexed by the month number
+// 1..12 (entry 0 is an unused empty text).
 extern const std::vector<std::string> MonthNames;
 
 // Renders the report of the downloaded log held in state: nine header lines

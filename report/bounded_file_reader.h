@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace kalorvis {
+
+// The outcome of reading a file of unknown size without reading it all.
+struct BoundedRead {
+    enum class Status { Ok, CannotOpen, TooLarge };
+    Status status = Status::CannotOpen;
+    std::string bytes;  // the whole content when Ok
+};
+
+// Reads the whole file at path, giving up with TooLarge as soon as it holds
+// more than limit bytes: at most limit + 1 bytes are ever read, so endless
+// sources such as /dev/zero are safe. A folder, or a file that cannot be
+// opened or read, is CannotOpen. A FIFO without a writer reads as empty
+// rather than waiting.
+BoundedRead readFileBounded(const std::string& path, std::size_t limit);
+
+}  // namespace kalorvis
