@@ -39,6 +39,11 @@ public:
     void BitBtn2Click();    // download button
     void ComPort1RxFlag();  // received-flag event: collects and decodes the log
 
+    // True from a download request until its transfer is decoded or given
+    // up: the command may still wait for a live exchange to end, or the
+    // transfer may be on its way.
+    bool downloadInProgress() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace kalorvis {
+
+// How long a download may keep the line without a sign of its transfer
+// before a reading request takes the line back.
+inline constexpr std::int64_t kDownloadSilenceMs = 5000;
+
+// Decides who may use the line: the live exchange or the log download, so
+// that neither consumes or discards the other's bytes.
+//
+// A download goes through these phases:
+// - Deferred: asked for while a live exchange was under way; its command goes
+//   out when that exchange has ended.
+// - Awaited: its command is on the line; the transfer's bytes belong to it.
+// While a download is awaited, the live side keeps off the line unless the
+// line has been silent for kDownloadSilenceMs: then the download is given up.
+class LineArbiter {
+  public:
+    enum class Download { None, Deferred, Awaited };
+
+    explicit LineArbiter(const Clock& clock) : clock_(clock) {}
+
+    Download download() const { return download_; }
+    bool downloadDeferred() const { return download_ == Download::Deferred; }
+    bool downloadAwaited() const { return download_ == Download::Awaited; }
+
+    void deferDownload() { download_ = Download::Deferred; }
+    // The download command has gone out: the line's input is the transfer's.
+    void downloadCommandSent(std::size_t queuedBytes);
+    // Bytes of the transfer were seen, in the queue or read from it.
+    void noteQueuedBytes(std::size_t queuedBytes);
+    void noteTransferBytesRead();
+    // The transfer was decoded, or the download was given up.
+    void downloadEnded() { download_ = Download::None; }
+
+    // Whether an awaited download has heard nothing for kDownloadSilenceMs:
+    // no byte read and the queue unchanged since the command or the last byte.
+    bool downloadSilent() const;
+
+  private:
+    const Clock& clock_;
+    Download download_ = Download::None;
+    std::int64_t lastActivityMs_ = 0;
+    std::size_t lastQueuedBytes_ = 0;
+};
+
+}  // namespace kalorvis

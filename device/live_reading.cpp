@@ -1,0 +1,95 @@
+#include "device/live_reading.h"
+
+#include "device/reading_display.h"
+#include "device/word_io.h"
+
+namespace kalorvis {
+
+LiveReading::LiveReading(DeviceState& state, SerialLine& line, Timer& timer2, Timer& timer4,
+                         DeviceView& view, const LocaleInfo& locale)
+    : state_(state), line_(line), timer2_(timer2), timer4_(timer4), view_(view), locale_(locale) {}
+
+void LiveReading::startLink() {
+    state_.resetForLinkStartup();
+    line_.open();
+    writeCommand(line_, state_, cmdHello);
+    timer4_.setEnabled(true);
+}
+
+void LiveReading::request() {
+    // A second greeting would make the replies meet the wrong steps.
+    if (exchangeUnderWay()) return;
+    state_.AwaitingAck = true;
+    // Whatever waits now (a late or broken reply of an earlier exchange)
+    // would be read as this exchange's acknowledgement.
+    if (line_.inputCount() > 0) line_.clear(true, false);
+    writeCommand(line_, state_, cmdHello);
+    timer4_.setEnabled(true);
+}
+
+void LiveReading::tick() {
+    if (state_.AwaitingAck)
+        acknowledgementStep();
+    else if (state_.ReadingPending)
+        readingStep();
+}
+
+void LiveReading::acknowledgementStep() {
+    // A word left over from earlier traffic is no answer, even if it is a 3.
+    const bool fresh = readWord(line_, state_);
+    if (fresh && state_.RxWord == kAckWord) {
+        writeCommand(line_, state_, cmdMeasure);
+        state_.AwaitingAck = false;
+        state_.ReadingPending = true;
+        ackWaitMs_ = timer4_.interval();
+        timer4_.setInterval(kTemperatureWaitMs);
+        state_.DevicePresent = true;
+        return;
+    }
+    state_.AwaitingAck = false;
+    view_.showNoDeviceNotice();
+    timer4_.setEnabled(false);
+    state_.DevicePresent = false;
+    if (state_.ReadingPending) readingStep();
+}
+
+void LiveReading::readingStep() {
+    if (!readWord(line_, state_)) {
+        endWithoutReply();
+        return;
+    }
+    state_.Temperature = wordToTemperature(state_.RxWord);
+    const std::string& separator = locale_.decimalSeparator;
+    view_.setTemperatureText(readingDisplayText(state_.Temperature, separator));
+    // A word's temperature is within +-3277 degrees; the meter clamps to its scale.
+    view_.setMeterPosition(static_cast<int>(meterPosition(state_.Temperature)));
+    view_.setApplicationTitle(readingTitleText(state_.Temperature, separator));
+    line_.clear(true, true);
+    timer4_.setEnabled(false);
+    timer4_.setInterval(kAckWaitMs);
+    state_.AwaitingAck = true;
+    state_.ReadingPending = false;
+}
+
+void LiveReading::endWithoutReply() {
+    // The temperature word did not come whole: keep the last reading on
+    // screen rather than show a leftover, and report the recorder missing.
+    view_.showNoDeviceNotice();
+    state_.DevicePresent = false;
+    state_.AwaitingAck = false;
+    state_.ReadingPending = false;
+    timer4_.setEnabled(false);
+    timer4_.setInterval(ackWaitMs_);
+}
+
+void LiveReading::toggleCyclic() {
+    timer2_.setEnabled(!timer2_.enabled());
+    view_.setCyclicLed(timer2_.enabled());
+}
+
+void LiveReading::stopCyclic() {
+    timer2_.setEnabled(false);
+    view_.setCyclicLed(false);
+}
+
+}  // namespace kalorvis

@@ -1,0 +1,47 @@
+#include "tests/support/fake_serial_line.h"
+
+#include <algorithm>
+
+#include "device/device_state.h"
+#include "platform/com_error.h"
+
+namespace kalorvis::testing_support {
+
+void FakeSerialLine::open() {
+    if (failOpen) throw ComError(com_message::kOpen, errorCode);
+    connected_ = true;
+}
+
+std::size_t FakeSerialLine::write(const std::uint8_t* data, std::size_t count) {
+    if (!connected_ || failWrite) throw ComError(com_message::kWrite, errorCode);
+    for (std::size_t i = 0; i < count; ++i) {
+        written.push_back(data[i]);
+        if (onWrite) onWrite(data[i]);
+    }
+    return count;
+}
+
+std::size_t FakeSerialLine::read(std::uint8_t* buffer, std::size_t count) {
+    ++readCalls;
+    if (failRead) throw ComError(com_message::kRead, errorCode);
+    const std::size_t n = std::min(count, input_.size());
+    std::copy_n(input_.begin(), n, buffer);
+    input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
+}
+
+void FakeSerialLine::clear(bool input, bool /*output*/) {
+    ++clearCalls;
+    if (failClear) throw ComError(com_message::kPurge, errorCode);
+    if (input) input_.clear();
+}
+
+void FakeSerialLine::deliver(const std::vector<std::uint8_t>& bytes) {
+    input_.insert(input_.end(), bytes.begin(), bytes.end());
+    const auto events = std::count(bytes.begin(), bytes.end(), kEventChar);
+    for (std::ptrdiff_t i = 0; i < events; ++i) {
+        if (rxFlag_) rxFlag_();
+    }
+}
+
+}  // namespace kalorvis::testing_support
