@@ -209,14 +209,16 @@ std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
 std::string cp1250ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-        } else {
-            appendUtf8(out, kHighHalf[b - 0x80]);
-        }
+    // ASCII, most of a report, is copied a run at a time.
+    std::size_t runStart = 0;
+    for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
+        const auto b = static_cast<std::uint8_t>(bytes[pos]);
+        if (b < 0x80) continue;
+        out.append(bytes.data() + runStart, pos - runStart);
+        appendUtf8(out, kHighHalf[b - 0x80]);
+        runStart = pos + 1;
     }
+    out.append(bytes.data() + runStart, bytes.size() - runStart);
     return out;
 }
 

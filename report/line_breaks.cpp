@@ -10,20 +10,23 @@ std::string_view untilZeroByte(std::string_view bytes) {
 std::string normaliseLineBreaks(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 16);
+    const std::size_t size = bytes.size();
+    std::size_t runStart = 0;
     std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        // Copy the run up to the next break in one piece; reports are mostly
-        // plain text with few breaks.
-        const std::size_t brk = bytes.find_first_of("\r\n", pos);
-        if (brk == std::string_view::npos) {
-            out.append(bytes.substr(pos));
-            break;
+    while (pos < size) {
+        const char c = bytes[pos];
+        if (c != '\r' && c != '\n') {
+            ++pos;
+            continue;
         }
-        out.append(bytes.substr(pos, brk - pos));
-        out.append("\r\n");
-        const bool crLf = bytes[brk] == '\r' && brk + 1 < bytes.size() && bytes[brk + 1] == '\n';
-        pos = brk + (crLf ? 2 : 1);
+        // Copy the text since the last break in one piece, then the break.
+        out.append(bytes.data() + runStart, pos - runStart);
+        out.append("\r\n", 2);
+        const bool crLf = c == '\r' && pos + 1 < size && bytes[pos + 1] == '\n';
+        pos += crLf ? 2 : 1;
+        runStart = pos;
     }
+    out.append(bytes.data() + runStart, size - runStart);
     return out;
 }
 
