@@ -1,0 +1,110 @@
+#include "app/form2_busy.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/framed_panel.h"
+#include "app/window_layout.h"
+#include "platform/widgets/qt_timer.h"
+
+namespace kalorvis {
+
+namespace {
+
+constexpr int kDotsLeft = 184;
+constexpr int kDotsTop = 16;
+constexpr int kDotsHeight = 20;
+constexpr int kAnimationStepMs = 100;
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+                  bool bold) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(windowFont(16, bold));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Info"));
+    setFont(windowFont());
+    // A secondary window never keeps the program running on its own.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    placeWindow(this, 306, 265, 252, 48);
+    setFixedSize(size());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Panel1 = new FramedPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setBevels(FramedPanel::Bevel::Raised, FramedPanel::Bevel::Raised, 2);
+    Panel1->setFaceColor(QColor(192, 192, 192));
+    layout->addWidget(Panel1);
+
+    Label1 = makeLabel(Panel1, "Label1", QStringLiteral("Ładowanie danych"),
+                       scaledRect(48, 16, 137, 20), false);
+    // Created in this order so that each later label lies above the earlier
+    // ones; they share one place and each is one dot longer.
+    Label2 = makeLabel(Panel1, "Label2", QStringLiteral("."),
+                       scaledRect(kDotsLeft, kDotsTop, 6, kDotsHeight), true);
+    Label3 = makeLabel(Panel1, "Label3", QStringLiteral(".."),
+                       scaledRect(kDotsLeft, kDotsTop, 11, kDotsHeight), true);
+    Label4 = makeLabel(Panel1, "Label4", QStringLiteral("..."),
+                       scaledRect(kDotsLeft, kDotsTop, 16, kDotsHeight), true);
+    Label5 = makeLabel(Panel1, "Label5", QStringLiteral("...."),
+                       scaledRect(kDotsLeft, kDotsTop, 21, kDotsHeight), true);
+    Label6 = makeLabel(Panel1, "Label6", QStringLiteral("....."),
+                       scaledRect(kDotsLeft, kDotsTop, 26, kDotsHeight), true);
+
+    timer1_ = new QtTimer(
+        kAnimationStepMs, true, [this] { Timer1Timer(); }, this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+
+    FormCreate();
+}
+
+void TForm2::FormCreate() {
+    dotPhase_ = 0;
+    hideDots();
+}
+
+void TForm2::hideDots() {
+    for (QLabel* label : {Label2, Label3, Label4, Label5, Label6}) label->hide();
+}
+
+void TForm2::Timer1Timer() {
+    switch (dotPhase_) {
+        case 1:
+            hideDots();
+            break;
+        case 2:
+            Label2->show();
+            break;
+        case 3:
+            Label3->show();
+            break;
+        case 4:
+            Label4->show();
+            break;
+        case 5:
+            Label5->show();
+            break;
+        case 6:
+            Label6->show();
+            break;
+        case 7:
+            dotPhase_ = 0;
+            break;
+        default:  // 0: only the very first tick after creation
+            break;
+    }
+    ++dotPhase_;
+}
+
+}  // namespace kalorvis

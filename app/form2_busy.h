@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+class QLabel;
+
+namespace kalorvis {
+
+class FramedPanel;
+class QtTimer;
+
+// The busy window shown while a log download is under way: "Ładowanie danych"
+// followed by dots that grow from none to five and vanish again, one step
+// every 100 ms. Its timer runs for the whole life of the window, shown or not.
+class TForm2 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // One step of the dot animation; the window's timer calls it every
+    // 100 ms. Public so the animation can be stepped without waiting.
+    void Timer1Timer();
+    std::int32_t DotPhase() const { return dotPhase_; }
+    // The animation's timer, e.g. to stop it while stepping by hand.
+    QtTimer* Timer1() const { return timer1_; }
+
+    FramedPanel* Panel1 = nullptr;
+    QLabel* Label1 = nullptr;
+    // The dot labels ".", "..", "...", "....", "....." stacked at one place.
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+
+  private:
+    void FormCreate();
+    void hideDots();
+
+    std::int32_t dotPhase_ = 0;
+    QtTimer* timer1_ = nullptr;
+};
+
+}  // namespace kalorvis

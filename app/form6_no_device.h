@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace kalorvis {
+
+class FramedPanel;
+
+// The no-device notice: the recorder did not answer. Only its close box
+// hides it.
+class TForm6 : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TForm6(QWidget* parent = nullptr);
+
+    FramedPanel* Panel1 = nullptr;
+    QLabel* Image1 = nullptr;
+};
+
+}  // namespace kalorvis
