@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 namespace kalorvis {
 
@@ -13,23 +14,25 @@ namespace kalorvis {
 // and spaces stay dark. It never scrolls. Repaints only when the text changes.
 class VrMatrix : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit VrMatrix(int leds, QWidget* parent = nullptr);
 
     void setText(const QString& text);
     QString text() const { return text_; }
     int leds() const { return leds_; }
     // The characters shown, one per cell ("" past the text), after upper-casing.
+    // Each character (Unicode code point) takes one cell.
     QString shownText() const;
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     int leds_;
     QString text_;
+    std::vector<char32_t> cells_;  // upper-cased code points shown, at most leds_
     QColor low_{Qt::blue};
     QColor high_{166, 202, 240};  // sky blue
 };

@@ -10,7 +10,7 @@ namespace kalorvis {
 // the scale is held at the nearer end. Repaints only when the position changes.
 class VrMeter : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit VrMeter(QWidget* parent = nullptr);
 
     static constexpr int kMinValue = -30;
@@ -19,10 +19,10 @@ public:
     void setPosition(int position);  // clamped to kMinValue..kMaxValue
     int position() const { return position_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     int position_ = 0;
 };
 

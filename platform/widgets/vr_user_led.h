@@ -8,16 +8,16 @@ namespace kalorvis {
 // to black when not. Starts inactive. Repaints only when the state changes.
 class VrUserLed : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit VrUserLed(QWidget* parent = nullptr);
 
     void setActive(bool active);
     bool active() const { return active_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     bool active_ = false;
 };
 
