@@ -1,0 +1,395 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "device/log_transfer.h"
+#include "report/report_renderer.h"
+#include "tests/support/link_harness.h"
+
+namespace kalorvis {
+namespace {
+
+using testing_support::LinkHarness;
+using testing_support::logTransferBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+// The report the pane must hold for a transfer: decoded on its own and rendered.
+std::vector<std::string> expectedReport(const Bytes& transfer, const LinkHarness& h) {
+    LogTransferAssembler a;
+    a.feed(transfer);
+    DeviceState state;
+    applyLogTransfer(a.transfer(), state);
+    return RenderLogReport(state, h.clock.local, h.locale);
+}
+
+std::vector<std::int16_t> rampSamples(std::size_t count) {
+    std::vector<std::int16_t> samples;
+    for (std::size_t k = 1; k <= count; ++k) samples.push_back(static_cast<std::int16_t>(k));
+    return samples;
+}
+
+// A harness whose recorder has answered a reading, so downloads may start.
+struct Ready : LinkHarness {
+    Ready() {
+        startAndSettle();
+        EXPECT_TRUE(state.DevicePresent);
+    }
+};
+
+TEST(LogDownload, DecodesTheTransferAndRendersTheReport) {
+    Ready h;
+    h.clickDownload();
+    EXPECT_TRUE(h.view.busyVisible);
+    EXPECT_EQ(h.line.written.back(), cmdDownloadLog);
+    EXPECT_TRUE(h.link.downloadInProgress());
+    h.time.advanceBy(1000);
+
+    EXPECT_TRUE(h.errors.empty());
+    EXPECT_EQ(h.state.StartMonth, 3);
+    EXPECT_EQ(h.state.StartDay, 15);
+    EXPECT_EQ(h.state.Samples[1], 227000);
+    EXPECT_EQ(h.state.Samples[2], 226000);
+    EXPECT_EQ(h.state.Samples[3], 2500000);
+    EXPECT_EQ(h.state.SampleEnd, 3);
+    EXPECT_EQ(h.state.SampleIndex, h.state.SampleEnd);
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_EQ(h.view.reportReplaced, 1);
+    EXPECT_EQ(h.view.reportLines, expectedReport(h.recorder.logTransfer, h));
+    EXPECT_FALSE(h.link.downloadInProgress());
+}
+
+struct TransferCase {
+    const char* name;
+    Bytes transfer;
+    std::int16_t sampleEnd;
+    std::size_t chunkBytes;
+};
+
+class TransferThroughLinkTest : public ::testing::TestWithParam<TransferCase> {};
+
+TEST_P(TransferThroughLinkTest, DecodesOnceWholeAndNeverPastTheTable) {
+    const TransferCase& c = GetParam();
+    Ready h;
+    h.recorder.logTransfer = c.transfer;
+    h.recorder.logChunkBytes = c.chunkBytes;
+    h.clickDownload();
+    h.time.advanceBy(30000);
+    EXPECT_TRUE(h.errors.empty());
+    EXPECT_EQ(h.state.SampleEnd, c.sampleEnd);
+    EXPECT_EQ(h.state.Samples[c.sampleEnd], 2500000);
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_EQ(h.view.reportReplaced, 1);
+    EXPECT_EQ(h.view.reportLines, expectedReport(c.transfer, h));
+    EXPECT_EQ(h.line.inputCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, TransferThroughLinkTest,
+    ::testing::Values(
+        TransferCase{"Empty", logTransferBytes(5, 20, 8, 0, {}), 1, 0},
+        TransferCase{"Negative", logTransferBytes(1, 2, 3, 0, {-242}), 2, 0},
+        TransferCase{"Full399", logTransferBytes(2, 28, 23, 50, rampSamples(399)), 400, 0},
+        TransferCase{"Full399InPieces", logTransferBytes(2, 28, 23, 50, rampSamples(399)), 400, 37},
+        TransferCase{"Over399", logTransferBytes(2, 28, 23, 50, rampSamples(450)), 400, 64},
+        TransferCase{"NineEverywhere", logTransferBytes(9, 9, 9, 9, {265, 0x0900, 9, 2499}), 5, 1},
+        TransferCase{"NineEverywhereInOddPieces",
+                     logTransferBytes(9, 9, 9, 9, {265, 0x0900, 9, 2499}), 5, 3}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The received-flag event comes as soon as a byte 9 arrives, here with the
+// transfer cut right after it: nothing may be decoded until the rest is in.
+class EarlyEventTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(EarlyEventTest, WaitsForTheRestOfTheTransfer) {
+    const Bytes transfer = logTransferBytes(9, 9, 9, 0, {265, 0x0900, 225, 0x0909});
+    const std::size_t split = GetParam();
+    Ready h;
+    h.recorder.answersDownload = false;
+    h.clickDownload();
+    h.line.deliver(Bytes(transfer.begin(), transfer.begin() + static_cast<std::ptrdiff_t>(split)));
+    EXPECT_EQ(h.view.reportReplaced, 0);
+    EXPECT_FALSE(h.state.LogReady);
+    EXPECT_TRUE(h.view.busyVisible);
+    h.time.advanceBy(50);
+    h.line.deliver(Bytes(transfer.begin() + static_cast<std::ptrdiff_t>(split), transfer.end()));
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_EQ(h.state.SampleEnd, 5);
+    EXPECT_EQ(h.state.Samples[4], 0x0909 * 1000);
+    EXPECT_EQ(h.view.reportLines, expectedReport(transfer, h));
+}
+
+// Every split point of the transfer above.
+INSTANTIATE_TEST_SUITE_P(SplitPoints, EarlyEventTest, ::testing::Range<std::size_t>(0, 14));
+
+TEST(LogDownload, RandomPiecesOfATransferDecodeTheSame) {
+    std::mt19937 random(7321);
+    std::vector<std::int16_t> samples{265, -242, 0x0900, 9, 2499, 0x09C3};
+    for (int i = 0; i < 60; ++i) samples.push_back(static_cast<std::int16_t>(random() % 600));
+    const Bytes transfer = logTransferBytes(9, 30, 9, 20, samples);
+    for (int round = 0; round < 40; ++round) {
+        Ready h;
+        h.recorder.answersDownload = false;
+        h.clickDownload();
+        std::size_t at = 0;
+        while (at < transfer.size()) {
+            const std::size_t n = 1 + random() % 9;
+            const std::size_t end = std::min(transfer.size(), at + n);
+            h.line.deliver(Bytes(transfer.begin() + static_cast<std::ptrdiff_t>(at),
+                                 transfer.begin() + static_cast<std::ptrdiff_t>(end)));
+            ASSERT_EQ(h.state.LogReady, end == transfer.size()) << round << " at " << end;
+            at = end;
+        }
+        ASSERT_EQ(h.view.reportLines, expectedReport(transfer, h)) << round;
+        ASSERT_EQ(h.state.SampleEnd, static_cast<std::int16_t>(samples.size() + 1));
+    }
+}
+
+TEST(LogDownload, HangUpMidTransferKeepsTheOldLogWhole) {
+    Ready h;
+    h.clickDownload();
+    h.time.advanceBy(1000);
+    ASSERT_TRUE(h.state.LogReady);
+    const auto oldLines = h.view.reportLines;
+
+    // Second download: a byte 9 early on raises the event, then the line fails.
+    h.recorder.answersDownload = false;
+    h.clickDownload();
+    const Bytes second = logTransferBytes(9, 1, 9, 0, {100, 101, 102});
+    h.line.deliver(Bytes(second.begin(), second.begin() + 6));
+    h.line.failRead = true;
+    h.line.deliver(Bytes{0x09, 0x01});
+    ASSERT_EQ(h.errors, std::vector<std::string>{"ReadFile function failed (win error code: 5)"});
+
+    EXPECT_EQ(h.state.StartMonth, 3);
+    EXPECT_EQ(h.state.StartDay, 15);
+    EXPECT_EQ(h.state.Samples[1], 227000);
+    EXPECT_EQ(h.state.Samples[2], 226000);
+    EXPECT_EQ(h.state.SampleEnd, 3);
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_EQ(h.view.reportLines, oldLines);
+    EXPECT_EQ(h.view.reportReplaced, 1);
+    EXPECT_TRUE(h.view.busyVisible);
+}
+
+TEST(LogDownload, WithoutRecorderOnlyShowsTheNotice) {
+    LinkHarness h;
+    h.recorder.present = false;
+    h.startAndSettle();
+    ASSERT_EQ(h.view.noticeCount, 1);
+    h.clickCyclic();
+    h.clickDownload();
+    EXPECT_EQ(h.view.noticeCount, 2);
+    EXPECT_EQ(h.view.busyShown, 0);
+    EXPECT_EQ(h.line.written, Bytes{cmdHello});
+    EXPECT_TRUE(h.timer2.enabled());
+    EXPECT_TRUE(h.view.led);
+    EXPECT_FALSE(h.link.downloadInProgress());
+}
+
+TEST(LogDownload, StopsCyclicReadingForGood) {
+    Ready h;
+    h.clickCyclic();
+    h.clickDownload();
+    EXPECT_FALSE(h.timer2.enabled());
+    EXPECT_FALSE(h.view.led);
+    h.time.advanceBy(20000);
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_FALSE(h.timer2.enabled());
+    EXPECT_FALSE(h.view.led);
+    EXPECT_EQ(h.line.written.back(), cmdDownloadLog);
+}
+
+TEST(LogDownload, SecondDownloadReplacesEverything) {
+    Ready h;
+    h.recorder.logTransfer = logTransferBytes(1, 2, 3, 10, {11, 12, 13, 14, 15});
+    h.clickDownload();
+    h.time.advanceBy(1000);
+    ASSERT_EQ(h.state.SampleEnd, 6);
+
+    const Bytes second = logTransferBytes(12, 31, 22, 50, {-1, -2});
+    h.recorder.logTransfer = second;
+    h.clickDownload();
+    h.time.advanceBy(1000);
+    EXPECT_EQ(h.state.StartMonth, 12);
+    EXPECT_EQ(h.state.StartDay, 31);
+    EXPECT_EQ(h.state.Samples[1], -1000);
+    EXPECT_EQ(h.state.Samples[2], -2000);
+    EXPECT_EQ(h.state.Samples[3], 2500000);
+    EXPECT_EQ(h.state.SampleEnd, 3);
+    EXPECT_EQ(h.state.Samples[4], 14000);  // above the new terminator: left as it was
+    EXPECT_EQ(h.view.reportReplaced, 2);
+    EXPECT_EQ(h.view.reportLines, expectedReport(second, h));
+    EXPECT_TRUE(h.state.LogReady);
+}
+
+TEST(LogDownload, TransferAfterTheBusyWindowWasClosedIsStillDecoded) {
+    Ready h;
+    h.recorder.logDelayMs = 60000;
+    h.clickDownload();
+    h.time.advanceBy(1000);
+    h.view.busyVisible = false;  // the user's close box
+    h.time.advanceBy(60000);
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_EQ(h.view.reportReplaced, 1);
+    EXPECT_FALSE(h.view.busyVisible);
+}
+
+TEST(LogDownload, EventCharacterOutsideADownloadLeavesTheLineAlone) {
+    Ready h;
+    // The live word 265 (bytes 09 01) raises the event during an exchange.
+    h.recorder.setTemperature(265);
+    h.clickRead();
+    h.time.advanceBy(2000);
+    EXPECT_EQ(h.view.temperatureText, " T: 26,5 C");
+    EXPECT_EQ(h.view.noticeCount, 0);
+
+    // Line noise with nobody asking: read by no one.
+    h.line.deliver(Bytes{0x09, 0x09, 0xC4, 0x09});
+    EXPECT_EQ(h.line.inputCount(), 4u);
+    EXPECT_FALSE(h.state.LogReady);
+    EXPECT_EQ(h.view.reportReplaced, 0);
+    EXPECT_EQ(h.state.SampleEnd, 0);
+    EXPECT_TRUE(h.errors.empty());
+
+    // And the next reading is not disturbed by it.
+    h.recorder.setTemperature(-53);
+    h.clickRead();
+    h.time.advanceBy(2000);
+    EXPECT_EQ(h.view.temperatureText, " T: -5,3 C");
+}
+
+TEST(LogDownload, BytesAfterTheTerminatorAreDropped) {
+    Ready h;
+    Bytes transfer = logTransferBytes(3, 15, 14, 40, {227});
+    const Bytes sent = transfer;
+    transfer.insert(transfer.end(), {0x11, 0x09, 0x22});
+    h.recorder.logTransfer = transfer;
+    h.clickDownload();
+    h.time.advanceBy(1000);
+    EXPECT_EQ(h.state.SampleEnd, 2);
+    EXPECT_EQ(h.view.reportReplaced, 1);
+    EXPECT_EQ(h.view.reportLines, expectedReport(sent, h));
+    EXPECT_EQ(h.line.inputCount(), 0u);
+}
+
+TEST(LogDownload, ReadingsKeepOffTheLineUntilTheDownloadFallsSilent) {
+    Ready h;
+    h.recorder.answersDownload = false;
+    h.clickDownload();
+    const std::size_t sent = h.line.written.size();
+    h.time.advanceBy(100);
+    h.clickRead();
+    h.clickCyclic();  // switched on again during the download
+    h.time.advanceBy(4000);
+    EXPECT_EQ(h.line.written.size(), sent);  // neither request touched the line
+    EXPECT_TRUE(h.link.downloadInProgress());
+
+    h.time.advanceBy(4000);  // 8.1 s of silence: the cyclic request takes the line back
+    EXPECT_FALSE(h.link.downloadInProgress());
+    EXPECT_EQ(h.line.written.size(), sent + 1);
+    EXPECT_EQ(h.line.written.back(), cmdHello);
+    EXPECT_EQ(h.view.noticeCount, 0);
+    h.recorder.setTemperature(-53);
+    h.time.advanceBy(1000);
+    EXPECT_EQ(h.view.temperatureText, " T: -5,3 C");
+    EXPECT_FALSE(h.state.LogReady);
+}
+
+TEST(LogDownload, SlowTransferIsNotSilence) {
+    Ready h;
+    // Two bytes every 300 ms: over seven seconds for the whole transfer.
+    std::vector<std::int16_t> samples(22, 200);
+    h.recorder.logTransfer = logTransferBytes(3, 15, 14, 40, samples);
+    h.recorder.logChunkBytes = 2;
+    h.recorder.logChunkSpacingMs = 300;
+    h.clickDownload();
+    h.time.advanceBy(6000);
+    ASSERT_FALSE(h.state.LogReady);
+    const std::size_t sent = h.line.written.size();
+    h.clickRead();
+    EXPECT_EQ(h.line.written.size(), sent);
+    h.time.advanceBy(3000);
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_EQ(h.state.SampleEnd, 23);
+    EXPECT_EQ(h.view.reportLines, expectedReport(h.recorder.logTransfer, h));
+}
+
+TEST(LogDownload, AnotherClickWhileATransferIsAwaitedSendsNoSecondCommand) {
+    Ready h;
+    h.recorder.answersDownload = false;
+    h.clickDownload();
+    const std::size_t sent = h.line.written.size();
+    h.time.advanceBy(1000);
+    h.clickDownload();
+    EXPECT_EQ(h.line.written.size(), sent);
+    h.time.advanceBy(5000);  // silent: asking again sends the command again
+    h.recorder.answersDownload = true;
+    h.clickDownload();
+    EXPECT_EQ(h.line.written.size(), sent + 1);
+    EXPECT_EQ(h.line.written.back(), cmdDownloadLog);
+    h.time.advanceBy(1000);
+    EXPECT_TRUE(h.state.LogReady);
+}
+
+TEST(LogDownload, DownloadDuringAnExchangeWaitsForItsEnd) {
+    Ready h;
+    h.recorder.setTemperature(215);
+    h.clickRead();
+    h.time.advanceBy(100);  // waiting for the temperature
+    h.clickDownload();
+    EXPECT_TRUE(h.view.busyVisible);
+    EXPECT_EQ(h.line.written.back(), cmdMeasure);
+    EXPECT_TRUE(h.link.downloadInProgress());
+    h.time.advanceBy(850);  // the reading step, then the command
+    EXPECT_EQ(h.view.temperatureText, " T: 21,5 C");
+    EXPECT_EQ(h.line.written.back(), cmdDownloadLog);
+    h.time.advanceBy(1000);
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_EQ(h.state.SampleEnd, 3);
+    EXPECT_EQ(h.view.noticeCount, 0);
+    EXPECT_TRUE(h.errors.empty());
+}
+
+TEST(LogDownload, DownloadWaitingForAnExchangeThatFindsNoRecorderIsDropped) {
+    Ready h;
+    h.clickRead();
+    h.recorder.present = false;
+    h.time.advanceBy(100);
+    h.clickDownload();
+    h.time.advanceBy(2000);
+    EXPECT_EQ(h.view.noticeCount, 1);
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_FALSE(h.link.downloadInProgress());
+    EXPECT_NE(h.line.written.back(), cmdDownloadLog);
+}
+
+TEST(LogDownload, RefusedCommandAwaitsNoTransfer) {
+    Ready h;
+    h.clickCyclic();
+    h.line.failWrite = true;
+    h.clickDownload();
+    ASSERT_EQ(h.errors, std::vector<std::string>{"WriteFile function failed (win error code: 5)"});
+    EXPECT_TRUE(h.view.busyVisible);
+    EXPECT_FALSE(h.timer2.enabled());
+    EXPECT_FALSE(h.view.led);
+    EXPECT_FALSE(h.link.downloadInProgress());
+    h.line.failWrite = false;
+    h.clickRead();  // the line is free at once
+    h.time.advanceBy(2000);
+    EXPECT_EQ(h.errors.size(), 1u);
+    EXPECT_EQ(h.view.noticeCount, 0);
+}
+
+TEST(LogDownload, StaleBytesBeforeTheCommandAreNotTakenForTheTransfer) {
+    Ready h;
+    h.line.deliver(Bytes{0x01, 0x02, 0x03});
+    h.clickDownload();
+    h.time.advanceBy(1000);
+    EXPECT_EQ(h.state.StartMonth, 3);
+    EXPECT_EQ(h.state.SampleEnd, 3);
+}
+
+}  // namespace
+}  // namespace kalorvis
