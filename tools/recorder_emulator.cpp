@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -220,9 +221,22 @@ void RecorderEmulator::run() {
             if (options_.paced) nextByte = std::max(nextByte, now) + kByteTime;
             if (o.sent < o.bytes.size()) continue;
             if (o.hangUpAfter) {
-                // Let the half transfer reach the other side, then take the
-                // line away as a pulled cable would.
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // Let the other side take the half transfer in (the held
+                // slave shows what it has not read yet; bytes need a moment
+                // to get there), then take the line away as a pulled cable
+                // would.
+                const auto earliest = SteadyClock::now() + std::chrono::milliseconds(50);
+                const auto giveUp = SteadyClock::now() + std::chrono::seconds(2);
+                for (;;) {
+                    int unread = 0;
+                    const auto t = SteadyClock::now();
+                    if (stopping_ || t >= giveUp) break;
+                    if (t >= earliest &&
+                        (::ioctl(slaveHold_, FIONREAD, &unread) != 0 || unread == 0)) {
+                        break;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
                 closeTerminal();
                 hungUp_ = true;
                 finished_ = true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "device/device_state.h"
@@ -53,7 +54,12 @@ TEST_P(WordTableTest, TwoBytesLowFirstMakeTheSignedWord) {
 INSTANTIATE_TEST_SUITE_P(RecorderWords, WordTableTest,
                          ::testing::Values(WordCase{0x03, 0x00, 3}, WordCase{0xC4, 0x09, 2500},
                                            WordCase{0xCB, 0xFF, -53}, WordCase{0xFF, 0x7F, 32767},
-                                           WordCase{0x00, 0x80, -32768}));
+                                           WordCase{0x00, 0x80, -32768}),
+                         [](const ::testing::TestParamInfo<WordCase>& p) {
+                             const int word = p.param.word;
+                             return (word < 0 ? "minus" : "") +
+                                    std::to_string(word < 0 ? -word : word);
+                         });
 
 TEST_F(WordIoTest, NothingArrivedLeavesTheWordUnchanged) {
     state.RxWord = 0x1234;
