@@ -297,6 +297,44 @@ TEST(LogDownload, ReadingsKeepOffTheLineUntilTheDownloadFallsSilent) {
     EXPECT_FALSE(h.state.LogReady);
 }
 
+TEST(LogDownload, TransferThatStopsHalfWayGivesTheLineBackAfterSilence) {
+    Ready h;
+    h.recorder.answersDownload = false;
+    h.clickDownload();
+    const Bytes transfer = logTransferBytes(9, 1, 2, 0, {100, 101});
+    h.line.deliver(Bytes(transfer.begin(), transfer.begin() + 5));  // event, then nothing
+    h.time.advanceBy(4900);
+    const std::size_t sent = h.line.written.size();
+    h.clickRead();
+    EXPECT_EQ(h.line.written.size(), sent);
+    h.time.advanceBy(100);
+    h.clickRead();
+    EXPECT_EQ(h.line.written.back(), cmdHello);
+    h.time.advanceBy(2000);
+    EXPECT_EQ(h.view.temperatureText, " T: 27 C");
+    EXPECT_EQ(h.view.noticeCount, 0);
+    EXPECT_FALSE(h.state.LogReady);
+    EXPECT_EQ(h.view.reportReplaced, 0);
+}
+
+TEST(LogDownload, ProtocolTickDuringATransferDoesNotTouchTheLine) {
+    Ready h;
+    h.recorder.answersDownload = false;
+    h.clickDownload();
+    const Bytes transfer = logTransferBytes(9, 1, 2, 0, {100, 101});
+    h.line.deliver(Bytes(transfer.begin(), transfer.begin() + 7));
+    const int reads = h.line.readCalls;
+    const std::size_t queued = h.line.inputCount();
+    const int clears = h.line.clearCalls;
+    h.run([&] { h.link.Timer4Timer(); });  // a stray tick
+    EXPECT_EQ(h.line.readCalls, reads);
+    EXPECT_EQ(h.line.inputCount(), queued);
+    EXPECT_EQ(h.line.clearCalls, clears);
+    h.line.deliver(Bytes(transfer.begin() + 7, transfer.end()));
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_EQ(h.view.reportLines, expectedReport(transfer, h));
+}
+
 TEST(LogDownload, SlowTransferIsNotSilence) {
     Ready h;
     // Two bytes every 300 ms: over seven seconds for the whole transfer.
