@@ -26,6 +26,17 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
+// The caption was laid out for a narrow bitmap font; the sans-serif that
+// stands in for it may be wider. Take the font down a pixel at a time until
+// the words end before the dots that follow them.
+void shrinkToFit(QLabel* label) {
+    QFont font = label->font();
+    while (font.pixelSize() > 8 &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > label->width())
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+}
+
 }  // namespace
 
 TForm2::TForm2(QWidget* parent)
@@ -49,6 +60,7 @@ TForm2::TForm2(QWidget* parent)
 
     Label1 = makeLabel(Panel1, "Label1", QStringLiteral("Ładowanie danych"),
                        scaledRect(48, 16, 137, 20), false);
+    shrinkToFit(Label1);
     // Created in this order so that each later label lies above the earlier
     // ones; they share one place and each is one dot longer.
     Label2 = makeLabel(Panel1, "Label2", QStringLiteral("."),
