@@ -5,21 +5,28 @@
 
 namespace kalorvis::pictures {
 
-// The program's own pictures, drawn in code. Toolbar pictures are 21 x 21.
-QPixmap openFolder();      // yellow open folder
-QPixmap floppyDisk();      // floppy disk
-QPixmap redCross();        // red diagonal cross
-QPixmap thermometer();     // slim thermometer, green column, degree-Celsius sign
-QPixmap cyclicArrows();    // two arrows chasing each other, magenta and blue
-QPixmap greenArrow();      // green arrow
-QPixmap bluePlus();        // blue plus sign
-QPixmap infoBubble();      // letter i in a speech bubble
-QPixmap helpCircle();      // question mark in a blue circle
-QPixmap powerButton();     // white power symbol on a red square
+// The program's own pictures, drawn in code. Toolbar pictures are 21 x 21
+// logical pixels on a transparent ground (so their lower-left pixel is
+// transparent too). Each pixmap carries the screen's pixel ratio: on a
+// high-resolution screen it has more device pixels but the same logical size.
+QPixmap openFolder();    // yellow open folder
+QPixmap floppyDisk();    // floppy disk
+QPixmap redCross();      // red diagonal cross
+QPixmap thermometer();   // slim thermometer, green column, degree-Celsius sign
+QPixmap cyclicArrows();  // two arrows chasing each other, magenta and blue
+QPixmap greenArrow();    // green arrow
+QPixmap bluePlus();      // blue plus sign
+QPixmap infoBubble();    // letter i in a speech bubble
+QPixmap helpCircle();    // question mark in a blue circle
+QPixmap powerButton();   // white power symbol on a red square
 
 // 32 x 32: thermometer lying diagonally, red column from the lower left,
 // degree-Fahrenheit sign upper left, degree-Celsius sign lower right.
 QPixmap programPicture();
+// The same drawing at size x size logical pixels, for icons and large views.
+QPixmap programPicture(int size);
+// The sizes programIcon() holds, all drawn from the same drawing.
+inline constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 QIcon programIcon();
 // 32 x 32: red exclamation mark on silver.
 QPixmap exclamation();
