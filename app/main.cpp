@@ -1,7 +1,35 @@
-// Placeholder entry until the windows are built.
+// Kalorvis: the program entry. Creates the seven windows, shows the main
+// window and runs until it is closed; exits with code 0.
 #include <QApplication>
+#include <clocale>
+
+#include "app/program.h"
+#include "app/quit_on_signal.h"
 
 int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
+    // Closing the main window ends the program, whatever else is shown.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    {
+        kalorvis::Program program(kalorvis::Program::Options{});
+        // SIGTERM/SIGINT close the main window as its close box would, and
+        // end any modal box that is open at that moment.
+        kalorvis::QuitOnSignal onSignal([&program] {
+            if (program.hasMainWindow()) program.form1().close();
+            QCoreApplication::quit();
+        });
+
+        program.createWindows();
+        QObject::connect(&program.form1(), &kalorvis::TForm1::closed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        if (!kalorvis::QuitOnSignal::signalled()) {
+            program.showMainWindow();
+            QApplication::exec();
+        }
+        // Leaving this block destroys the windows; the line closes with the
+        // main window.
+    }
     return 0;
 }

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device/device_state.h"
+#include "device/device_view.h"
+#include "platform/clock.h"
+#include "platform/locale_info.h"
+#include "platform/serial_line.h"
+#include "platform/ui_dispatcher.h"
+
+class QCloseEvent;
+class QGroupBox;
+class QPushButton;
+class QResizeEvent;
+
+namespace kalorvis {
+
+class ApplicationTitle;
+class ErrorBox;
+class FramedPanel;
+class QtTimer;
+class QtUiDispatcher;
+class RecorderLink;
+class ReportFileDialogs;
+class ReportPane;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TForm7;
+class VrMatrix;
+class VrMeter;
+class VrUserLed;
+
+// The secondary windows the main window shows and hides. They are created
+// after the main window, so they are handed over once they exist.
+struct SecondaryWindows {
+    TForm2* form2 = nullptr;  // busy window of a download
+    TForm3* form3 = nullptr;  // statistics
+    TForm4* form4 = nullptr;  // no-data notice
+    TForm5* form5 = nullptr;  // About
+    TForm6* form6 = nullptr;  // no-device notice
+    TForm7* form7 = nullptr;  // Help
+};
+
+// What the main window is given rather than makes, so tests can supply their own.
+struct Form1Services {
+    ApplicationTitle& title;
+    ErrorBox& errorBox;
+    ReportFileDialogs& dialogs;
+    const Clock& clock;
+    LocaleInfo locale;
+    // Makes the serial line ComPort1 on the given dispatcher.
+    std::function<std::unique_ptr<SerialLine>(UiDispatcher&)> makeLine;
+};
+
+// Form1, the main window "Kalorvis v1.2": toolbar, clock, temperature
+// display, meter, cyclic-reading LED and report pane, with the line ComPort1
+// and the timers Timer1 (clock), Timer2 (cyclic reading) and Timer4
+// (protocol). Controls sit at fixed places in 96-dpi pixels, scaled with the
+// screen; a resize widens only the toolbar strip.
+//
+// Every handler runs guarded: an error it throws is shown in the error box
+// and the rest of the handler is skipped.
+class TForm1 final : public QWidget, public DeviceView {
+    Q_OBJECT
+  public:
+    explicit TForm1(Form1Services services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void attachSecondaryWindows(const SecondaryWindows& windows) { windows_ = windows; }
+
+    // The create handler: the link start-up (resets the flags, opens the line,
+    // greets the recorder, starts Timer4). A failure is shown in the error box.
+    void FormCreate();
+
+    // Toolbar handlers.
+    void BitBtn1Click();   // read the temperature
+    void BitBtn2Click();   // download the log
+    void BitBtn3Click();   // close the line and the program
+    void BitBtn4Click();   // save the report pane
+    void BitBtn5Click();   // open a report file
+    void BitBtn6Click();   // Help
+    void BitBtn7Click();   // About
+    void BitBtn8Click();   // cyclic reading on/off
+    void BitBtn9Click();   // clear the report pane
+    void BitBtn10Click();  // statistics
+    // Timer handlers.
+    void Timer1Timer();  // clock
+    void Timer2Timer();  // cyclic reading
+    void Timer4Timer();  // protocol step
+    // Received-flag event of the line.
+    void ComPort1RxFlag();
+
+    // DeviceView: what the device logic shows.
+    void setTemperatureText(const std::string& text) override;
+    void setMeterPosition(int degrees) override;
+    void setApplicationTitle(const std::string& title) override;
+    void setCyclicLed(bool on) override;
+    void showNoDeviceNotice() override;
+    void showBusyWindow() override;
+    void hideBusyWindow() override;
+    void replaceReportLines(const std::vector<std::string>& lines) override;
+
+    // For the program and for tests.
+    DeviceState& deviceState() { return state_; }
+    SerialLine& line() { return *line_; }
+    ReportPane& reportPane() { return *Memo1; }
+    QtTimer& timer1() { return *Timer1; }
+    QtTimer& timer2() { return *Timer2; }
+    QtTimer& timer4() { return *Timer4; }
+
+  signals:
+    // The window was closed: the program ends.
+    void closed();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void buildControls();
+    QPushButton* addToolButton(QWidget* parent, const char* name, int left, const QPixmap& picture,
+                               const QString& hint, void (TForm1::*handler)());
+    // Runs one handler; a thrown error goes to the error box.
+    void guarded(const std::function<void()>& handler);
+
+    Form1Services services_;
+    DeviceState state_;
+
+    // Declared in the order they must be built; destroyed in reverse, so the
+    // link goes before the line and the line before the dispatcher it posts to.
+    std::unique_ptr<QtUiDispatcher> dispatcher_;
+    std::unique_ptr<SerialLine> line_;
+    QtTimer* Timer1 = nullptr;
+    QtTimer* Timer2 = nullptr;
+    QtTimer* Timer4 = nullptr;
+    std::unique_ptr<RecorderLink> link_;
+
+    FramedPanel* Panel1 = nullptr;
+    VrMatrix* Wyswgodz = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    VrMatrix* Wysw = nullptr;
+    VrMeter* Meter = nullptr;
+    VrUserLed* Led1 = nullptr;
+    ReportPane* Memo1 = nullptr;
+
+    SecondaryWindows windows_;
+};
+
+}  // namespace kalorvis

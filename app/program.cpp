@@ -1,0 +1,65 @@
+#include "app/program.h"
+
+#include "app/form2_busy.h"
+#include "app/form3_statistics.h"
+#include "app/form4_no_data.h"
+#include "app/form5_about.h"
+#include "app/form6_no_device.h"
+#include "app/form7_help.h"
+#include "platform/com_port.h"
+
+namespace kalorvis {
+
+Program::Program(Options options) : options_(std::move(options)) {}
+
+Program::~Program() {
+    // The main window first: it closes the line, so no line event can reach
+    // a window that is already gone.
+    form1_.reset();
+    form7_.reset();
+    form6_.reset();
+    form5_.reset();
+    form4_.reset();
+    form3_.reset();
+    form2_.reset();
+}
+
+void Program::createWindows() {
+    title_.setText("");
+
+    auto makeLine = options_.makeLine;
+    if (!makeLine) {
+        makeLine = [](UiDispatcher& dispatcher) -> std::unique_ptr<SerialLine> {
+            return std::make_unique<ComPort>("COM1", dispatcher);
+        };
+    }
+    Form1Services services{
+        title_,
+        options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_),
+        options_.dialogs ? *options_.dialogs : static_cast<ReportFileDialogs&>(qtDialogs_),
+        options_.clock ? *options_.clock : static_cast<const Clock&>(systemClock_),
+        options_.locale,
+        makeLine,
+    };
+    form1_ = std::make_unique<TForm1>(std::move(services));
+    qtErrorBox_.setParentWindow(form1_.get());
+    qtDialogs_.setParentWindow(form1_.get());
+    // Form1's create handler: the link start-up. Timer4's first tick can only
+    // be handled once the event loop runs, when all seven windows exist.
+    form1_->FormCreate();
+
+    form2_ = std::make_unique<TForm2>();
+    form3_ = std::make_unique<TForm3>();
+    form4_ = std::make_unique<TForm4>();
+    form5_ = std::make_unique<TForm5>();
+    form6_ = std::make_unique<TForm6>();
+    form7_ = std::make_unique<TForm7>();
+    form1_->attachSecondaryWindows(
+        {form2_.get(), form3_.get(), form4_.get(), form5_.get(), form6_.get(), form7_.get()});
+}
+
+void Program::showMainWindow() {
+    form1_->show();
+}
+
+}  // namespace kalorvis

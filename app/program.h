@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "app/application_title.h"
+#include "app/error_box.h"
+#include "app/form1_main_window.h"
+#include "app/report_file_dialogs.h"
+#include "platform/clock.h"
+#include "platform/locale_info.h"
+
+namespace kalorvis {
+
+// The program's windows and what they share, from start-up to the end:
+// the application title, the error box, the file dialogs and the seven
+// windows Form1 to Form7. The QApplication must exist first.
+class Program {
+  public:
+    struct Options {
+        LocaleInfo locale = LocaleInfo::fromCurrentLocale();
+        // The serial line ComPort1; the real port "COM1" when empty.
+        std::function<std::unique_ptr<SerialLine>(UiDispatcher&)> makeLine;
+        // Error box and dialogs to use instead of the on-screen ones (tests).
+        ErrorBox* errorBox = nullptr;
+        ReportFileDialogs* dialogs = nullptr;
+        const Clock* clock = nullptr;
+    };
+
+    explicit Program(Options options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Start-up: title empty, then Form1 (its create handler runs the link
+    // start-up; a failure is shown in the error box right then, before the
+    // main window is shown), then Form2 to Form7, all hidden.
+    void createWindows();
+    // Shows the main window.
+    void showMainWindow();
+
+    ApplicationTitle& title() { return title_; }
+    QtErrorBox& qtErrorBox() { return qtErrorBox_; }
+    bool hasMainWindow() const { return form1_ != nullptr; }
+    TForm1& form1() { return *form1_; }
+    TForm2& form2() { return *form2_; }
+    TForm3& form3() { return *form3_; }
+    TForm4& form4() { return *form4_; }
+    TForm5& form5() { return *form5_; }
+    TForm6& form6() { return *form6_; }
+    TForm7& form7() { return *form7_; }
+
+  private:
+    Options options_;
+    SystemClock systemClock_;
+    ApplicationTitle title_;
+    QtErrorBox qtErrorBox_{title_};
+    QtReportFileDialogs qtDialogs_;
+
+    // Destroyed in reverse: the secondary windows first, the main window
+    // (and with it the line) last.
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<TForm6> form6_;
+    std::unique_ptr<TForm7> form7_;
+};
+
+}  // namespace kalorvis

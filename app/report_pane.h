@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalorvis {
+
+// The report pane Memo1: an editable, wrapping text box with a vertical
+// scroll bar. Its text, as the report files see it, is UTF-8 with every line
+// break written CR LF; the widget itself holds plain "\n".
+class ReportPane : public QPlainTextEdit {
+    Q_OBJECT
+  public:
+    explicit ReportPane(QWidget* parent = nullptr);
+
+    // The whole text, lines separated by "\r\n". A fresh pane holds one empty
+    // line and gives "\r\n"; a cleared pane gives "".
+    std::string paneText() const;
+    // Replaces the whole text; any line break ("\r\n", "\r", "\n") counts as one.
+    void setPaneText(std::string_view text);
+    // Replaces the pane's lines; each line is followed by a line break.
+    void replaceLines(const std::vector<std::string>& lines);
+    // Empties the pane: no line at all, not even an empty one.
+    void clearPane();
+};
+
+// Conversions between the pane's text and the widget's, kept apart so they
+// can be checked on their own.
+std::string paneTextFromWidgetText(const QString& widgetText);
+QString widgetTextFromPaneText(std::string_view paneText);
+
+}  // namespace kalorvis
