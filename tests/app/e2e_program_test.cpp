@@ -1,0 +1,190 @@
+// End to end: the program's windows with the real serial line (ComPort on
+// "COM1", pointed at the recorder emulator's pseudo-terminal through
+// KALORVIS_COM1) and the real event loop.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+#include "app/form2_busy.h"
+#include "app/form6_no_device.h"
+#include "app/program.h"
+#include "app/report_pane.h"
+#include "platform/widgets/vr_matrix.h"
+#include "platform/widgets/vr_meter.h"
+#include "report/report_renderer.h"
+#include "tools/recorder_emulator.h"
+
+namespace kalorvis {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the event loop until condition holds or the deadline passes.
+template <typename Condition>
+bool runUntil(Condition condition, std::chrono::milliseconds deadline = 8000ms) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void runFor(std::chrono::milliseconds time) {
+    runUntil([] { return false; }, time);
+}
+
+std::vector<std::string> splitPane(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(text.substr(start, at - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The program as main() builds it, on the real line and the real error box,
+// whose boxes are recorded and closed as soon as they are up.
+class EndToEndTest : public ::testing::Test {
+  protected:
+    void startProgram(const std::string& com1) {
+        ::setenv("KALORVIS_COM1", com1.c_str(), 1);
+        Program::Options options;
+        options.locale = LocaleInfo::polish();
+        program_ = std::make_unique<Program>(std::move(options));
+        program_->qtErrorBox().setShownHook([this](QMessageBox& box) {
+            boxes_.push_back({box.windowTitle().toStdString(), box.text().toStdString()});
+            box.accept();
+        });
+        program_->createWindows();
+        mainShownAfterBoxes_ = boxes_.size();
+        program_->showMainWindow();
+    }
+    void TearDown() override {
+        program_.reset();
+        ::unsetenv("KALORVIS_COM1");
+    }
+
+    TForm1& form1() { return program_->form1(); }
+    std::string text(const char* display) {
+        return form1().findChild<VrMatrix*>(display)->text().toStdString();
+    }
+
+    struct Box {
+        std::string caption;
+        std::string text;
+    };
+    std::vector<Box> boxes_;
+    std::size_t mainShownAfterBoxes_ = 0;
+    std::unique_ptr<Program> program_;
+};
+
+TEST_F(EndToEndTest, StartUpReadingShowsTheTemperatureEverywhere) {
+    emu::EmulatorOptions options;
+    options.temperatureTenths = 215;
+    emu::RecorderEmulator recorder(options);
+    recorder.start();
+    startProgram(recorder.slavePath());
+
+    ASSERT_TRUE(runUntil([&] { return program_->title().text() == "T: 21,5 °C"; }))
+        << "title: " << program_->title().text();
+    EXPECT_EQ(form1().windowIconText().toStdString(), "T: 21,5 °C");
+    EXPECT_EQ(form1().windowTitle().toStdString(), "Kalorvis v1.2");
+    EXPECT_EQ(text("Wysw"), " T: 21,5 C");
+    EXPECT_EQ(form1().findChild<VrMeter*>("Meter")->position(), 22);
+    EXPECT_TRUE(form1().deviceState().DevicePresent);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_FALSE(program_->form6().isVisible());
+}
+
+TEST_F(EndToEndTest, DownloadWithTabBytesInsideFillsThePaneWithTheWholeReport) {
+    // Day 9, hour 9 and the sample 26.5 (bytes 09 01) all put the event
+    // character into the transfer before its end; replies paced at 4800 baud.
+    emu::EmulatorOptions options;
+    options.logStart = {3, 9, 9, 40};
+    options.samples = {215, 265, -53, 265, 0, 2499, -2500};
+    for (int i = 0; i < 100; ++i) options.samples.push_back(static_cast<std::int16_t>(200 + i));
+    options.paced = true;
+    emu::RecorderEmulator recorder(options);
+    recorder.start();
+    startProgram(recorder.slavePath());
+    ASSERT_TRUE(runUntil([&] { return form1().deviceState().DevicePresent; }));
+
+    form1().BitBtn2Click();
+    ASSERT_TRUE(runUntil([&] { return form1().deviceState().LogReady; }));
+    EXPECT_FALSE(program_->form2().isVisible());
+    EXPECT_TRUE(boxes_.empty());
+
+    // The pane holds exactly the report of that log, each line ended by CR LF.
+    DeviceState expected;
+    expected.StartMonth = 3;
+    expected.StartDay = 9;
+    expected.LogHour = 9;
+    expected.LogMinute = 40;
+    int entry = 1;
+    for (std::int16_t s : options.samples) expected.Samples[entry++] = wordToTemperature(s);
+    expected.Samples[entry] = wordToTemperature(LogTerminator);
+    expected.SampleEnd = static_cast<std::int16_t>(entry);
+    const auto lines = RenderLogReport(expected, SystemClock().localNow(), LocaleInfo::polish());
+    const std::string pane = form1().reportPane().paneText();
+    ASSERT_EQ(pane.substr(pane.size() - 2), "\r\n");
+    const auto shown = splitPane(pane);
+    ASSERT_EQ(shown.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(shown[i], lines[i]) << "line " << i;
+    }
+    EXPECT_NE(pane.find("26,5 °C"), std::string::npos);
+    EXPECT_EQ(form1().deviceState().SampleEnd,
+              static_cast<std::int16_t>(options.samples.size() + 1));
+}
+
+TEST_F(EndToEndTest, NoDeviceGivesOneErrorBoxThenTheMainWindowWithARunningClock) {
+    startProgram("/dev/kalorvis-no-such-port");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(mainShownAfterBoxes_, 1u);  // the box came before the main window
+    EXPECT_EQ(boxes_[0].caption, "");
+    EXPECT_EQ(boxes_[0].text.rfind("Unable to open com port (win error code: ", 0), 0u)
+        << boxes_[0].text;
+    EXPECT_TRUE(form1().isVisible());
+    EXPECT_FALSE(form1().line().connected());
+
+    ASSERT_TRUE(runUntil([&] { return !text("Wyswgodz").empty(); }, 5000ms));
+    const std::string first = text("Wyswgodz");
+    EXPECT_TRUE(runUntil([&] { return text("Wyswgodz") != first; }, 5000ms));
+    EXPECT_TRUE(text("Wysw").empty());
+    EXPECT_FALSE(program_->form6().isVisible());  // no greeting, so no no-device notice
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(EndToEndTest, HangUpDuringTheLogLeavesNoHalfReport) {
+    emu::EmulatorOptions options;
+    options.fault = emu::Fault::HangupDuringLog;
+    options.logStart = {3, 15, 14, 40};
+    for (int i = 0; i < 60; ++i) options.samples.push_back(static_cast<std::int16_t>(210 + i));
+    emu::RecorderEmulator recorder(options);
+    recorder.start();
+    startProgram(recorder.slavePath());
+    ASSERT_TRUE(runUntil([&] { return form1().deviceState().DevicePresent; }));
+    const std::string paneBefore = form1().reportPane().paneText();
+
+    form1().BitBtn2Click();
+    ASSERT_TRUE(runUntil([&] { return recorder.counters().hungUp; }));
+    runFor(1500ms);  // whatever the program makes of it, give it time to happen
+
+    for (const Box& box : boxes_)
+        EXPECT_EQ(box.text.rfind("ReadFile function failed", 0), 0u) << box.text;
+    EXPECT_FALSE(form1().deviceState().LogReady);
+    EXPECT_EQ(form1().reportPane().paneText(), paneBefore);
+}
+
+}  // namespace
+}  // namespace kalorvis
