@@ -1,5 +1,6 @@
 #include "app/form4_no_data.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -11,9 +12,9 @@ namespace kalorvis {
 
 namespace {
 
-// The notice's size is given for the whole window. Qt sizes the client area,
-// so take off the frame of a sizeable tool window: a 4-pixel border all round
-// and a small caption bar of 17 pixels.
+// The notice's size is given for the whole window. Until the desktop's frame
+// is known, take off that of a sizeable tool window: a 4-pixel border all
+// round and a small caption bar of 17 pixels.
 constexpr int kFrameBorder = 4;
 constexpr int kSmallCaption = 17;
 
@@ -46,6 +47,23 @@ TForm4::TForm4(QWidget* parent)
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setScaledContents(false);
     Image1->setPixmap(pictures::exclamation());
+}
+
+bool TForm4::event(QEvent* e) {
+    // The frame the desktop really draws is known only once the window is on
+    // screen. The first time it is, size the client so the whole window meets
+    // its stored outer size; afterwards the user's resizing stands.
+    if (!outerSizeMet_ && isVisible() &&
+        (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+        const QRect outer = frameGeometry();
+        const QRect inner = geometry();
+        if (outer != inner) {
+            outerSizeMet_ = true;
+            resize(scaled(kOuterWidth) - (outer.width() - inner.width()),
+                   scaled(kOuterHeight) - (outer.height() - inner.height()));
+        }
+    }
+    return QWidget::event(e);
 }
 
 }  // namespace kalorvis

@@ -21,6 +21,13 @@ class TForm4 : public QWidget {
 
     FramedPanel* Panel1 = nullptr;
     QLabel* Image1 = nullptr;
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    // Set once the client area has been fitted to the real window frame.
+    bool outerSizeMet_ = false;
 };
 
 }  // namespace kalorvis
