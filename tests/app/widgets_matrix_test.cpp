@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QImage>
 #include <set>
 
@@ -51,6 +53,10 @@ struct ShownCase {
     QString shown;
 };
 
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MatrixShownText : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(MatrixShownText, UpperCasesAndCutsToTheCells) {
@@ -96,6 +102,10 @@ struct CellCase {
     char32_t character;
     matrix_font::Glyph expected;
 };
+
+void PrintTo(const CellCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MatrixCell : public ::testing::TestWithParam<CellCase> {};
 

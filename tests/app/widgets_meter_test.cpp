@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QImage>
 #include <QtMath>
 #include <cmath>
@@ -67,6 +69,10 @@ struct ClampCase {
     int held;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os) {
+    *os << c.set << " -> " << c.held;
+}
+
 class MeterClamp : public ::testing::TestWithParam<ClampCase> {};
 
 TEST_P(MeterClamp, HoldsThePositionWithinTheScale) {
@@ -90,6 +96,10 @@ struct NeedleCase {
     double degrees;  // expected angle from the vertical, clockwise
     QSize size;
 };
+
+void PrintTo(const NeedleCase& c, std::ostream* os) {
+    *os << c.position << " at " << c.size.width() << "x" << c.size.height();
+}
 
 class MeterNeedle : public ::testing::TestWithParam<NeedleCase> {};
 

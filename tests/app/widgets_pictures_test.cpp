@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QImage>
 #include <functional>
 
@@ -47,6 +49,10 @@ struct PictureCase {
     // Colours the subject is made of, each with the least number of pixels.
     std::vector<std::pair<ColourTest, int>> colours;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Picture : public ::testing::TestWithParam<PictureCase> {};
 
