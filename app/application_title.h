@@ -19,10 +19,10 @@ class ApplicationTitle {
     // The window whose icon name carries the title; it gets the current text
     // at once. The title does not own the window and forgets it when it goes.
     void publishOn(QWidget* window);
-
-  private:
+    // Publishes the text again, e.g. once the window exists on the desktop.
     void publish();
 
+  private:
     std::string text_;
     QPointer<QWidget> window_;
 };

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <exception>
 
 #include "app/application_title.h"
@@ -293,6 +294,12 @@ void TForm1::replaceReportLines(const std::vector<std::string>& lines) {
 void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
     emit closed();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The window now exists on the desktop: give it the title as icon name.
+    services_.title.publish();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

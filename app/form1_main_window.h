@@ -18,6 +18,7 @@ class QCloseEvent;
 class QGroupBox;
 class QPushButton;
 class QResizeEvent;
+class QShowEvent;
 
 namespace kalorvis {
 
@@ -124,6 +125,7 @@ class TForm1 final : public QWidget, public DeviceView {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildControls();
