@@ -1,9 +1,9 @@
 #include "app/form2_busy.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "app/framed_panel.h"
+#include "app/secondary_window.h"
 #include "app/window_layout.h"
 #include "platform/widgets/qt_timer.h"
 
@@ -39,24 +39,13 @@ void shrinkToFit(QLabel* label) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Info"));
-    setFont(windowFont());
-    // A secondary window never keeps the program running on its own.
-    setAttribute(Qt::WA_QuitOnClose, false);
+TForm2::TForm2(QWidget* parent) : QWidget(parent, kToolWindowFlags) {
+    setUpSecondaryWindow(this, QStringLiteral("Form2"), QStringLiteral("Info"));
     placeWindow(this, 306, 265, 252, 48);
     setFixedSize(size());
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panel1 = new FramedPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setBevels(FramedPanel::Bevel::Raised, FramedPanel::Bevel::Raised, 2);
+    Panel1 = addFillingPanel(this, 2);
     Panel1->setFaceColor(QColor(192, 192, 192));
-    layout->addWidget(Panel1);
 
     Label1 = makeLabel(Panel1, "Label1", QStringLiteral("Ładowanie danych"),
                        scaledRect(48, 16, 137, 20), false);

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "app/secondary_window.h"
 #include "app/window_layout.h"
 #include "platform/widgets/vr_matrix.h"
 
@@ -32,10 +33,7 @@ TForm3::TForm3(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Dodatkowe"));
-    setFont(windowFont());
-    setAttribute(Qt::WA_QuitOnClose, false);
+    setUpSecondaryWindow(this, QStringLiteral("Form3"), QStringLiteral("Dodatkowe"));
     placeWindow(this, 281, 162, 276, 318);
     setFixedSize(size());
 

@@ -2,9 +2,9 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "app/framed_panel.h"
+#include "app/secondary_window.h"
 #include "app/window_layout.h"
 #include "platform/widgets/pictures.h"
 
@@ -20,33 +20,14 @@ constexpr int kSmallCaption = 17;
 
 }  // namespace
 
-TForm4::TForm4(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Ostrzeżenie"));
-    setFont(windowFont());
-    setAttribute(Qt::WA_QuitOnClose, false);
+TForm4::TForm4(QWidget* parent) : QWidget(parent, kToolWindowFlags) {
+    setUpSecondaryWindow(this, QStringLiteral("Form4"), QStringLiteral("Ostrzeżenie"));
     placeWindow(this, 332, 265, kOuterWidth - 2 * kFrameBorder,
                 kOuterHeight - 2 * kFrameBorder - kSmallCaption);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panel1 = new FramedPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setBevels(FramedPanel::Bevel::Raised, FramedPanel::Bevel::Raised, 2);
-    Panel1->setFaceColor(QColor(192, 192, 192));
-    Panel1->setFont(windowFont(13, true));
     // The leading blanks move the centred words right of the picture.
-    Panel1->setCaption(QStringLiteral("      Brak danych "));
-    layout->addWidget(Panel1);
-
-    Image1 = new QLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(scaledRect(24, 8, 33, 33));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setScaledContents(false);
-    Image1->setPixmap(pictures::exclamation());
+    Panel1 = addNoticePanel(this, QStringLiteral("      Brak danych "));
+    Image1 = addPicture(Panel1, pictures::exclamation(), 24, 8);
 }
 
 bool TForm4::event(QEvent* e) {

@@ -2,9 +2,9 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "app/framed_panel.h"
+#include "app/secondary_window.h"
 #include "app/window_layout.h"
 #include "platform/widgets/pictures.h"
 
@@ -23,28 +23,13 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("O programie"));
-    setFont(windowFont());
-    setAttribute(Qt::WA_QuitOnClose, false);
+TForm5::TForm5(QWidget* parent) : QWidget(parent, kDialogWindowFlags) {
+    setUpSecondaryWindow(this, QStringLiteral("Form5"), QStringLiteral("O programie"));
     placeWindow(this, 272, 208, 289, 151);
     setFixedSize(size());
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Panel1 = new FramedPanel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setBevels(FramedPanel::Bevel::Raised, FramedPanel::Bevel::Raised, 1);
-    layout->addWidget(Panel1);
-
-    Image1 = new QLabel(Panel1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(scaledRect(16, 16, 33, 33));
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(pictures::programPicture());
+    Panel1 = addFillingPanel(this, 1);
+    Image1 = addPicture(Panel1, pictures::programPicture(), 16, 16);
 
     Label1 = makeLabel(Panel1, "Label1", QStringLiteral("Velquist"), 72, 16);
     Label2 = makeLabel(Panel1, "Label2", QStringLiteral("v 2.5.22.03.04"), 72, 40);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/help_text.h"
+#include "app/secondary_window.h"
 #include "app/window_layout.h"
 
 namespace kalorvis {
@@ -20,13 +21,8 @@ QString helpText() {
 
 }  // namespace
 
-TForm7::TForm7(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(QStringLiteral("Pomoc"));
-    setFont(windowFont());
-    setAttribute(Qt::WA_QuitOnClose, false);
+TForm7::TForm7(QWidget* parent) : QWidget(parent, kToolWindowFlags) {
+    setUpSecondaryWindow(this, QStringLiteral("Form7"), QStringLiteral("Pomoc"));
     placeWindow(this, 297, 201, 247, 251);
     setFixedSize(size());
 
