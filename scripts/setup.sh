@@ -9,6 +9,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     locales
     xvfb xauth
+    clang-14 libclang-rt-14-dev   # libFuzzer for the fuzz targets
+    valgrind                      # scripts/soak.sh
+    file dpkg-dev                 # the Debian package (cpack)
 )
 
 missing=()
