@@ -9,5 +9,5 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DKALORVIS_WERROR=$werror "$@" >/dev/null
 fi
-cmake --build "$build" -j"$(nproc)" | { grep -vE '^\[[0-9]+/[0-9]+\]' || true; }
+cmake --build "$build" -j"$(nproc)" | { grep -vE '^(\[[0-9]+/[0-9]+\]|-- )' || true; }
 exit "${PIPESTATUS[0]}"
