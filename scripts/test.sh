@@ -2,7 +2,9 @@
 # Sets up the machine, builds Kalorvis and runs every test:
 #  1. the normal build (build/) and all its tests;
 #  2. the same tests in a build with AddressSanitizer and UndefinedBehavior-
-#     Sanitizer (build-asan/), leak checking on.
+#     Sanitizer (build-asan/), leak checking on;
+#  3. a short run of each fuzz target (build-fuzz/), when clang-14 with
+#     libFuzzer is installed.
 # Extra arguments go to the ctest of the normal build. KALORVIS_QUICK=1 runs
 # step 1 only. Fails as soon as any build or test fails.
 set -euo pipefail
@@ -39,3 +41,22 @@ KALORVIS_BUILD_DIR=$asan "$root/scripts/build.sh" \
     export QT_QPA_PLATFORM=offscreen
     quiet_ctest
 )
+
+# libFuzzer comes with clang; without it the corpus is still replayed by the
+# two builds above.
+fuzz_cxx=${KALORVIS_FUZZ_CXX:-clang++-14}
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+    >"$probe/probe.cpp"
+if command -v "$fuzz_cxx" >/dev/null &&
+    "$fuzz_cxx" -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" >/dev/null 2>&1; then
+    echo "== Short fuzz runs"
+    fuzz=${KALORVIS_FUZZ_BUILD_DIR:-$root/build-fuzz}
+    CXX=$fuzz_cxx KALORVIS_BUILD_DIR=$fuzz "$root/scripts/build.sh" \
+        -DKALORVIS_FUZZ=ON -DKALORVIS_BUILD_APP=OFF -DKALORVIS_BUILD_TESTS=OFF \
+        -DKALORVIS_BUILD_BENCHMARKS=OFF
+    (cd "$fuzz" && quiet_ctest)
+else
+    echo "== $fuzz_cxx with libFuzzer not found: fuzz runs skipped"
+fi
