@@ -1,0 +1,184 @@
+#pragma once
+
+// The recorder link end to end, without windows: the recorder emulator on a
+// pseudo-terminal, the real ComPort with its monitor thread, and RecorderLink
+// on a stand-in user-interface thread. Timers are virtual: the test calls the
+// tick handlers itself once the emulator's reply is on the line, so nothing
+// waits the real 900 ms or 4 s.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "device/device_state.h"
+#include "device/log_transfer.h"
+#include "device/recorder_link.h"
+#include "platform/com_error.h"
+#include "platform/com_port.h"
+#include "platform/locale_info.h"
+#include "report/report_renderer.h"
+#include "tests/support/recording_view.h"
+#include "tests/support/thread_dispatcher.h"
+#include "tests/support/virtual_time.h"
+#include "tools/recorder_emulator.h"
+
+namespace kalorvis::testing_support {
+
+using std::chrono::milliseconds;
+
+// Polls condition with a short sleep until it holds or the deadline ends.
+template <typename Condition>
+bool waitUntil(Condition condition, milliseconds deadline = milliseconds(5000)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// The report the program must show for the emulator's log: decoded from the
+// bytes the emulator sends, at the rig's fixed local date.
+inline std::vector<std::string> expectedReport(const emu::EmulatorOptions& options,
+                                               const LocalDateTime& now, const LocaleInfo& locale) {
+    LogTransferAssembler assembler;
+    assembler.feed(emu::logTransferBytes(options));
+    DeviceState state;
+    applyLogTransfer(assembler.transfer(), state);
+    return RenderLogReport(state, now, locale);
+}
+
+class EmulatorRig {
+  public:
+    explicit EmulatorRig(emu::EmulatorOptions options)
+        : options_(options), emulator_(std::make_unique<emu::RecorderEmulator>(options)) {
+        emulator_->start();
+        port_ = std::make_unique<ComPort>(emulator_->slavePath(), ui_);
+        // The received-flag event comes on the user-interface thread; its
+        // errors go to the error box like those of every other handler.
+        port_->setRxFlagHandler([this] { guarded([this] { link_->ComPort1RxFlag(); }); });
+        link_ = std::make_unique<RecorderLink>(state_, *port_, timer2_, timer4_, view_, clock_,
+                                               locale_);
+    }
+
+    ~EmulatorRig() {
+        ui_.runSync([this] { port_->close(); });
+    }
+
+    // Runs code on the user-interface thread and waits for it.
+    template <typename F>
+    auto onUi(F f) {
+        decltype(f()) result{};
+        ui_.runSync([&] { result = f(); });
+        return result;
+    }
+
+    // Runs a handler on the user-interface thread as the event loop would.
+    void handle(const std::function<void()>& handler) {
+        ui_.runSync([&] { guarded(handler); });
+    }
+
+    void formCreate() {
+        handle([this] { link_->FormCreate(); });
+    }
+    void clickRead() {
+        handle([this] { link_->BitBtn1Click(); });
+    }
+    void clickCyclic() {
+        handle([this] { link_->BitBtn8Click(); });
+    }
+    void clickDownload() {
+        handle([this] { link_->BitBtn2Click(); });
+    }
+    void tick2() {
+        handle([this] { link_->Timer2Timer(); });
+    }
+    void tick4() {
+        handle([this] { link_->Timer4Timer(); });
+    }
+
+    std::size_t queued() {
+        return onUi([this] { return port_->inputCount(); });
+    }
+    // Waits up to deadline for a whole reply word on the line, then runs the
+    // protocol tick, as Timer4 would once its wait is over.
+    bool tick4AfterReply(milliseconds deadline) {
+        const bool arrived = waitUntil([this] { return queued() >= 2; }, deadline);
+        tick4();
+        return arrived;
+    }
+    // One reading after a request or the start-up greeting: the
+    // acknowledgement tick, then the temperature tick.
+    void completeExchange(milliseconds deadline = milliseconds(5000)) {
+        tick4AfterReply(deadline);
+        if (onUi([this] { return state_.ReadingPending; })) tick4AfterReply(deadline);
+    }
+
+    RecordingView view() {
+        return onUi([this] { return view_; });
+    }
+    DeviceState state() {
+        return onUi([this] { return state_; });
+    }
+    std::vector<std::string> errors() {
+        return onUi([this] { return errors_; });
+    }
+    bool timer2Enabled() {
+        return onUi([this] { return timer2_.enabled(); });
+    }
+    bool timer4Enabled() {
+        return onUi([this] { return timer4_.enabled(); });
+    }
+    int timer4Interval() {
+        return onUi([this] { return timer4_.interval(); });
+    }
+    bool downloadInProgress() {
+        return onUi([this] { return link_->downloadInProgress(); });
+    }
+    // Lets the line's silence timer run on: only the link's clock moves.
+    void advanceClock(std::int64_t ms) {
+        ui_.runSync([&] { time_.advanceBy(ms); });
+    }
+
+    emu::RecorderEmulator& emulator() { return *emulator_; }
+    // Takes the recorder away, as a pulled cable would: the line hangs up.
+    void pullCable() { emulator_.reset(); }
+
+    const emu::EmulatorOptions& options() const { return options_; }
+    std::vector<std::string> expectedReport() const {
+        return testing_support::expectedReport(options_, clockNow(), locale_);
+    }
+    LocalDateTime clockNow() const { return clock_.local; }
+    const LocaleInfo& locale() const { return locale_; }
+
+  private:
+    void guarded(const std::function<void()>& handler) {
+        try {
+            handler();
+        } catch (const ComError& e) {
+            errors_.push_back(e.what());
+        }
+    }
+
+    emu::EmulatorOptions options_;
+    std::unique_ptr<emu::RecorderEmulator> emulator_;
+    ThreadUiDispatcher ui_;
+    // Timers only hold their state: the test runs their ticks, so time_ is
+    // never advanced on its own.
+    VirtualTime time_;
+    VirtualClock clock_{time_};
+    VirtualTimer timer2_{time_, 4000};
+    VirtualTimer timer4_{time_, 30};
+    RecordingView view_;
+    DeviceState state_;
+    LocaleInfo locale_ = LocaleInfo::polish();
+    std::unique_ptr<ComPort> port_;
+    std::unique_ptr<RecorderLink> link_;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace kalorvis::testing_support
