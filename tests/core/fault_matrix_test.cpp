@@ -55,7 +55,7 @@ EmulatorOptions baseOptions() {
     // 26.5 (bytes 09 01) puts an event character into the transfer.
     options.samples = {227, 226, 265, -242, 0, 210};
     options.paced = false;
-    options.lateBy = milliseconds(300);
+    options.lateBy = milliseconds(1500);  // far beyond the 50 ms the test waits
     options.garbageEvery = milliseconds(25);
     return options;
 }
