@@ -3,6 +3,7 @@
 // theme. Run at build time on Qt's offscreen platform: make_icons <folder>
 #include <QApplication>
 #include <QDir>
+#include <QMessageLogContext>
 #include <QPixmap>
 #include <QString>
 #include <cstdio>
@@ -14,6 +15,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_icons <output folder>\n");
         return 2;
     }
+    // Keeps the build quiet: Qt's warnings about the missing desktop session
+    // (no runtime folder, no screen) do not matter for drawing pictures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fprintf(stderr, "make_icons: %s\n", qPrintable(text));
+        }
+    });
     // No screen is needed to draw into a pixmap.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
