@@ -25,7 +25,7 @@ quiet_ctest() {
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" "$@")
+(cd "$build" && QT_QPA_PLATFORM=offscreen quiet_ctest "$@")
 
 if [ "${KALORVIS_QUICK:-}" = "1" ]; then exit 0; fi
 
