@@ -12,22 +12,43 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KALORVIS_BUILD_DIR:-$root/build}
 jobs=$(nproc)
 
+# Totals over every ctest run, for one closing line.
+summaries=$(mktemp)
+trap 'rm -f "$summaries"' EXIT
+
 # ctest, showing failures and the summary but not a line per passing test.
 quiet_ctest() {
     local statuses
     set +e
     ctest --output-on-failure -j"$jobs" "$@" |
-        grep -vE '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Passed|Skipped)'
+        grep -vE '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Passed|Skipped)' |
+        tee -a "$summaries"
     statuses=("${PIPESTATUS[@]}")
     set -e
     return "${statuses[0]}"
+}
+
+# "N passed, N failed, N skipped" over all the runs above.
+print_totals() {
+    awk '/tests passed, [0-9]+ tests failed out of [0-9]+/ {
+             for (i = 1; i <= NF; i++) {
+                 if ($i == "failed") failed += $(i - 2)
+                 if ($i == "of") total += $(i + 1)
+             }
+         }
+         /^[ \t]+[0-9]+ - .*\(Skipped\)$/ { skipped++ }
+         END { printf "all runs: %d passed, %d failed, %d skipped\n",
+                      total - failed - skipped, failed, skipped }' "$summaries"
 }
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 (cd "$build" && QT_QPA_PLATFORM=offscreen quiet_ctest "$@")
 
-if [ "${KALORVIS_QUICK:-}" = "1" ]; then exit 0; fi
+if [ "${KALORVIS_QUICK:-}" = "1" ]; then
+    print_totals
+    exit 0
+fi
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 asan=${KALORVIS_ASAN_BUILD_DIR:-$root/build-asan}
@@ -46,7 +67,7 @@ KALORVIS_BUILD_DIR=$asan "$root/scripts/build.sh" \
 # two builds above.
 fuzz_cxx=${KALORVIS_FUZZ_CXX:-clang++-14}
 probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
+trap 'rm -rf "$probe" "$summaries"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
     >"$probe/probe.cpp"
 if command -v "$fuzz_cxx" >/dev/null &&
@@ -60,3 +81,4 @@ if command -v "$fuzz_cxx" >/dev/null &&
 else
     echo "== $fuzz_cxx with libFuzzer not found: fuzz runs skipped"
 fi
+print_totals
