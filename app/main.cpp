@@ -5,12 +5,16 @@
 
 #include "app/program.h"
 #include "app/quit_on_signal.h"
+#include "platform/widgets/pictures.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
     // Closing the main window ends the program, whatever else is shown.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Lets the desktop match the running program to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kalorvis"));
+    QApplication::setWindowIcon(kalorvis::pictures::programIcon());
 
     {
         kalorvis::Program program(kalorvis::Program::Options{});
