@@ -1,6 +1,7 @@
 // Kalorvis: the program entry. Creates the seven windows, shows the main
 // window and runs until it is closed; exits with code 0.
 #include <QApplication>
+#include <QDialog>
 #include <clocale>
 
 #include "app/program.h"
@@ -21,6 +22,15 @@ int main(int argc, char** argv) {
         // SIGTERM/SIGINT close the main window as its close box would, and
         // end any modal box that is open at that moment.
         kalorvis::QuitOnSignal onSignal([&program] {
+            // A modal box (an error box at start-up, a file dialog) runs its
+            // own loop, which quit() does not end before the main loop runs.
+            while (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+                if (QApplication::activeModalWidget() == modal) break;
+            }
             if (program.hasMainWindow()) program.form1().close();
             QCoreApplication::quit();
         });
