@@ -15,7 +15,9 @@ double dpiFactor() {
 }
 }  // namespace
 
-int scaled(int pixels96) { return static_cast<int>(std::lround(pixels96 * dpiFactor())); }
+int scaled(int pixels96) {
+    return static_cast<int>(std::lround(pixels96 * dpiFactor()));
+}
 
 QRect scaledRect(int left, int top, int width, int height) {
     return {scaled(left), scaled(top), scaled(width), scaled(height)};

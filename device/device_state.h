@@ -10,14 +10,14 @@ namespace kalorvis {
 // The log's sample table, entries numbered 1 to 400 as the transfer fills
 // them. Access outside 1..400 is a programming error and is refused.
 class SampleTable {
-public:
+  public:
     static constexpr int kFirst = 1;
     static constexpr int kLast = 400;
 
     TempValue& operator[](int entry) { return entries_.at(checked(entry)); }
     const TempValue& operator[](int entry) const { return entries_.at(checked(entry)); }
 
-private:
+  private:
     static std::size_t checked(int entry) {
         // at() below throws std::out_of_range for anything outside the table.
         return entry >= kFirst && entry <= kLast ? static_cast<std::size_t>(entry - kFirst)

@@ -8,7 +8,7 @@ namespace kalorvis {
 // What the device logic shows on screen. The Qt main window implements it;
 // tests record the calls. Texts are UTF-8.
 class DeviceView {
-public:
+  public:
     virtual ~DeviceView() = default;
     // Wysw: the temperature text display.
     virtual void setTemperatureText(const std::string& text) = 0;

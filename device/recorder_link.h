@@ -19,7 +19,7 @@ namespace kalorvis {
 // The owner wires: Timer2's tick -> Timer2Timer, Timer4's tick -> Timer4Timer,
 // the line's received-flag event -> ComPort1RxFlag, and the toolbar buttons.
 class RecorderLink {
-public:
+  public:
     RecorderLink(DeviceState& state, SerialLine& line, Timer& timer2, Timer& timer4,
                  DeviceView& view, const Clock& clock, const LocaleInfo& locale);
     ~RecorderLink();
@@ -44,7 +44,7 @@ public:
     // transfer may be on its way.
     bool downloadInProgress() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

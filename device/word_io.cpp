@@ -18,7 +18,8 @@ bool readWord(SerialLine& line, DeviceState& state) {
     bytes[0] = static_cast<std::uint8_t>(current & 0xFF);
     bytes[1] = static_cast<std::uint8_t>(current >> 8);
     const std::size_t delivered = line.read(bytes, 2);
-    state.RxWord = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
+    state.RxWord =
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
     return delivered == 2;
 }
 

@@ -16,7 +16,7 @@ struct LocalDateTime {
 
 // Time as the program's logic reads it, so tests can set it.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds on a steady clock (never jumps).
     virtual std::int64_t monotonicMs() const = 0;
@@ -26,7 +26,7 @@ public:
 
 // The system's clocks.
 class SystemClock final : public Clock {
-public:
+  public:
     std::int64_t monotonicMs() const override;
     LocalDateTime localNow() const override;
 };

@@ -9,13 +9,13 @@ namespace kalorvis {
 // message followed by " (win error code: N)", N being the system's errno, so
 // the user sees the same texts the recorder's documentation lists.
 class ComError : public std::runtime_error {
-public:
+  public:
     ComError(const std::string& message, int code)
         : std::runtime_error(message + " (win error code: " + std::to_string(code) + ")"),
           code_(code) {}
     int code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 

@@ -9,8 +9,8 @@ namespace kalorvis {
 
 LocaleInfo LocaleInfo::fromCurrentLocale() {
     LocaleInfo info;
-    if (const std::lconv* conv = std::localeconv(); conv && conv->decimal_point &&
-                                                    conv->decimal_point[0] != '\0') {
+    if (const std::lconv* conv = std::localeconv();
+        conv && conv->decimal_point && conv->decimal_point[0] != '\0') {
         info.decimalSeparator = conv->decimal_point;
     }
     // The standalone names ("październik") rather than the genitive ones
@@ -31,8 +31,8 @@ LocaleInfo LocaleInfo::fromCurrentLocale() {
 LocaleInfo LocaleInfo::polish() {
     LocaleInfo info;
     info.decimalSeparator = ",";
-    info.longMonthNames = {"styczeń", "luty",     "marzec",   "kwiecień",
-                           "maj",     "czerwiec", "lipiec",   "sierpień",
+    info.longMonthNames = {"styczeń",  "luty",        "marzec",   "kwiecień",
+                           "maj",      "czerwiec",    "lipiec",   "sierpień",
                            "wrzesień", "październik", "listopad", "grudzień"};
     info.timeFormat = "%H:%M:%S";
     return info;

@@ -10,7 +10,7 @@ namespace kalorvis {
 // a termios device with a monitor thread; tests may supply their own.
 // Every operation that the system refuses throws ComError.
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
 
     // Opens the line with its fixed settings; throws ComError and leaves the

@@ -10,7 +10,7 @@ namespace kalorvis {
 // - setInterval() on a stopped timer only stores the value.
 // The owner connects the tick to the right handler.
 class Timer {
-public:
+  public:
     virtual ~Timer() = default;
     virtual void setEnabled(bool enabled) = 0;
     virtual bool enabled() const = 0;

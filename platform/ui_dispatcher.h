@@ -8,7 +8,7 @@ namespace kalorvis {
 // program posts to its event loop; tests may run the task on a thread of
 // their own or queue it and run it by hand.
 class UiDispatcher {
-public:
+  public:
     virtual ~UiDispatcher() = default;
     // Queues task to run on the user-interface thread and returns at once.
     virtual void post(std::function<void()> task) = 0;

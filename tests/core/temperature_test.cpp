@@ -22,12 +22,9 @@ TEST_P(TemperatureTextTest, ShortestDecimalFormWithGivenSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, TemperatureTextTest,
-                         ::testing::Values(TextCase{215, "21,5", "21.5"},
-                                           TextCase{210, "21", "21"},
-                                           TextCase{-53, "-5,3", "-5.3"},
-                                           TextCase{5, "0,5", "0.5"},
-                                           TextCase{-5, "-0,5", "-0.5"},
-                                           TextCase{0, "0", "0"},
+                         ::testing::Values(TextCase{215, "21,5", "21.5"}, TextCase{210, "21", "21"},
+                                           TextCase{-53, "-5,3", "-5.3"}, TextCase{5, "0,5", "0.5"},
+                                           TextCase{-5, "-0,5", "-0.5"}, TextCase{0, "0", "0"},
                                            TextCase{-1000, "-100", "-100"},
                                            TextCase{32767, "3276,7", "3276.7"},
                                            TextCase{-32768, "-3276,8", "-3276.8"}));
@@ -39,8 +36,7 @@ TEST(TemperatureText, FractionOfFourDigitsDropsOnlyTrailingZeros) {
 }
 
 TEST(TemperatureText, ExtremesOfTheValueTypeDoNotOverflow) {
-    EXPECT_EQ(temperatureText(std::numeric_limits<TempValue>::min(), "."),
-              "-922337203685477.5808");
+    EXPECT_EQ(temperatureText(std::numeric_limits<TempValue>::min(), "."), "-922337203685477.5808");
 }
 
 TEST(WordToTemperature, IsExactTenths) {
