@@ -27,6 +27,7 @@
 #include "platform/widgets/vr_meter.h"
 #include "platform/widgets/vr_user_led.h"
 #include "report/report_file.h"
+#include "report/report_renderer.h"
 #include "report/statistics.h"
 
 namespace kalorvis {
@@ -289,6 +290,10 @@ void TForm1::hideBusyWindow() {
 
 void TForm1::replaceReportLines(const std::vector<std::string>& lines) {
     Memo1->replaceLines(lines);
+}
+
+void TForm1::showLogReport(DeviceState& state) {
+    replaceReportLines(RenderLogReport(state, services_.clock.localNow(), services_.locale));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "device/device_view.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
@@ -108,7 +108,9 @@ class TForm1 final : public QWidget, public DeviceView {
     void showNoDeviceNotice() override;
     void showBusyWindow() override;
     void hideBusyWindow() override;
-    void replaceReportLines(const std::vector<std::string>& lines) override;
+    void showLogReport(DeviceState& state) override;
+    // Memo1: replaces all lines of the report pane.
+    void replaceReportLines(const std::vector<std::string>& lines);
 
     // For the program and for tests.
     DeviceState& deviceState() { return state_; }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "model/device_state.h"
+
 namespace kalorvis {
 
 // What the device logic shows on screen. The Qt main window implements it;
@@ -23,8 +25,10 @@ class DeviceView {
     // Form2, the busy window of a download.
     virtual void showBusyWindow() = 0;
     virtual void hideBusyWindow() = 0;
-    // Memo1: replaces all lines of the report pane.
-    virtual void replaceReportLines(const std::vector<std::string>& lines) = 0;
+    // A log transfer was decoded into state: its report replaces all lines
+    // of the report pane Memo1. Rendering the report is the layer above's; it
+    // steps the state's row cursor and time as it writes the rows.
+    virtual void showLogReport(DeviceState& state) = 0;
 };
 
 }  // namespace kalorvis

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "device/device_view.h"
 #include "platform/locale_info.h"
 #include "platform/serial_line.h"

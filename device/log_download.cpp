@@ -3,7 +3,6 @@
 #include <array>
 
 #include "device/word_io.h"
-#include "report/report_renderer.h"
 
 namespace kalorvis {
 
@@ -42,7 +41,7 @@ void LogDownload::finish() {
     arbiter_.downloadEnded();
     applyLogTransfer(assembler_.transfer(), state_);
     assembler_.reset();
-    view_.replaceReportLines(RenderLogReport(state_, clock_.localNow(), locale_));
+    view_.showLogReport(state_);
     view_.hideBusyWindow();
     state_.LogReady = true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "device/device_view.h"
 #include "device/line_arbiter.h"
 #include "device/log_transfer.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 
 namespace kalorvis {
 

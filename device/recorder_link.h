@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "device/device_view.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"

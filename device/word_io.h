@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "platform/serial_line.h"
 
 namespace kalorvis {

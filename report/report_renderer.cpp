@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "device/temperature.h"
+#include "model/temperature.h"
 
 namespace kalorvis {
 

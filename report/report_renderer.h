@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 

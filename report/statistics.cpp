@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "device/temperature.h"
+#include "model/temperature.h"
 
 namespace kalorvis {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 
 namespace kalorvis {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "device/temperature.h"
+#include "model/temperature.h"
 
 namespace {
 

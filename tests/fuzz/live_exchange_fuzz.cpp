@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "device/reading_display.h"
 #include "device/recorder_link.h"
 #include "platform/com_error.h"
@@ -97,7 +97,7 @@ struct World {
     FakeSerialLine line;
     VirtualTimer timer2{time, 4000};
     VirtualTimer timer4{time, 30};
-    RecordingView view;
+    RecordingView view{clock, locale};
     DeviceState state;
     LocaleInfo locale = LocaleInfo::polish();
     RecorderLink link{state, line, timer2, timer4, view, clock, locale};

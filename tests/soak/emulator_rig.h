@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "device/log_transfer.h"
 #include "device/recorder_link.h"
 #include "platform/com_error.h"
@@ -72,9 +73,9 @@ class EmulatorRig {
     // Runs code on the user-interface thread and waits for it.
     template <typename F>
     auto onUi(F f) {
-        decltype(f()) result{};
-        ui_.runSync([&] { result = f(); });
-        return result;
+        std::optional<decltype(f())> result;
+        ui_.runSync([&] { result.emplace(f()); });
+        return std::move(*result);
     }
 
     // Runs a handler on the user-interface thread as the event loop would.
@@ -173,7 +174,7 @@ class EmulatorRig {
     VirtualClock clock_{time_};
     VirtualTimer timer2_{time_, 4000};
     VirtualTimer timer4_{time_, 30};
-    RecordingView view_;
+    RecordingView view_{clock_, locale_};
     DeviceState state_;
     LocaleInfo locale_ = LocaleInfo::polish();
     std::unique_ptr<ComPort> port_;

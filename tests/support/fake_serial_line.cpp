@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "platform/com_error.h"
 
 namespace kalorvis::testing_support {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "device/recorder_link.h"
 #include "platform/locale_info.h"
 #include "tests/support/fake_recorder.h"
@@ -42,7 +42,7 @@ struct LinkHarness {
     FakeSerialLine line;
     VirtualTimer timer2{time, 4000};
     VirtualTimer timer4{time, 30};
-    RecordingView view;
+    RecordingView view{clock, locale};
     DeviceState state;
     LocaleInfo locale = LocaleInfo::polish();
     FakeRecorder recorder{time, line};

@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "device/device_view.h"
+#include "platform/clock.h"
+#include "platform/locale_info.h"
+#include "report/report_renderer.h"
 
 namespace kalorvis::testing_support {
 
 // Remembers what the device logic showed, and how often.
 class RecordingView final : public DeviceView {
   public:
+    // A decoded log is rendered as the main window renders it, with this
+    // clock and locale.
+    RecordingView(const Clock& clock, const LocaleInfo& locale) : clock_(&clock), locale_(&locale) {}
+
     void setTemperatureText(const std::string& text) override { temperatureText = text; }
     void setMeterPosition(int degrees) override { meter = degrees; }
     void setApplicationTitle(const std::string& text) override { title = text; }
@@ -21,8 +28,8 @@ class RecordingView final : public DeviceView {
         ++busyShown;
     }
     void hideBusyWindow() override { busyVisible = false; }
-    void replaceReportLines(const std::vector<std::string>& lines) override {
-        reportLines = lines;
+    void showLogReport(DeviceState& state) override {
+        reportLines = RenderLogReport(state, clock_->localNow(), *locale_);
         ++reportReplaced;
     }
 
@@ -35,6 +42,10 @@ class RecordingView final : public DeviceView {
     int busyShown = 0;
     std::vector<std::string> reportLines;
     int reportReplaced = 0;
+
+  private:
+    const Clock* clock_;
+    const LocaleInfo* locale_;
 };
 
 }  // namespace kalorvis::testing_support

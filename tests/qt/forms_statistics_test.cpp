@@ -6,7 +6,7 @@
 
 #include "app/form3_statistics.h"
 #include "platform/widgets/vr_matrix.h"
-#include "widgets_test_support.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/form7_help.h"
 #include "app/report_pane.h"
 #include "platform/widgets/vr_matrix.h"
-#include "tests/app/main_window_fixture.h"
+#include "tests/qt/main_window_fixture.h"
 #include "tests/support/fake_recorder.h"
 
 namespace kalorvis::testing_support {

@@ -14,7 +14,7 @@
 #include "app/form6_no_device.h"
 #include "app/form7_help.h"
 #include "platform/widgets/qt_timer.h"
-#include "widgets_test_support.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {

@@ -17,7 +17,7 @@
 #include "app/form7_help.h"
 #include "app/framed_panel.h"
 #include "app/window_layout.h"
-#include "widgets_test_support.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {

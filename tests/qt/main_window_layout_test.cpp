@@ -19,7 +19,7 @@
 #include "platform/widgets/vr_matrix.h"
 #include "platform/widgets/vr_meter.h"
 #include "platform/widgets/vr_user_led.h"
-#include "tests/app/main_window_fixture.h"
+#include "tests/qt/main_window_fixture.h"
 
 namespace kalorvis::testing_support {
 namespace {

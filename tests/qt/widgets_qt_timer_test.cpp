@@ -6,7 +6,7 @@
 
 #include "platform/widgets/qt_timer.h"
 #include "platform/widgets/qt_ui_dispatcher.h"
-#include "tests/app/widgets_test_support.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {

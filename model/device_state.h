@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "device/temperature.h"
+#include "model/temperature.h"
 
 namespace kalorvis {
 

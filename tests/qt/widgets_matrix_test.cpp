@@ -7,7 +7,7 @@
 
 #include "platform/widgets/matrix_font.h"
 #include "platform/widgets/vr_matrix.h"
-#include "tests/app/widgets_test_support.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {

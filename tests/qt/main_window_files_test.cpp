@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "app/report_pane.h"
-#include "tests/app/main_window_fixture.h"
+#include "tests/qt/main_window_fixture.h"
 
 namespace kalorvis::testing_support {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/device_state.h"
+#include "model/device_state.h"
 #include "platform/com_error.h"
 #include "platform/com_port.h"
 #include "tests/support/poll_until.h"

@@ -3,7 +3,7 @@
 
 #include "platform/widgets/qt_timer.h"
 #include "platform/widgets/vr_matrix.h"
-#include "tests/app/main_window_fixture.h"
+#include "tests/qt/main_window_fixture.h"
 
 namespace kalorvis::testing_support {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/temperature.h"
+#include "model/temperature.h"
 
 namespace kalorvis {
 

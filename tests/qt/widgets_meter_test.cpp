@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/widgets/vr_meter.h"
-#include "tests/app/widgets_test_support.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {

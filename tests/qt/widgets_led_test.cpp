@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "platform/widgets/vr_user_led.h"
-#include "tests/app/widgets_test_support.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {

@@ -11,7 +11,7 @@
 #include "app/form5_about.h"
 #include "app/form7_help.h"
 #include "app/help_text.h"
-#include "widgets_test_support.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/error_box.h"
 #include "platform/com_error.h"
 #include "platform/widgets/qt_timer.h"
-#include "tests/app/main_window_fixture.h"
+#include "tests/qt/main_window_fixture.h"
 
 namespace kalorvis::testing_support {
 namespace {
