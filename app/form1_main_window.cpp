@@ -18,8 +18,10 @@
 #include "app/framed_panel.h"
 #include "app/report_file_dialogs.h"
 #include "app/report_pane.h"
+#include "app/timing.h"
 #include "app/window_layout.h"
 #include "device/recorder_link.h"
+#include "device/timing.h"
 #include "platform/widgets/pictures.h"
 #include "platform/widgets/qt_timer.h"
 #include "platform/widgets/qt_ui_dispatcher.h"
@@ -60,11 +62,11 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
     line_->setRxFlagHandler([this] { ComPort1RxFlag(); });
 
     Timer1 = new QtTimer(
-        900, true, [this] { Timer1Timer(); }, this);
+        kClockTickMs, true, [this] { Timer1Timer(); }, this);
     Timer2 = new QtTimer(
-        4000, false, [this] { Timer2Timer(); }, this);
+        kCyclicReadingMs, false, [this] { Timer2Timer(); }, this);
     Timer4 = new QtTimer(
-        30, false, [this] { Timer4Timer(); }, this);
+        kFirstAckWaitMs, false, [this] { Timer4Timer(); }, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer4->setObjectName(QStringLiteral("Timer4"));

@@ -4,6 +4,7 @@
 
 #include "app/framed_panel.h"
 #include "app/secondary_window.h"
+#include "app/timing.h"
 #include "app/window_layout.h"
 #include "platform/widgets/qt_timer.h"
 
@@ -14,7 +15,6 @@ namespace {
 constexpr int kDotsLeft = 184;
 constexpr int kDotsTop = 16;
 constexpr int kDotsHeight = 20;
-constexpr int kAnimationStepMs = 100;
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
                   bool bold) {
@@ -64,7 +64,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, kToolWindowFlags) {
                        scaledRect(kDotsLeft, kDotsTop, 26, kDotsHeight), true);
 
     timer1_ = new QtTimer(
-        kAnimationStepMs, true, [this] { Timer1Timer(); }, this);
+        kBusyAnimationStepMs, true, [this] { Timer1Timer(); }, this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
 
     FormCreate();

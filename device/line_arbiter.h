@@ -3,13 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device/timing.h"
 #include "platform/clock.h"
 
 namespace kalorvis {
-
-// How long a download may keep the line without a sign of its transfer
-// before a reading request takes the line back.
-inline constexpr std::int64_t kDownloadSilenceMs = 5000;
 
 // Decides who may use the line: the live exchange or the log download, so
 // that neither consumes or discards the other's bytes.

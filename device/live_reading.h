@@ -1,18 +1,13 @@
 #pragma once
 
-#include "model/device_state.h"
 #include "device/device_view.h"
+#include "device/timing.h"
+#include "model/device_state.h"
 #include "platform/locale_info.h"
 #include "platform/serial_line.h"
 #include "platform/timer.h"
 
 namespace kalorvis {
-
-// Timer intervals of the live exchange, in milliseconds.
-inline constexpr int kFirstAckWaitMs = 30;      // Timer4's stored interval
-inline constexpr int kAckWaitMs = 20;           // after a completed reading
-inline constexpr int kTemperatureWaitMs = 900;  // after the acknowledgement
-inline constexpr int kCyclicReadingMs = 4000;   // Timer2
 
 // The live temperature exchange: greeting, acknowledgement, measure command,
 // temperature word, paced by Timer4; and cyclic reading with Timer2 and Led1.

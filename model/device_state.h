@@ -30,11 +30,10 @@ class SampleTable {
 inline constexpr std::int16_t cmdDownloadLog = 1;
 inline constexpr std::int16_t cmdMeasure = 2;
 inline constexpr std::int16_t cmdHello = 3;
-// The acknowledgement word, and the word that ends a log transfer.
+// The acknowledgement word, and the word that ends a log transfer; the
+// terminator's second byte (C4 09) is the line's event character.
 inline constexpr std::int16_t kAckWord = 3;
 inline constexpr std::int16_t LogTerminator = 2500;
-// The line's event character (TAB), the terminator's second byte.
-inline constexpr std::uint8_t kEventChar = 9;
 
 // Everything the device logic shares for the whole run. Numbers start at 0 and
 // flags clear; the link start-up gives the flags their start values.

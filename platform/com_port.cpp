@@ -22,8 +22,6 @@ namespace kalorvis {
 
 namespace {
 
-constexpr std::uint8_t kEventChar = ComPort::kEventCharacter;
-
 // A write gets 100 ms per byte plus one second before it counts as failed.
 constexpr std::int64_t kWriteMsPerByte = 100;
 constexpr std::int64_t kWriteMsConstant = 1000;

@@ -30,8 +30,6 @@ class ComPort final : public SerialLine {
     // Largest number of bytes held in the input queue. While it is full the
     // monitor stops reading the device, so the kernel keeps further bytes.
     static constexpr std::size_t kInputQueueLimit = 64 * 1024;
-    // The event character that raises the received-flag event.
-    static constexpr std::uint8_t kEventCharacter = 9;
 
     ComPort(std::string portName, UiDispatcher& dispatcher);
     ~ComPort() override;

@@ -6,6 +6,10 @@
 
 namespace kalorvis {
 
+// The line's event character (TAB): each such byte received raises the
+// received-flag event. It is the second byte of the recorder's log terminator.
+inline constexpr std::uint8_t kEventChar = 9;
+
 // What the device logic needs of the serial line. The real line (ComPort) is
 // a termios device with a monitor thread; tests may supply their own.
 // Every operation that the system refuses throws ComError.

@@ -16,9 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "model/device_state.h"
 #include "device/reading_display.h"
 #include "device/recorder_link.h"
+#include "device/timing.h"
+#include "model/device_state.h"
 #include "platform/com_error.h"
 #include "platform/locale_info.h"
 #include "tests/fuzz/fuzz_check.h"
@@ -95,8 +96,8 @@ struct World {
     VirtualTime time;
     VirtualClock clock{time};
     FakeSerialLine line;
-    VirtualTimer timer2{time, 4000};
-    VirtualTimer timer4{time, 30};
+    VirtualTimer timer2{time, kCyclicReadingMs};
+    VirtualTimer timer4{time, kFirstAckWaitMs};
     RecordingView view{clock, locale};
     DeviceState state;
     LocaleInfo locale = LocaleInfo::polish();

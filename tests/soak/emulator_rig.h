@@ -15,9 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "model/device_state.h"
 #include "device/log_transfer.h"
 #include "device/recorder_link.h"
+#include "device/timing.h"
+#include "model/device_state.h"
 #include "platform/com_error.h"
 #include "platform/com_port.h"
 #include "platform/locale_info.h"
@@ -172,8 +173,8 @@ class EmulatorRig {
     // never advanced on its own.
     VirtualTime time_;
     VirtualClock clock_{time_};
-    VirtualTimer timer2_{time_, 4000};
-    VirtualTimer timer4_{time_, 30};
+    VirtualTimer timer2_{time_, kCyclicReadingMs};
+    VirtualTimer timer4_{time_, kFirstAckWaitMs};
     RecordingView view_{clock_, locale_};
     DeviceState state_;
     LocaleInfo locale_ = LocaleInfo::polish();

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/device_state.h"
 #include "device/recorder_link.h"
+#include "device/timing.h"
+#include "model/device_state.h"
 #include "platform/locale_info.h"
 #include "tests/support/fake_recorder.h"
 #include "tests/support/fake_serial_line.h"
@@ -40,8 +41,8 @@ struct LinkHarness {
     VirtualTime time;
     VirtualClock clock{time};
     FakeSerialLine line;
-    VirtualTimer timer2{time, 4000};
-    VirtualTimer timer4{time, 30};
+    VirtualTimer timer2{time, kCyclicReadingMs};
+    VirtualTimer timer4{time, kFirstAckWaitMs};
     RecordingView view{clock, locale};
     DeviceState state;
     LocaleInfo locale = LocaleInfo::polish();
