@@ -1,5 +1,9 @@
 #include "app/report_pane.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <memory>
+
 namespace kalorvis {
 
 ReportPane::ReportPane(QWidget* parent) : QPlainTextEdit(parent) {
@@ -9,6 +13,19 @@ ReportPane::ReportPane(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(false);
     // One empty line, followed by the caret's line: the pane's text is CR LF.
     setPlainText(QStringLiteral("\n"));
+}
+
+void ReportPane::addContextAction(QAction* action) {
+    contextActions_.append(action);
+}
+
+void ReportPane::contextMenuEvent(QContextMenuEvent* event) {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(event->pos()));
+    if (!contextActions_.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(contextActions_);
+    }
+    menu->exec(event->globalPos());
 }
 
 std::string ReportPane::paneText() const {

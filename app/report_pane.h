@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPlainTextEdit>
 #include <string>
 #include <string_view>
@@ -24,6 +25,17 @@ class ReportPane : public QPlainTextEdit {
     void replaceLines(const std::vector<std::string>& lines);
     // Empties the pane: no line at all, not even an empty one.
     void clearPane();
+
+    // Actions of the program's own, shown under the editing actions of the
+    // pane's context menu, in the order added.
+    void addContextAction(QAction* action);
+    const QList<QAction*>& contextActions() const { return contextActions_; }
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    QList<QAction*> contextActions_;
 };
 
 // Conversions between the pane's text and the widget's, kept apart so they
