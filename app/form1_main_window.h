@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "model/device_state.h"
 #include "device/device_view.h"
+#include "model/device_state.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 #include "platform/serial_line.h"

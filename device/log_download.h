@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/device_state.h"
 #include "device/device_view.h"
 #include "device/line_arbiter.h"
 #include "device/log_transfer.h"
+#include "model/device_state.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 #include "platform/serial_line.h"

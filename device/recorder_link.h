@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "model/device_state.h"
 #include "device/device_view.h"
+#include "model/device_state.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 #include "platform/serial_line.h"

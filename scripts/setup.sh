@@ -10,6 +10,7 @@ packages=(
     locales
     xvfb xauth
     clang-14 libclang-rt-14-dev   # libFuzzer for the fuzz targets
+    clang-format-14               # scripts/check_format.sh, run by the tests
     valgrind                      # scripts/soak.sh
     file dpkg-dev                 # the Debian package (cpack)
 )

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "model/device_state.h"
 #include "device/log_transfer.h"
+#include "model/device_state.h"
 #include "platform/locale_info.h"
 #include "report/report_renderer.h"
 

@@ -16,7 +16,8 @@ class RecordingView final : public DeviceView {
   public:
     // A decoded log is rendered as the main window renders it, with this
     // clock and locale.
-    RecordingView(const Clock& clock, const LocaleInfo& locale) : clock_(&clock), locale_(&locale) {}
+    RecordingView(const Clock& clock, const LocaleInfo& locale)
+        : clock_(&clock), locale_(&locale) {}
 
     void setTemperatureText(const std::string& text) override { temperatureText = text; }
     void setMeterPosition(int degrees) override { meter = degrees; }
