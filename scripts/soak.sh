@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KALORVIS_BUILD_DIR:-$root/build}
 export KALORVIS_SOAK_EXCHANGES=${KALORVIS_SOAK_EXCHANGES:-3000}
 export KALORVIS_SOAK_DOWNLOADS=${KALORVIS_SOAK_DOWNLOADS:-300}
-tests=$build/tests/kalorvis_core_tests
+tests=$build/tests/kalorvis_pty_tests
 filter='SoakLink.*'
 
 "$root/scripts/setup.sh"
