@@ -20,9 +20,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 // One byte on a 4800-baud 8N1 line: ten bit times.
 constexpr auto kByteTime = std::chrono::microseconds(2083);
-// The word sent instead of the acknowledgement: its low byte is the
-// acknowledgement's, so only a full 16-bit comparison tells them apart.
-constexpr std::int16_t kWrongAckWord = 0x0103;
 
 [[noreturn]] void failWithErrno(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -36,35 +33,10 @@ struct Outgoing {
     bool hangUpAfter = false;
 };
 
-std::vector<std::uint8_t> garbageBurst(int number) {
-    return {9, static_cast<std::uint8_t>(0x30 + number % 64), 0x00, 9, 0xA5};
-}
-
 }  // namespace
 
-std::vector<std::uint8_t> wordBytes(std::int16_t word) {
-    const auto bits = static_cast<std::uint16_t>(word);
-    return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)};
-}
-
-std::vector<std::uint8_t> logTransferBytes(const EmulatorOptions& options) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(6 + 2 * options.samples.size());
-    bytes.push_back(static_cast<std::uint8_t>(options.logStart.month));
-    bytes.push_back(static_cast<std::uint8_t>(options.logStart.day));
-    bytes.push_back(static_cast<std::uint8_t>(options.logStart.hour));
-    bytes.push_back(static_cast<std::uint8_t>(options.logStart.minute));
-    for (const std::int16_t sample : options.samples) {
-        const auto word = wordBytes(sample);
-        bytes.insert(bytes.end(), word.begin(), word.end());
-    }
-    const auto end = wordBytes(kTerminatorWord);
-    bytes.insert(bytes.end(), end.begin(), end.end());
-    return bytes;
-}
-
 RecorderEmulator::RecorderEmulator(EmulatorOptions options)
-    : options_(std::move(options)), temperature_(options_.temperatureTenths) {
+    : model_(options), paced_(options.paced), temperature_(options.temperatureTenths) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) failWithErrno("posix_openpt");
     char name[128];
@@ -155,49 +127,42 @@ bool RecorderEmulator::waitFor(const std::function<bool(const EmulatorCounters&)
 void RecorderEmulator::run() {
     std::deque<Outgoing> out;
     auto nextByte = SteadyClock::now();
-    auto nextGarbage = SteadyClock::now() + options_.garbageEvery;
+    auto nextGarbage = SteadyClock::now() + model_.unaskedEvery();
 
     auto answer = [&](std::uint8_t command, SteadyClock::time_point now) {
-        Outgoing reply;
-        switch (command) {
-            case kCommandHello:
+        model_.setTemperatureTenths(temperature_.load());
+        const Answer a = model_.answer(command);
+        switch (a.reply) {
+            case Reply::Ack:
                 ++greetings_;
-                reply.bytes = wordBytes(options_.fault == Fault::NoAck ? kWrongAckWord : 3);
                 break;
-            case kCommandMeasure:
+            case Reply::Temperature:
                 ++measures_;
-                reply.bytes = wordBytes(temperature_.load());
                 break;
-            case kCommandLog:
+            case Reply::Log:
                 ++downloads_;
-                reply.bytes = logTransferBytes(options_);
-                if (options_.fault == Fault::HangupDuringLog) {
-                    reply.bytes.resize(reply.bytes.size() / 2);
-                    reply.hangUpAfter = true;
-                }
                 break;
-            default:
+            case Reply::Unknown:
                 ++unknown_;
-                return;
+                break;
         }
-        if (options_.fault == Fault::Silent) return;
-        if (options_.fault == Fault::Short) reply.bytes.resize(1);
-        reply.due =
-            now + (options_.fault == Fault::Late ? options_.lateBy : std::chrono::milliseconds(0));
-        out.push_back(std::move(reply));
+        for (std::size_t i = 0; i < a.pieces.size(); ++i) {
+            const bool last = i + 1 == a.pieces.size();
+            out.push_back({now + a.pieces[i].after, a.pieces[i].bytes, 0, last && a.hangUpAfter});
+        }
     };
 
     while (!stopping_) {
         auto now = SteadyClock::now();
-        if (options_.fault == Fault::Garbage && now >= nextGarbage) {
-            out.push_back({now, garbageBurst(garbageBursts_.load()), 0, false});
+        if (model_.sendsUnasked() && now >= nextGarbage) {
+            out.push_back({now, model_.unaskedBurst(garbageBursts_.load()), 0, false});
             ++garbageBursts_;
-            nextGarbage = now + options_.garbageEvery;
+            nextGarbage = now + model_.unaskedEvery();
         }
 
         // Send what is due, one byte per byte time when paced.
         auto wakeAt = now + std::chrono::milliseconds(200);
-        if (options_.fault == Fault::Garbage) wakeAt = std::min(wakeAt, nextGarbage);
+        if (model_.sendsUnasked()) wakeAt = std::min(wakeAt, nextGarbage);
         bool waitWritable = false;
         while (!out.empty()) {
             Outgoing& o = out.front();
@@ -205,11 +170,11 @@ void RecorderEmulator::run() {
                 wakeAt = std::min(wakeAt, o.due);
                 break;
             }
-            if (options_.paced && nextByte > now) {
+            if (paced_ && nextByte > now) {
                 wakeAt = std::min(wakeAt, nextByte);
                 break;
             }
-            const std::size_t want = options_.paced ? 1 : o.bytes.size() - o.sent;
+            const std::size_t want = paced_ ? 1 : o.bytes.size() - o.sent;
             const ssize_t n = want == 0 ? 0 : ::write(master_, o.bytes.data() + o.sent, want);
             if (n < 0) {
                 if (errno == EINTR) continue;
@@ -218,7 +183,7 @@ void RecorderEmulator::run() {
             }
             o.sent += static_cast<std::size_t>(n);
             bytesSent_ += static_cast<std::uint64_t>(n);
-            if (options_.paced) nextByte = std::max(nextByte, now) + kByteTime;
+            if (paced_) nextByte = std::max(nextByte, now) + kByteTime;
             if (o.sent < o.bytes.size()) continue;
             if (o.hangUpAfter) {
                 // Let the other side take the half transfer in (the held

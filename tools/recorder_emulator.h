@@ -8,39 +8,15 @@
 #include <thread>
 #include <vector>
 
+#include "tools/recorder_model.h"
+
 namespace kalorvis::emu {
 
-// Ways the emulated recorder can misbehave, for trying the program's error
-// paths without hardware.
-enum class Fault {
-    None,
-    Silent,           // reads commands, answers nothing
-    NoAck,            // answers the greeting with the word 259 (bytes 03 01)
-    Short,            // sends only the first byte of every reply
-    Late,             // sends every reply lateBy after the command
-    HangupDuringLog,  // sends half a log transfer, then closes the line
-    Garbage,          // also sends unsolicited bytes (with TABs) every garbageEvery
-};
-
-// Date and time of the first logged sample, as the recorder sends them.
-struct LogStart {
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-};
-
-struct EmulatorOptions {
-    // The live temperature, in tenths of a degree.
-    std::int16_t temperatureTenths = 215;
-    LogStart logStart;
-    // The logged samples, in tenths of a degree, oldest first.
-    std::vector<std::int16_t> samples;
+// The recorder's answers and faults (RecorderBehaviour), and how they reach
+// the terminal.
+struct EmulatorOptions : RecorderBehaviour {
     // Pace replies like a 4800-baud line (about 2.1 ms a byte).
     bool paced = true;
-    Fault fault = Fault::None;
-    std::chrono::milliseconds lateBy{1200};
-    std::chrono::milliseconds garbageEvery{1000};
 };
 
 // What the emulator has seen and done so far.
@@ -53,19 +29,6 @@ struct EmulatorCounters {
     int garbageBursts = 0;
     bool hungUp = false;  // the line was closed by the hang-up fault
 };
-
-// Command bytes the recorder understands.
-inline constexpr std::uint8_t kCommandLog = 1;
-inline constexpr std::uint8_t kCommandMeasure = 2;
-inline constexpr std::uint8_t kCommandHello = 3;
-// The word that ends a log transfer; no sample may have this value.
-inline constexpr std::int16_t kTerminatorWord = 2500;
-
-// A word as the recorder sends it: low byte first.
-std::vector<std::uint8_t> wordBytes(std::int16_t word);
-// The whole log transfer: month, day, hour, minute, the sample words and the
-// terminator.
-std::vector<std::uint8_t> logTransferBytes(const EmulatorOptions& options);
 
 // The Velquist recorder on a pseudo-terminal. The constructor makes the
 // terminal (throws std::system_error if it cannot); the program under test
@@ -96,7 +59,9 @@ class RecorderEmulator {
     void run();
     void closeTerminal();
 
-    EmulatorOptions options_;
+    // What to answer; used by the recorder's thread alone once it runs.
+    RecorderModel model_;
+    bool paced_;
     std::string slavePath_;
     int master_ = -1;
     int slaveHold_ = -1;

@@ -117,7 +117,10 @@ TEST(RecorderEmulator, PacedOutputRunsNoFasterThanTheLine) {
     line.send(1);
     const Bytes got = line.collect(206, milliseconds(10000));
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(got, emu::logTransferBytes(options));
+    Bytes expected{0x03, 0x0F, 0x0E, 0x28};
+    for (int k = 0; k < 100; ++k) expected.insert(expected.end(), {0xD7, 0x00});  // 21.5
+    expected.insert(expected.end(), {0xC4, 0x09});
+    EXPECT_EQ(got, expected);
     // A lower bound only: a slow machine can make it later, never earlier.
     EXPECT_GE(took, milliseconds(380));
 }

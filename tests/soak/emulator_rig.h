@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "device/log_transfer.h"
 #include "device/recorder_link.h"
 #include "device/timing.h"
 #include "model/device_state.h"
@@ -43,14 +42,24 @@ bool waitUntil(Condition condition, milliseconds deadline = milliseconds(5000)) 
     return true;
 }
 
-// The report the program must show for the emulator's log: decoded from the
-// bytes the emulator sends, at the rig's fixed local date.
+// The report the program must show for the emulator's log, at the rig's fixed
+// local date: made from the options themselves, not from the bytes the
+// emulator sends, so that the encoding on either side of the line is checked.
+// The table keeps the first 399 samples and the terminator's 250 degrees.
 inline std::vector<std::string> expectedReport(const emu::EmulatorOptions& options,
                                                const LocalDateTime& now, const LocaleInfo& locale) {
-    LogTransferAssembler assembler;
-    assembler.feed(emu::logTransferBytes(options));
     DeviceState state;
-    applyLogTransfer(assembler.transfer(), state);
+    state.StartMonth = static_cast<std::int16_t>(options.logStart.month);
+    state.StartDay = static_cast<std::int16_t>(options.logStart.day);
+    state.LogHour = static_cast<std::int16_t>(options.logStart.hour);
+    state.LogMinute = static_cast<std::int16_t>(options.logStart.minute);
+    int entry = SampleTable::kFirst;
+    for (const std::int16_t tenths : options.samples) {
+        if (entry == SampleTable::kLast) break;
+        state.Samples[entry++] = TempValue{tenths} * 1000;
+    }
+    state.Samples[entry] = 2500000;
+    state.SampleEnd = static_cast<std::int16_t>(entry);
     return RenderLogReport(state, now, locale);
 }
 

@@ -10,8 +10,13 @@ namespace kalorvis {
 namespace {
 
 using testing_support::LinkHarness;
-using testing_support::logTransferBytes;
 using Bytes = std::vector<std::uint8_t>;
+
+// Transfers are written out byte by byte from the protocol (month, day, hour,
+// minute, each sample low byte first, the terminator C4 09), never taken from
+// an encoder. The fake recorder's log unless a test sets another: 15 March,
+// 14:40, samples 22.7 and 22.6.
+const Bytes kDefaultTransfer{0x03, 0x0F, 0x0E, 0x28, 0xE3, 0x00, 0xE2, 0x00, 0xC4, 0x09};
 
 // The report the pane must hold for a transfer: decoded on its own and rendered.
 std::vector<std::string> expectedReport(const Bytes& transfer, const LinkHarness& h) {
@@ -22,10 +27,15 @@ std::vector<std::string> expectedReport(const Bytes& transfer, const LinkHarness
     return RenderLogReport(state, h.clock.local, h.locale);
 }
 
-std::vector<std::int16_t> rampSamples(std::size_t count) {
-    std::vector<std::int16_t> samples;
-    for (std::size_t k = 1; k <= count; ++k) samples.push_back(static_cast<std::int16_t>(k));
-    return samples;
+// 28 February, 23:50, then the samples 1, 2, ..., count (low byte first).
+Bytes rampTransfer(std::size_t count) {
+    Bytes bytes{0x02, 0x1C, 0x17, 0x32};
+    for (std::size_t k = 1; k <= count; ++k) {
+        bytes.push_back(static_cast<std::uint8_t>(k & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(k >> 8));
+    }
+    bytes.insert(bytes.end(), {0xC4, 0x09});
+    return bytes;
 }
 
 // A harness whose recorder has answered a reading, so downloads may start.
@@ -55,7 +65,7 @@ TEST(LogDownload, DecodesTheTransferAndRendersTheReport) {
     EXPECT_TRUE(h.state.LogReady);
     EXPECT_FALSE(h.view.busyVisible);
     EXPECT_EQ(h.view.reportReplaced, 1);
-    EXPECT_EQ(h.view.reportLines, expectedReport(h.recorder.logTransfer, h));
+    EXPECT_EQ(h.view.reportLines, expectedReport(kDefaultTransfer, h));
     EXPECT_FALSE(h.link.downloadInProgress());
 }
 
@@ -85,17 +95,20 @@ TEST_P(TransferThroughLinkTest, DecodesOnceWholeAndNeverPastTheTable) {
     EXPECT_EQ(h.line.inputCount(), 0u);
 }
 
+// 9 9 9 9, then 265, 0x0900, 9 and 2499: a TAB in every field.
+const Bytes kNineEverywhere{0x09, 0x09, 0x09, 0x09, 0x09, 0x01, 0x00,
+                            0x09, 0x09, 0x00, 0xC3, 0x09, 0xC4, 0x09};
+
 INSTANTIATE_TEST_SUITE_P(
     Transfers, TransferThroughLinkTest,
-    ::testing::Values(
-        TransferCase{"Empty", logTransferBytes(5, 20, 8, 0, {}), 1, 0},
-        TransferCase{"Negative", logTransferBytes(1, 2, 3, 0, {-242}), 2, 0},
-        TransferCase{"Full399", logTransferBytes(2, 28, 23, 50, rampSamples(399)), 400, 0},
-        TransferCase{"Full399InPieces", logTransferBytes(2, 28, 23, 50, rampSamples(399)), 400, 37},
-        TransferCase{"Over399", logTransferBytes(2, 28, 23, 50, rampSamples(450)), 400, 64},
-        TransferCase{"NineEverywhere", logTransferBytes(9, 9, 9, 9, {265, 0x0900, 9, 2499}), 5, 1},
-        TransferCase{"NineEverywhereInOddPieces",
-                     logTransferBytes(9, 9, 9, 9, {265, 0x0900, 9, 2499}), 5, 3}),
+    ::testing::Values(TransferCase{"Empty", {0x05, 0x14, 0x08, 0x00, 0xC4, 0x09}, 1, 0},
+                      TransferCase{
+                          "Negative", {0x01, 0x02, 0x03, 0x00, 0x0E, 0xFF, 0xC4, 0x09}, 2, 0},
+                      TransferCase{"Full399", rampTransfer(399), 400, 0},
+                      TransferCase{"Full399InPieces", rampTransfer(399), 400, 37},
+                      TransferCase{"Over399", rampTransfer(450), 400, 64},
+                      TransferCase{"NineEverywhere", kNineEverywhere, 5, 1},
+                      TransferCase{"NineEverywhereInOddPieces", kNineEverywhere, 5, 3}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // The received-flag event comes as soon as a byte 9 arrives, here with the
@@ -103,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
 class EarlyEventTest : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(EarlyEventTest, WaitsForTheRestOfTheTransfer) {
-    const Bytes transfer = logTransferBytes(9, 9, 9, 0, {265, 0x0900, 225, 0x0909});
+    // 9 9 9 0, then 265, 0x0900, 225 and 0x0909.
+    const Bytes transfer{0x09, 0x09, 0x09, 0x00, 0x09, 0x01, 0x00,
+                         0x09, 0xE1, 0x00, 0x09, 0x09, 0xC4, 0x09};
     const std::size_t split = GetParam();
     Ready h;
     h.recorder.answersDownload = false;
@@ -127,7 +142,14 @@ TEST(LogDownload, RandomPiecesOfATransferDecodeTheSame) {
     std::mt19937 random(7321);
     std::vector<std::int16_t> samples{265, -242, 0x0900, 9, 2499, 0x09C3};
     for (int i = 0; i < 60; ++i) samples.push_back(static_cast<std::int16_t>(random() % 600));
-    const Bytes transfer = logTransferBytes(9, 30, 9, 20, samples);
+    // 9 30 9 20, the six samples above, the random ones, the terminator.
+    Bytes transfer{0x09, 0x1E, 0x09, 0x14, 0x09, 0x01, 0x0E, 0xFF,
+                   0x00, 0x09, 0x09, 0x00, 0xC3, 0x09, 0xC3, 0x09};
+    for (std::size_t k = 6; k < samples.size(); ++k) {
+        transfer.push_back(static_cast<std::uint8_t>(samples[k] & 0xFF));
+        transfer.push_back(static_cast<std::uint8_t>(samples[k] >> 8));
+    }
+    transfer.insert(transfer.end(), {0xC4, 0x09});
     for (int round = 0; round < 40; ++round) {
         Ready h;
         h.recorder.answersDownload = false;
@@ -156,7 +178,7 @@ TEST(LogDownload, HangUpMidTransferKeepsTheOldLogWhole) {
     // Second download: a byte 9 early on raises the event, then the line fails.
     h.recorder.answersDownload = false;
     h.clickDownload();
-    const Bytes second = logTransferBytes(9, 1, 9, 0, {100, 101, 102});
+    const Bytes second{0x09, 0x01, 0x09, 0x00, 0x64, 0x00, 0x65, 0x00, 0x66, 0x00, 0xC4, 0x09};
     h.line.deliver(Bytes(second.begin(), second.begin() + 6));
     h.line.failRead = true;
     h.line.deliver(Bytes{0x09, 0x01});
@@ -203,12 +225,13 @@ TEST(LogDownload, StopsCyclicReadingForGood) {
 
 TEST(LogDownload, SecondDownloadReplacesEverything) {
     Ready h;
-    h.recorder.logTransfer = logTransferBytes(1, 2, 3, 10, {11, 12, 13, 14, 15});
+    h.recorder.logTransfer = Bytes{0x01, 0x02, 0x03, 0x0A, 0x0B, 0x00, 0x0C, 0x00,
+                                   0x0D, 0x00, 0x0E, 0x00, 0x0F, 0x00, 0xC4, 0x09};
     h.clickDownload();
     h.time.advanceBy(1000);
     ASSERT_EQ(h.state.SampleEnd, 6);
 
-    const Bytes second = logTransferBytes(12, 31, 22, 50, {-1, -2});
+    const Bytes second{0x0C, 0x1F, 0x16, 0x32, 0xFF, 0xFF, 0xFE, 0xFF, 0xC4, 0x09};
     h.recorder.logTransfer = second;
     h.clickDownload();
     h.time.advanceBy(1000);
@@ -262,7 +285,7 @@ TEST(LogDownload, EventCharacterOutsideADownloadLeavesTheLineAlone) {
 
 TEST(LogDownload, BytesAfterTheTerminatorAreDropped) {
     Ready h;
-    Bytes transfer = logTransferBytes(3, 15, 14, 40, {227});
+    Bytes transfer{0x03, 0x0F, 0x0E, 0x28, 0xE3, 0x00, 0xC4, 0x09};
     const Bytes sent = transfer;
     transfer.insert(transfer.end(), {0x11, 0x09, 0x22});
     h.recorder.logTransfer = transfer;
@@ -301,7 +324,7 @@ TEST(LogDownload, TransferThatStopsHalfWayGivesTheLineBackAfterSilence) {
     Ready h;
     h.recorder.answersDownload = false;
     h.clickDownload();
-    const Bytes transfer = logTransferBytes(9, 1, 2, 0, {100, 101});
+    const Bytes transfer{0x09, 0x01, 0x02, 0x00, 0x64, 0x00, 0x65, 0x00, 0xC4, 0x09};
     h.line.deliver(Bytes(transfer.begin(), transfer.begin() + 5));  // event, then nothing
     h.time.advanceBy(4900);
     const std::size_t sent = h.line.written.size();
@@ -321,7 +344,7 @@ TEST(LogDownload, ProtocolTickDuringATransferDoesNotTouchTheLine) {
     Ready h;
     h.recorder.answersDownload = false;
     h.clickDownload();
-    const Bytes transfer = logTransferBytes(9, 1, 2, 0, {100, 101});
+    const Bytes transfer{0x09, 0x01, 0x02, 0x00, 0x64, 0x00, 0x65, 0x00, 0xC4, 0x09};
     h.line.deliver(Bytes(transfer.begin(), transfer.begin() + 7));
     const int reads = h.line.readCalls;
     const std::size_t queued = h.line.inputCount();
@@ -338,8 +361,10 @@ TEST(LogDownload, ProtocolTickDuringATransferDoesNotTouchTheLine) {
 TEST(LogDownload, SlowTransferIsNotSilence) {
     Ready h;
     // Two bytes every 300 ms: over seven seconds for the whole transfer.
-    std::vector<std::int16_t> samples(22, 200);
-    h.recorder.logTransfer = logTransferBytes(3, 15, 14, 40, samples);
+    Bytes transfer{0x03, 0x0F, 0x0E, 0x28};
+    for (int k = 0; k < 22; ++k) transfer.insert(transfer.end(), {0xC8, 0x00});  // 20.0
+    transfer.insert(transfer.end(), {0xC4, 0x09});
+    h.recorder.logTransfer = transfer;
     h.recorder.logChunkBytes = 2;
     h.recorder.logChunkSpacingMs = 300;
     h.clickDownload();
@@ -351,7 +376,7 @@ TEST(LogDownload, SlowTransferIsNotSilence) {
     h.time.advanceBy(3000);
     EXPECT_TRUE(h.state.LogReady);
     EXPECT_EQ(h.state.SampleEnd, 23);
-    EXPECT_EQ(h.view.reportLines, expectedReport(h.recorder.logTransfer, h));
+    EXPECT_EQ(h.view.reportLines, expectedReport(transfer, h));
 }
 
 TEST(LogDownload, AnotherClickWhileATransferIsAwaitedSendsNoSecondCommand) {

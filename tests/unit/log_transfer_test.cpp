@@ -5,14 +5,27 @@
 #include <cctype>
 #include <random>
 
-#include "tests/support/fake_recorder.h"
-
 namespace kalorvis {
 namespace {
 
-using testing_support::logTransferBytes;
-
+// Transfers are written out byte by byte here, from the protocol: month, day,
+// hour, minute, each sample low byte first, then the terminator C4 09. No
+// encoder of the program or of the emulator is asked, so a wrong constant or
+// byte order in either shows up as a failure.
 using Bytes = std::vector<std::uint8_t>;
+
+// A transfer whose samples are 1, 2, ..., count: the header, then the sample
+// words low byte first, then the terminator.
+Bytes rampTransfer(Bytes header, std::size_t count) {
+    Bytes bytes = std::move(header);
+    for (std::size_t k = 1; k <= count; ++k) {
+        bytes.push_back(static_cast<std::uint8_t>(k & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(k >> 8));
+    }
+    bytes.push_back(0xC4);
+    bytes.push_back(0x09);
+    return bytes;
+}
 
 LogTransferAssembler assembled(const Bytes& bytes) {
     LogTransferAssembler a;
@@ -87,16 +100,20 @@ TEST_P(ByteNineTest, CompletesOnlyOnTheLastByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ByteNineTest,
-    ::testing::Values(NineCase{"month", logTransferBytes(9, 1, 0, 0, {200})},
-                      NineCase{"day", logTransferBytes(1, 9, 0, 0, {200})},
-                      NineCase{"hour", logTransferBytes(1, 1, 9, 0, {200})},
-                      NineCase{"all header bytes", logTransferBytes(9, 9, 9, 9, {200})},
-                      NineCase{"sample low byte", logTransferBytes(1, 1, 0, 0, {265, 200})},
-                      NineCase{"sample high byte", logTransferBytes(1, 1, 0, 0, {0x09C4 - 1})},
-                      NineCase{"C4 then 09 across words",
-                               logTransferBytes(1, 1, 0, 0,
-                                                {static_cast<std::int16_t>(0xC400), 0x0109})},
-                      NineCase{"month C4 day 09", logTransferBytes(0xC4, 9, 0xC4, 9, {1})}),
+    ::testing::Values(
+        // 200 is C8 00.
+        NineCase{"month", {0x09, 0x01, 0x00, 0x00, 0xC8, 0x00, 0xC4, 0x09}},
+        NineCase{"day", {0x01, 0x09, 0x00, 0x00, 0xC8, 0x00, 0xC4, 0x09}},
+        NineCase{"hour", {0x01, 0x01, 0x09, 0x00, 0xC8, 0x00, 0xC4, 0x09}},
+        NineCase{"all header bytes", {0x09, 0x09, 0x09, 0x09, 0xC8, 0x00, 0xC4, 0x09}},
+        // 265 is 09 01.
+        NineCase{"sample low byte", {0x01, 0x01, 0x00, 0x00, 0x09, 0x01, 0xC8, 0x00, 0xC4, 0x09}},
+        // 2499, one below the terminator, is C3 09.
+        NineCase{"sample high byte", {0x01, 0x01, 0x00, 0x00, 0xC3, 0x09, 0xC4, 0x09}},
+        // The words C400 and 0109.
+        NineCase{"C4 then 09 across words",
+                 {0x01, 0x01, 0x00, 0x00, 0x00, 0xC4, 0x09, 0x01, 0xC4, 0x09}},
+        NineCase{"month C4 day 09", {0xC4, 0x09, 0xC4, 0x09, 0x01, 0x00, 0xC4, 0x09}}),
     [](const auto& param) {
         std::string name;
         for (const char c : std::string(param.param.where)) {
@@ -107,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LogTransferAssembler, TerminatorAtOddOffsetIsNotTheEnd) {
     // Samples 0xC400 and 0x0109 put the bytes C4 09 astride two words.
-    const auto bytes = logTransferBytes(1, 1, 0, 0, {static_cast<std::int16_t>(0xC400), 0x0109});
+    const Bytes bytes{0x01, 0x01, 0x00, 0x00, 0x00, 0xC4, 0x09, 0x01, 0xC4, 0x09};
     const auto a = assembled(bytes);
     ASSERT_TRUE(a.complete());
     EXPECT_EQ(a.transfer().samples,
@@ -115,7 +132,7 @@ TEST(LogTransferAssembler, TerminatorAtOddOffsetIsNotTheEnd) {
 }
 
 TEST(LogTransferAssembler, StopsTakingBytesAfterTheTerminator) {
-    Bytes bytes = logTransferBytes(1, 2, 3, 4, {100});
+    Bytes bytes{0x01, 0x02, 0x03, 0x04, 0x64, 0x00, 0xC4, 0x09};
     const std::size_t length = bytes.size();
     bytes.insert(bytes.end(), {0x55, 0x09, 0xC4, 0x09});
     LogTransferAssembler a;
@@ -134,9 +151,7 @@ class TransferLengthTest : public ::testing::TestWithParam<LengthCase> {};
 
 TEST_P(TransferLengthTest, NeverStoresPastTheTable) {
     const LengthCase& c = GetParam();
-    std::vector<std::int16_t> samples;
-    for (std::size_t k = 1; k <= c.samples; ++k) samples.push_back(static_cast<std::int16_t>(k));
-    const Bytes bytes = logTransferBytes(6, 1, 12, 0, samples);
+    const Bytes bytes = rampTransfer({0x06, 0x01, 0x0C, 0x00}, c.samples);
     ASSERT_EQ(bytes.size(), 6 + 2 * c.samples);
     const auto a = assembled(bytes);
     ASSERT_TRUE(a.complete());
@@ -155,9 +170,12 @@ INSTANTIATE_TEST_SUITE_P(Lengths, TransferLengthTest,
                                            LengthCase{2000, 400, 1601}));
 
 TEST(LogTransferAssembler, AnyChunkingGivesTheSameTransfer) {
-    std::vector<std::int16_t> samples{265, -242, 0x09C4 - 1, 2499, -32768, 32767, 9, 0x0900};
-    const Bytes bytes = logTransferBytes(9, 9, 9, 50, samples);
+    // 9 9 9 50, then 265, -242, 2499, 2499, -32768, 32767, 9 and 0x0900.
+    const Bytes bytes{0x09, 0x09, 0x09, 0x32, 0x09, 0x01, 0x0E, 0xFF, 0xC3, 0x09, 0xC3,
+                      0x09, 0x00, 0x80, 0xFF, 0x7F, 0x09, 0x00, 0x00, 0x09, 0xC4, 0x09};
     const LogTransfer whole = assembled(bytes).transfer();
+    ASSERT_EQ(whole.samples,
+              (std::vector<std::int16_t>{265, -242, 2499, 2499, -32768, 32767, 9, 0x0900}));
 
     // Every single split point.
     for (std::size_t split = 0; split <= bytes.size(); ++split) {
@@ -187,12 +205,12 @@ TEST(LogTransferAssembler, AnyChunkingGivesTheSameTransfer) {
 
 TEST(LogTransferAssembler, ResetStartsAFreshTransfer) {
     LogTransferAssembler a;
-    a.feed(logTransferBytes(1, 2, 3, 4, {5}));
+    a.feed(Bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x00, 0xC4, 0x09});
     ASSERT_TRUE(a.complete());
     a.reset();
     EXPECT_TRUE(a.empty());
     EXPECT_FALSE(a.complete());
-    a.feed(logTransferBytes(7, 8, 9, 10, {}));
+    a.feed(Bytes{0x07, 0x08, 0x09, 0x0A, 0xC4, 0x09});
     ASSERT_TRUE(a.complete());
     EXPECT_EQ(a.transfer().month, 7);
     EXPECT_TRUE(a.transfer().samples.empty());
