@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "model/device_state.h"
 #include "platform/com_error.h"
 
 namespace kalorvis::testing_support {
