@@ -1,6 +1,8 @@
 #include "app/form2_busy.h"
 
+#include <QHideEvent>
 #include <QLabel>
+#include <QShowEvent>
 
 #include "app/framed_panel.h"
 #include "app/secondary_window.h"
@@ -39,7 +41,7 @@ void shrinkToFit(QLabel* label) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, kToolWindowFlags) {
+TForm2::TForm2(QWidget* parent, const Clock* clock) : QWidget(parent, kToolWindowFlags) {
     setUpSecondaryWindow(this, QStringLiteral("Form2"), QStringLiteral("Info"));
     placeWindow(this, 306, 265, 252, 48);
     setFixedSize(size());
@@ -66,6 +68,10 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, kToolWindowFlags) {
     timer1_ = new QtTimer(
         kBusyAnimationStepMs, true, [this] { Timer1Timer(); }, this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
+    if (clock) timer1_->setClock(*clock);
+    timer1_->setMissedTicksHandler([this](std::int64_t missed) { catchUp(missed); });
+    // Created hidden: nothing to animate until the window is shown.
+    timer1_->setAsleep(true);
 
     FormCreate();
 }
@@ -73,6 +79,24 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, kToolWindowFlags) {
 void TForm2::FormCreate() {
     dotPhase_ = 0;
     hideDots();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Before the first paint: the steps missed while hidden are made first.
+    timer1_->setAsleep(false);
+}
+
+void TForm2::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    timer1_->setAsleep(true);
+}
+
+void TForm2::catchUp(std::int64_t missedTicks) {
+    // From the second tick on, the phase and the dots shown repeat every
+    // seven ticks, so a long sleep is made up by at most eight steps.
+    if (missedTicks > 8) missedTicks = 2 + (missedTicks - 2) % 7;
+    for (std::int64_t i = 0; i < missedTicks; ++i) Timer1Timer();
 }
 
 void TForm2::hideDots() {

@@ -7,16 +7,23 @@ class QLabel;
 
 namespace kalorvis {
 
+class Clock;
 class FramedPanel;
 class QtTimer;
 
 // The busy window shown while a log download is under way: "Ładowanie danych"
 // followed by dots that grow from none to five and vanish again, one step
-// every 100 ms. Its timer runs for the whole life of the window, shown or not.
+// every 100 ms. Its timer runs for the whole life of the window, shown or not,
+// so the animation may be at any phase when the window comes up. While the
+// window is off screen the timer sleeps instead of waking the program ten
+// times a second; on showing, the steps it slept through are made at once,
+// so the window comes up exactly as if the timer had ticked all along.
 class TForm2 : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // clock measures the time spent off screen; the system's steady clock
+    // when null.
+    explicit TForm2(QWidget* parent = nullptr, const Clock* clock = nullptr);
 
     // One step of the dot animation; the window's timer calls it every
     // 100 ms. Public so the animation can be stepped without waiting.
@@ -34,9 +41,14 @@ class TForm2 : public QWidget {
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
   private:
     void FormCreate();
     void hideDots();
+    void catchUp(std::int64_t missedTicks);
 
     std::int32_t dotPhase_ = 0;
     QtTimer* timer1_ = nullptr;

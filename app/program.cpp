@@ -33,11 +33,12 @@ void Program::createWindows() {
             return std::make_unique<ComPort>("COM1", dispatcher);
         };
     }
+    const Clock& clock = options_.clock ? *options_.clock : static_cast<const Clock&>(systemClock_);
     Form1Services services{
         title_,
         options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_),
         options_.dialogs ? *options_.dialogs : static_cast<ReportFileDialogs&>(qtDialogs_),
-        options_.clock ? *options_.clock : static_cast<const Clock&>(systemClock_),
+        clock,
         options_.locale,
         makeLine,
     };
@@ -48,7 +49,7 @@ void Program::createWindows() {
     // be handled once the event loop runs, when all seven windows exist.
     form1_->FormCreate();
 
-    form2_ = std::make_unique<TForm2>();
+    form2_ = std::make_unique<TForm2>(nullptr, &clock);
     form3_ = std::make_unique<TForm3>();
     form4_ = std::make_unique<TForm4>();
     form5_ = std::make_unique<TForm5>();

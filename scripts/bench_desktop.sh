@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Desktop benchmark: Kalorvis against the recorder emulator under Xvfb,
-# side by side with a comparable Debian-packaged serial program (cutecom).
+# Desktop benchmark under Xvfb: Kalorvis against the recorder emulator, next
+# to its floor and to a comparable Debian-packaged serial program (cutecom).
+#
+# The floor is the least any Qt Widgets clock costs on this machine: a tiny
+# program, written and built by this script, that shows one label with the
+# time and updates it every 900 ms, as Kalorvis's clock does. Kalorvis and
+# cutecom are reported as ratios to it, all three measured in the same run.
+#
 # For each program, over several runs, it reports:
 #   - time from start until the main window is shown (polled with xdotool),
 #   - resident memory 30 s after start,
-#   - CPU time used over the following 60 s of idling.
+#   - CPU time used over the following 60 s of idling, summed over all
+#     threads from /proc/PID/task/*/schedstat (nanoseconds, finer than the
+#     clock ticks of /proc/PID/stat),
+#   - how many times its threads were woken to run in that time.
 # Usage: scripts/bench_desktop.sh [runs]   (default 5; ~95 s a run)
 # Uses the build in $KALORVIS_BUILD_DIR (default build/).
 set -euo pipefail
@@ -15,24 +24,61 @@ settle=${BENCH_SETTLE_SECONDS:-30}
 idle=${BENCH_IDLE_SECONDS:-60}
 
 if [ "${BENCH_INSIDE_XVFB:-}" != 1 ]; then
-    for tool in xvfb-run xdotool; do
-        command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
-    done
-    if ! command -v cutecom >/dev/null; then
-        echo "Installing cutecom for the comparison"
+    missing=()
+    command -v xvfb-run >/dev/null || missing+=(xvfb)
+    command -v xdotool >/dev/null || missing+=(xdotool)
+    command -v cutecom >/dev/null || missing+=(cutecom)
+    command -v pkg-config >/dev/null || missing+=(pkg-config)
+    pkg-config --exists Qt6Widgets 2>/dev/null || missing+=(qt6-base-dev)
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing ${missing[*]} for the benchmark"
         sudo_cmd=()
         [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-        "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends cutecom >/dev/null
+        "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
     fi
     [ -x "$build/app/kalorvis" ] || "$root/scripts/build.sh"
     export BENCH_INSIDE_XVFB=1 KALORVIS_BUILD_DIR="$build"
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$runs"
 fi
 
-ticks=$(getconf CLK_TCK)
+work=$(mktemp -d)
+cleanup() {
+    for p in ${kal:-} ${flo:-} ${cute:-} ${emu:-}; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The floor: one label, the time in it every 900 ms, nothing else.
+cat >"$work/floor_clock.cpp" <<'EOF'
+#include <QApplication>
+#include <QLabel>
+#include <QTime>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QLabel label;
+    label.setWindowTitle(QStringLiteral("Floor clock"));
+    label.setMinimumSize(136, 30);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &label, [&label] {
+        label.setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    });
+    timer.start(900);
+    label.show();
+    return app.exec();
+}
+EOF
+# shellcheck disable=SC2046  # pkg-config prints several words on purpose
+g++ -std=c++17 -O2 -fPIC -o "$work/floor_clock" "$work/floor_clock.cpp" \
+    $(pkg-config --cflags --libs Qt6Widgets)
+
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
+# CPU nanoseconds and wake-ups (times scheduled in), summed over the
+# process's threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+wakeups() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $3} END {printf "%.0f", s}'; }
 
 # Waits until a visible window with this name exists; prints the ms it took.
 wait_window() {
@@ -44,14 +90,8 @@ wait_window() {
     echo $(($(now_ms) - start))
 }
 
-emu_out=$(mktemp)
-cleanup() {
-    for p in ${kal:-} ${cute:-} ${emu:-}; do kill "$p" 2>/dev/null || true; done
-    rm -f "$emu_out"
-}
-trap cleanup EXIT
-
-declare -a k_start k_rss k_cpu c_start c_rss c_cpu
+emu_out=$work/emu_out
+declare -a k_start k_rss k_cpu k_wake f_start f_rss f_cpu f_wake c_start c_rss c_cpu c_wake
 for run in $(seq 1 "$runs"); do
     "$build/tools/velquist-emu" >"$emu_out" 2>/dev/null &
     emu=$!
@@ -64,37 +104,60 @@ for run in $(seq 1 "$runs"); do
     k_start[run]=$(wait_window "Kalorvis v1.2" "$t0")
 
     t0=$(now_ms)
-    HOME=$(mktemp -d) cutecom >/dev/null 2>&1 &
+    "$work/floor_clock" >/dev/null 2>&1 &
+    flo=$!
+    f_start[run]=$(wait_window "Floor clock" "$t0")
+
+    t0=$(now_ms)
+    HOME=$(mktemp -d -p "$work") cutecom >/dev/null 2>&1 &
     cute=$!
     c_start[run]=$(wait_window "CuteCom" "$t0")
 
     sleep "$settle"
-    k_rss[run]=$(rss_kb "$kal"); c_rss[run]=$(rss_kb "$cute")
-    k0=$(cpu_ticks "$kal"); c0=$(cpu_ticks "$cute")
+    k_rss[run]=$(rss_kb "$kal"); f_rss[run]=$(rss_kb "$flo"); c_rss[run]=$(rss_kb "$cute")
+    k0=$(cpu_ns "$kal"); f0=$(cpu_ns "$flo"); c0=$(cpu_ns "$cute")
+    kw0=$(wakeups "$kal"); fw0=$(wakeups "$flo"); cw0=$(wakeups "$cute")
     sleep "$idle"
-    k_cpu[run]=$(( ($(cpu_ticks "$kal") - k0) * 1000 / ticks ))
-    c_cpu[run]=$(( ($(cpu_ticks "$cute") - c0) * 1000 / ticks ))
+    k_cpu[run]=$(awk -v a="$(cpu_ns "$kal")" -v b="$k0" 'BEGIN {printf "%.1f", (a - b) / 1e6}')
+    f_cpu[run]=$(awk -v a="$(cpu_ns "$flo")" -v b="$f0" 'BEGIN {printf "%.1f", (a - b) / 1e6}')
+    c_cpu[run]=$(awk -v a="$(cpu_ns "$cute")" -v b="$c0" 'BEGIN {printf "%.1f", (a - b) / 1e6}')
+    k_wake[run]=$(($(wakeups "$kal") - kw0))
+    f_wake[run]=$(($(wakeups "$flo") - fw0))
+    c_wake[run]=$(($(wakeups "$cute") - cw0))
 
-    kill -TERM "$kal" "$cute" "$emu" 2>/dev/null || true
-    wait "$kal" "$cute" "$emu" 2>/dev/null || true
-    kal=; cute=; emu=
-    printf 'run %d: kalorvis start %s ms, rss %s kB, cpu %s ms | cutecom start %s ms, rss %s kB, cpu %s ms\n' \
-        "$run" "${k_start[run]}" "${k_rss[run]}" "${k_cpu[run]}" \
-        "${c_start[run]}" "${c_rss[run]}" "${c_cpu[run]}"
+    kill -TERM "$kal" "$flo" "$cute" "$emu" 2>/dev/null || true
+    wait "$kal" "$flo" "$cute" "$emu" 2>/dev/null || true
+    kal=; flo=; cute=; emu=
+    printf 'run %d: kalorvis start %s ms, rss %s kB, cpu %s ms, %s wake-ups' \
+        "$run" "${k_start[run]}" "${k_rss[run]}" "${k_cpu[run]}" "${k_wake[run]}"
+    printf ' | floor start %s ms, rss %s kB, cpu %s ms, %s wake-ups' \
+        "${f_start[run]}" "${f_rss[run]}" "${f_cpu[run]}" "${f_wake[run]}"
+    printf ' | cutecom start %s ms, rss %s kB, cpu %s ms, %s wake-ups\n' \
+        "${c_start[run]}" "${c_rss[run]}" "${c_cpu[run]}" "${c_wake[run]}"
 done
 
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+# Median of the runs' own ratios: both programs of a run shared its load.
+median_ratio() {
+    local -n num=$1 den=$2
+    local r=()
+    for i in "${!num[@]}"; do r+=("$(ratio "${num[i]}" "${den[i]}")"); done
+    median "${r[@]}"
+}
 
 echo
-echo "Medians over $runs runs (Kalorvis against the emulator; cutecom idle):"
-printf '%-34s %12s %12s %8s\n' "" kalorvis cutecom ratio
-for m in "start to window shown (ms):k_start:c_start" \
-         "resident memory after ${settle} s (kB):k_rss:c_rss" \
-         "CPU time over ${idle} s idle (ms):k_cpu:c_cpu"; do
-    IFS=: read -r label kv cv <<<"$m"
-    declare -n ka=$kv ca=$cv
-    km=$(median "${ka[@]}"); cm=$(median "${ca[@]}")
-    printf '%-34s %12s %12s %8s\n' "$label" "$km" "$cm" "$(ratio "$km" "$cm")"
-    unset -n ka ca
+echo "Medians over $runs runs (Kalorvis against the emulator; floor and cutecom idle);"
+echo "ratios to the floor are medians of each run's own ratio:"
+printf '%-36s %10s %10s %8s %10s %8s\n' "" kalorvis floor ratio cutecom ratio
+for m in "start to window shown (ms):k_start:f_start:c_start" \
+         "resident memory after ${settle} s (kB):k_rss:f_rss:c_rss" \
+         "CPU time over ${idle} s idle (ms):k_cpu:f_cpu:c_cpu" \
+         "wake-ups over ${idle} s idle:k_wake:f_wake:c_wake"; do
+    IFS=: read -r label kv fv cv <<<"$m"
+    declare -n ka=$kv fa=$fv ca=$cv
+    printf '%-36s %10s %10s %8s %10s %8s\n' "$label" "$(median "${ka[@]}")" \
+        "$(median "${fa[@]}")" "$(median_ratio "$kv" "$fv")" \
+        "$(median "${ca[@]}")" "$(median_ratio "$cv" "$fv")"
+    unset -n ka fa ca
 done

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTimer>
 #include <array>
 
 #include "app/form2_busy.h"
 #include "app/framed_panel.h"
 #include "platform/widgets/qt_timer.h"
+#include "tests/qt/widgets_test_support.h"
+#include "tests/support/virtual_time.h"
 
 namespace kalorvis {
 namespace {
@@ -69,6 +72,62 @@ TEST(BusyWindow, DotLabelsShareOnePlaceEachOneDotLonger) {
     // Later labels lie above the earlier ones.
     const QObjectList& stack = form.Panel1->children();
     EXPECT_LT(stack.indexOf(form.Label2), stack.indexOf(form.Label6));
+}
+
+// The QTimer that wakes the program for the animation.
+const QTimer* wakingTimer(const TForm2& form) {
+    return form.Timer1()->findChild<QTimer*>();
+}
+
+// While hidden the window's timer does not wake the program; shown after
+// ticks x 100 ms (and a little), it comes up as a window whose timer ticked
+// all along, stepped here by hand the same number of times.
+class BusyWindowHiddenForTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(BusyWindowHiddenForTest, ShowsTheStepsItSleptThroughAndTicksOnTheSameBeat) {
+    const int ticks = GetParam();
+    testing_support::VirtualTime time;
+    testing_support::VirtualClock clock{time};
+    TForm2 form(nullptr, &clock);
+    ASSERT_NE(wakingTimer(form), nullptr);
+    EXPECT_TRUE(form.Timer1()->enabled());
+    EXPECT_FALSE(wakingTimer(form)->isActive());
+
+    TForm2 byHand;
+    byHand.Timer1()->setEnabled(false);
+    for (int i = 0; i < ticks; ++i) byHand.Timer1Timer();
+
+    time.advanceBy(std::int64_t{ticks} * 100 + 37);
+    form.show();
+    EXPECT_EQ(form.DotPhase(), byHand.DotPhase());
+    EXPECT_EQ(shownDots(form), shownDots(byHand));
+    // The next step falls on the 100 ms beat kept since creation.
+    EXPECT_TRUE(wakingTimer(form)->isActive());
+    EXPECT_EQ(wakingTimer(form)->interval(), 63);
+
+    form.hide();
+    EXPECT_FALSE(wakingTimer(form)->isActive());
+    EXPECT_TRUE(form.Timer1()->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, BusyWindowHiddenForTest,
+                         ::testing::Values(0, 1, 2, 3, 7, 8, 9, 10, 15, 16, 100, 36'001));
+
+TEST(BusyWindow, ShownItStepsEveryHundredMilliseconds) {
+    TForm2 form;
+    form.show();
+    const int start = form.DotPhase();
+    int steps = 0;
+    int last = start;
+    EXPECT_TRUE(widget_testing::pumpUntil([&] {
+        if (form.DotPhase() != last) {
+            last = form.DotPhase();
+            ++steps;
+        }
+        return steps >= 3;
+    }));
+    EXPECT_EQ(wakingTimer(form)->interval(), 100);
+    EXPECT_EQ(form.Timer1()->interval(), 100);
 }
 
 }  // namespace

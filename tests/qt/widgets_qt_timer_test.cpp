@@ -7,6 +7,7 @@
 #include "platform/widgets/qt_timer.h"
 #include "platform/widgets/qt_ui_dispatcher.h"
 #include "tests/qt/widgets_test_support.h"
+#include "tests/support/virtual_time.h"
 
 namespace kalorvis {
 namespace {
@@ -92,6 +93,76 @@ TEST(QtTimer, NoTickHandlerIsHarmless) {
     QtTimer timer(10, true, nullptr);
     pumpFor(50);
     EXPECT_TRUE(timer.enabled());
+}
+
+// A timer whose sleeping countdown runs on virtual time.
+class SleepingQtTimerTest : public ::testing::Test {
+  protected:
+    SleepingQtTimerTest() {
+        timer.setClock(clock);
+        timer.setMissedTicksHandler([this](std::int64_t n) { missed.push_back(n); });
+    }
+    testing_support::VirtualTime time;
+    testing_support::VirtualClock clock{time};
+    int ticks = 0;
+    std::vector<std::int64_t> missed;
+    QtTimer timer{100, true, [this] { ++ticks; }};
+};
+
+TEST_F(SleepingQtTimerTest, AsleepItStaysEnabledButNeverWakesTheProgram) {
+    timer.setAsleep(true);
+    EXPECT_TRUE(timer.asleep());
+    EXPECT_TRUE(timer.enabled());
+    EXPECT_EQ(timer.interval(), 100);
+    EXPECT_FALSE(innerTimer(timer).isActive());
+    pumpFor(250);
+    EXPECT_EQ(ticks, 0);
+    // Enabling it again, or giving it a new interval, does not wake it.
+    timer.setEnabled(true);
+    timer.setInterval(100);
+    EXPECT_FALSE(innerTimer(timer).isActive());
+}
+
+TEST_F(SleepingQtTimerTest, OnWakingItReportsTheTicksSleptThroughAndKeepsItsGrid) {
+    timer.setAsleep(true);
+    time.advanceBy(1234);
+    timer.setAsleep(false);
+    EXPECT_EQ(missed, (std::vector<std::int64_t>{12}));
+    // The next tick is due at 1300: 66 ms after waking, then every 100 ms.
+    EXPECT_TRUE(innerTimer(timer).isActive());
+    EXPECT_EQ(innerTimer(timer).interval(), 66);
+    EXPECT_TRUE(pumpUntil([&] { return ticks >= 1; }));
+    EXPECT_EQ(innerTimer(timer).interval(), 100);
+    EXPECT_EQ(timer.interval(), 100);
+}
+
+TEST_F(SleepingQtTimerTest, WakingBeforeTheNextTickReportsNothing) {
+    timer.setAsleep(true);
+    time.advanceBy(40);
+    timer.setAsleep(false);
+    EXPECT_TRUE(missed.empty());
+    EXPECT_EQ(innerTimer(timer).interval(), 60);
+}
+
+TEST_F(SleepingQtTimerTest, ANewIntervalWhileAsleepRestartsTheCountdown) {
+    timer.setAsleep(true);
+    time.advanceBy(250);
+    timer.setInterval(100);
+    time.advanceBy(30);
+    timer.setAsleep(false);
+    EXPECT_TRUE(missed.empty());
+    EXPECT_EQ(innerTimer(timer).interval(), 70);
+}
+
+TEST_F(SleepingQtTimerTest, AStoppedTimerStaysStoppedOnWaking) {
+    timer.setAsleep(true);
+    timer.setEnabled(false);
+    time.advanceBy(500);
+    timer.setAsleep(false);
+    EXPECT_TRUE(missed.empty());
+    EXPECT_FALSE(innerTimer(timer).isActive());
+    pumpFor(150);
+    EXPECT_EQ(ticks, 0);
 }
 
 TEST(QtUiDispatcher, RunsWorkPostedFromAnotherThreadOnThisThreadInOrder) {
