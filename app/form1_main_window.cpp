@@ -16,6 +16,7 @@
 #include "app/form6_no_device.h"
 #include "app/form7_help.h"
 #include "app/framed_panel.h"
+#include "app/log_view_actions.h"
 #include "app/report_file_dialogs.h"
 #include "app/report_pane.h"
 #include "app/timing.h"
@@ -74,6 +75,15 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
     link_ = std::make_unique<RecorderLink>(state_, *line_, *Timer2, *Timer4, *this, services_.clock,
                                            services_.locale);
     services_.title.publishOn(this);
+
+    // The pane's context menu also opens the log's chart and exports it as
+    // CSV; the window holds the actions too, so their shortcuts work wherever
+    // the focus is, the pane included.
+    logView_ = new LogViewActions(*Memo1, services_.errorBox, services_.locale, this);
+    for (QAction* action : {logView_->chartAction(), logView_->csvAction()}) {
+        Memo1->addContextAction(action);
+        addAction(action);
+    }
 }
 
 TForm1::~TForm1() {

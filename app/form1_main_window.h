@@ -25,6 +25,7 @@ namespace kalorvis {
 class ApplicationTitle;
 class ErrorBox;
 class FramedPanel;
+class LogViewActions;
 class QtTimer;
 class QtUiDispatcher;
 class RecorderLink;
@@ -116,6 +117,7 @@ class TForm1 final : public QWidget, public DeviceView {
     DeviceState& deviceState() { return state_; }
     SerialLine& line() { return *line_; }
     ReportPane& reportPane() { return *Memo1; }
+    LogViewActions& logViewActions() { return *logView_; }
     QtTimer& timer1() { return *Timer1; }
     QtTimer& timer2() { return *Timer2; }
     QtTimer& timer4() { return *Timer4; }
@@ -155,6 +157,8 @@ class TForm1 final : public QWidget, public DeviceView {
     VrMeter* Meter = nullptr;
     VrUserLed* Led1 = nullptr;
     ReportPane* Memo1 = nullptr;
+    // The chart and the CSV export of the pane's log.
+    LogViewActions* logView_ = nullptr;
 
     SecondaryWindows windows_;
 };

@@ -28,8 +28,7 @@ std::string fullName(const std::string& path) {
 
 }  // namespace
 
-void saveReportFile(const std::string& path, std::string_view paneText) {
-    const std::string bytes = utf8ToCp1250(paneText);
+void writeWholeFileOrThrow(const std::string& path, std::string_view bytes) {
     switch (writeWholeFile(path, bytes)) {
         case WriteFailure::None:
             return;
@@ -38,6 +37,10 @@ void saveReportFile(const std::string& path, std::string_view paneText) {
         case WriteFailure::ShortWrite:
             throw ReportFileError("Stream write error");
     }
+}
+
+void saveReportFile(const std::string& path, std::string_view paneText) {
+    writeWholeFileOrThrow(path, utf8ToCp1250(paneText));
 }
 
 std::string openReportFile(const std::string& path, std::size_t capacity) {

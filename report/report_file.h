@@ -20,6 +20,11 @@ extern const std::size_t kPaneCapacity;
 
 // The pane's text is UTF-8 with lines separated by "\r\n".
 
+// Writes bytes as the whole file at path the safe way (a complete new file or
+// the old one unchanged). Throws ReportFileError: "Cannot create file %s" or
+// "Stream write error".
+void writeWholeFileOrThrow(const std::string& path, std::string_view bytes);
+
 // Writes the pane's text as Windows-1250 bytes. Characters the code page
 // cannot hold are written as "?". An existing file is replaced only once the
 // new text has been written whole. Throws ReportFileError.

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "model/temperature.h"
 
@@ -51,6 +52,31 @@ TempValue meanToTenths(TempValue mean) {
     return static_cast<TempValue>(k) * (kTenThousandthsPerDegree / 10);
 }
 
+SampleFigures describeSamples(std::span<const TempValue> samples) {
+    SampleFigures figures;
+    if (samples.empty()) return figures;
+    figures.highest = samples.front();
+    figures.lowest = samples.front();
+    // Exact: a sample is below 10^9 ten-thousandths, so even millions of
+    // them add up well inside 64 bits.
+    TempValue sum = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        // Strict comparisons: an equal value changes nothing.
+        if (samples[i] > figures.highest) {
+            figures.highest = samples[i];
+            figures.highestAt = i;
+        }
+        if (samples[i] < figures.lowest) {
+            figures.lowest = samples[i];
+            figures.lowestAt = i;
+        }
+        sum += samples[i];
+    }
+    const auto count = static_cast<TempValue>(samples.size());
+    figures.mean = meanToTenths(divideRoundHalfEven(sum, count));
+    return figures;
+}
+
 bool computeStatistics(DeviceState& state) {
     // A log needs at least one sample, and every sample must lie in the table:
     // entry SampleEnd holds the terminator, so SampleEnd can be at most one
@@ -60,21 +86,17 @@ bool computeStatistics(DeviceState& state) {
         return false;
     }
 
-    TempValue maximum = state.Samples[SampleTable::kFirst];
-    TempValue minimum = maximum;
-    TempValue sum = 0;
+    std::vector<TempValue> samples;
+    samples.reserve(static_cast<std::size_t>(state.SampleEnd - SampleTable::kFirst));
     for (state.SampleIndex = SampleTable::kFirst; state.SampleIndex < state.SampleEnd;
          ++state.SampleIndex) {
-        const TempValue sample = state.Samples[state.SampleIndex];
-        if (sample > maximum) maximum = sample;
-        if (sample < minimum) minimum = sample;
-        sum += sample;
+        samples.push_back(state.Samples[state.SampleIndex]);
     }
-    const TempValue count = state.SampleEnd - SampleTable::kFirst;
+    const SampleFigures figures = describeSamples(samples);
 
-    state.MaxTemp = maximum;
-    state.MinTemp = minimum;
-    state.AvgTemp = meanToTenths(divideRoundHalfEven(sum, count));
+    state.MaxTemp = figures.highest;
+    state.MinTemp = figures.lowest;
+    state.AvgTemp = figures.mean;
     return true;
 }
 

@@ -1,11 +1,27 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "model/device_state.h"
 
 namespace kalorvis {
+
+// The highest, the lowest and the mean of a run of samples, and where the
+// highest and the lowest first occur (an equal later sample does not move
+// them). The mean is taken to tenths as the statistics window shows it.
+struct SampleFigures {
+    TempValue highest = 0;
+    TempValue lowest = 0;
+    TempValue mean = 0;
+    std::size_t highestAt = 0;
+    std::size_t lowestAt = 0;
+};
+
+// The figures of samples, which must not be empty.
+SampleFigures describeSamples(std::span<const TempValue> samples);
 
 // Computes MaxTemp, MinTemp and AvgTemp of the samples 1..SampleEnd-1 and
 // returns true; returns false (and changes nothing) when there is no log to

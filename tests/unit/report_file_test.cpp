@@ -1,8 +1,6 @@
 #include "report/report_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "report/report_renderer.h"
+#include "tests/support/file_size_limit.h"
 
 namespace kalorvis {
 namespace {
@@ -182,27 +181,7 @@ TEST_F(ReportFileTest, SavingThroughALinkReplacesItsTarget) {
     EXPECT_EQ(bytesOf(path("target.txt")), "new");
 }
 
-// Restores a process limit and the signal disposition when a test ends.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, previousHandler_);
-    }
-    bool ok() const { return ok_; }
-
-  private:
-    rlimit saved_{};
-    sighandler_t previousHandler_{};
-    bool ok_ = false;
-};
+using testing_support::FileSizeLimit;
 
 // A full disk while saving over a report leaves the old report as it was.
 TEST_F(ReportFileTest, FullDiskKeepsTheOldFile) {

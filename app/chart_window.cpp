@@ -1,0 +1,83 @@
+#include "app/chart_window.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "app/chart_widget.h"
+#include "app/error_box.h"
+#include "app/secondary_window.h"
+#include "app/window_layout.h"
+#include "report/report_file.h"
+
+namespace kalorvis {
+
+ChartWindow::ChartWindow(ErrorBox& errorBox, LocaleInfo locale, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      errorBox_(errorBox),
+      locale_(std::move(locale)),
+      imageDialog_(QStringLiteral("ImageSaveDialog"), QStringLiteral("Zapisz obraz"),
+                   QStringLiteral("PNG (*.png)"), QStringLiteral("png")) {
+    setUpSecondaryWindow(this, QStringLiteral("ChartWindow"), QStringLiteral("Wykres temperatury"));
+    // The chart reads best in the desktop's usual font, not the small one of
+    // the recorder's panels.
+    setFont(QFont());
+
+    chart_ = new ChartWidget(this);
+    saveButton_ = new QPushButton(QStringLiteral("Zapisz obraz..."), this);
+    saveButton_->setObjectName(QStringLiteral("saveImageButton"));
+    saveButton_->setAutoDefault(false);
+    connect(saveButton_, &QPushButton::clicked, this, [this] { saveImage(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(6));
+    layout->addWidget(chart_, 1);
+    layout->addLayout(buttons);
+    resize(scaled(800), scaled(500));
+
+    askImagePath_ = [this](const QString& proposedName) {
+        return imageDialog_.ask(this, proposedName);
+    };
+}
+
+ChartWindow::~ChartWindow() = default;
+
+void ChartWindow::showLog(LogChart chart) {
+    chart_->setLog(std::move(chart), locale_.decimalSeparator);
+}
+
+QByteArray ChartWindow::pngBytes() const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    chart_->grab().save(&buffer, "PNG");
+    return bytes;
+}
+
+void ChartWindow::saveImage() {
+    QString proposed = QStringLiteral("wykres.png");
+    if (!chart_->log().samples.empty()) {
+        const SampleTime& t = chart_->log().samples.front().time;
+        char name[48];
+        std::snprintf(name, sizeof name, "wykres-%04d-%02d-%02d.png", t.year, t.month, t.day);
+        proposed = QString::fromLatin1(name);
+    }
+    const auto path = askImagePath_(proposed);
+    if (!path) return;
+    // Written the way reports are: a complete file or the old one.
+    const QByteArray bytes = pngBytes();
+    try {
+        writeWholeFileOrThrow(
+            *path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const ReportFileError& error) {
+        errorBox_.show(error.what());
+    }
+}
+
+}  // namespace kalorvis

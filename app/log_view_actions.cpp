@@ -1,0 +1,108 @@
+#include "app/log_view_actions.h"
+
+#include <QAction>
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdio>
+
+#include "app/chart_window.h"
+#include "app/error_box.h"
+#include "app/report_pane.h"
+#include "report/chart_data.h"
+#include "report/csv_export.h"
+#include "report/report_file.h"
+
+namespace kalorvis {
+
+const QString LogViewActions::kNoSamplesNotice =
+    QStringLiteral("Brak danych: w raporcie nie ma pomiarów z datą i godziną.");
+
+namespace {
+
+const QString kChartCaption = QStringLiteral("Wykres temperatury");
+const QString kCsvCaption = QStringLiteral("Eksportuj do CSV");
+
+QAction* makeAction(const QString& text, const QKeySequence& shortcut, QObject* parent) {
+    auto* action = new QAction(text, parent);
+    action->setShortcut(shortcut);
+    // Works wherever the focus is in the main window, the report pane included.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+// "temperatura-2026-03-09.csv": the day the log starts.
+QString proposedCsvName(const std::vector<DatedSample>& samples) {
+    const SampleTime& t = samples.front().time;
+    char name[48];
+    std::snprintf(name, sizeof name, "temperatura-%04d-%02d-%02d.csv", t.year, t.month, t.day);
+    return QString::fromLatin1(name);
+}
+
+}  // namespace
+
+LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo locale,
+                               QWidget* window)
+    : QObject(window),
+      pane_(pane),
+      errorBox_(errorBox),
+      locale_(std::move(locale)),
+      window_(window),
+      csvDialog_(QStringLiteral("CsvSaveDialog"), kCsvCaption, QStringLiteral("CSV (*.csv)"),
+                 QStringLiteral("csv")) {
+    chartAction_ = makeAction(QStringLiteral("Wykres temperatury..."),
+                              QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    chartAction_->setObjectName(QStringLiteral("chartAction"));
+    csvAction_ =
+        makeAction(QStringLiteral("Eksportuj do CSV..."), QKeySequence(Qt::CTRL | Qt::Key_E), this);
+    csvAction_->setObjectName(QStringLiteral("csvAction"));
+    connect(chartAction_, &QAction::triggered, this, [this] { showChart(); });
+    connect(csvAction_, &QAction::triggered, this, [this] { exportCsv(); });
+
+    askCsvPath_ = [this](const QString& proposedName) {
+        return csvDialog_.ask(window_, proposedName);
+    };
+    notice_ = [this](const QString& caption, const QString& text) {
+        QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, window_);
+        box.exec();
+    };
+}
+
+LogViewActions::~LogViewActions() = default;
+
+ChartWindow* LogViewActions::chartWindow() const {
+    return chartWindow_;
+}
+
+std::vector<DatedSample> LogViewActions::samplesOrNotice(const QString& caption) {
+    std::vector<DatedSample> samples = readLogReport(pane_.paneText(), locale_.decimalSeparator);
+    if (samples.empty()) notice_(caption, kNoSamplesNotice);
+    return samples;
+}
+
+void LogViewActions::showChart() {
+    std::vector<DatedSample> samples = samplesOrNotice(kChartCaption);
+    if (samples.empty()) return;
+    if (!chartWindow_) chartWindow_ = new ChartWindow(errorBox_, locale_, window_);
+    chartWindow_->showLog(makeLogChart(std::move(samples), locale_.decimalSeparator));
+    chartWindow_->show();
+    chartWindow_->raise();
+    chartWindow_->activateWindow();
+}
+
+void LogViewActions::exportCsv() {
+    const std::vector<DatedSample> samples = samplesOrNotice(kCsvCaption);
+    if (samples.empty()) return;
+    const auto path = askCsvPath_(proposedCsvName(samples));
+    if (!path) return;
+    // The pane as it is once the dialog is confirmed: a log downloaded while
+    // the dialog was open is the one written.
+    const std::vector<DatedSample> latest = samplesOrNotice(kCsvCaption);
+    if (latest.empty()) return;
+    try {
+        saveCsvFile(*path, latest);
+    } catch (const ReportFileError& error) {
+        errorBox_.show(error.what());
+    }
+}
+
+}  // namespace kalorvis

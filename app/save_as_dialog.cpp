@@ -1,0 +1,38 @@
+#include "app/save_as_dialog.h"
+
+#include <QFileDialog>
+
+#include "report/file_suffix.h"
+
+namespace kalorvis {
+
+SaveAsDialog::SaveAsDialog(QString objectName, QString caption, QString typeFilter, QString suffix)
+    : objectName_(std::move(objectName)),
+      caption_(std::move(caption)),
+      typeFilter_(std::move(typeFilter)),
+      suffix_(std::move(suffix)) {}
+
+std::optional<std::string> SaveAsDialog::ask(QWidget* parent, const QString& proposedName) {
+    QFileDialog dialog(parent, caption_);
+    dialog.setObjectName(objectName_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(typeFilter_);
+    dialog.setDefaultSuffix(suffix_);
+    dialog.setSizeGripEnabled(true);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Szukaj w:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nazwa pliku:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Typ pliku:"));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Zapisz"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Anuluj"));
+    dialog.selectFile(lastName_.isEmpty() ? proposedName : lastName_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    lastName_ = files.first();
+    // The dialog adds the suffix itself; this holds for every way of typing.
+    return withSuffixIfNone(lastName_.toStdString(), suffix_.toStdString());
+}
+
+}  // namespace kalorvis
