@@ -12,6 +12,7 @@ packages=(
     clang-14 libclang-rt-14-dev   # libFuzzer for the fuzz targets
     valgrind                      # scripts/soak.sh
     file dpkg-dev                 # the Debian package (cpack)
+    lintian desktop-file-utils appstream   # checks of the package, run as it is built
 )
 
 missing=()
