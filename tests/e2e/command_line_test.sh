@@ -2,8 +2,8 @@
 # The real binary's command line: --help, --version and wrong arguments
 # answer on the terminal without opening a window (no display is reachable
 # here, so any attempt to open one would fail); the port comes from the
-# argument, then KALORVIS_COM1, then the remembered port, each seen by the
-# lock the program takes on the device it opens.
+# argument, then KALORVIS_COM1, then the remembered port, each seen in the
+# descriptors the program holds open.
 set -u
 program=$1
 emulator=$2
@@ -50,8 +50,15 @@ for name in A B C; do
     pty[$name]=$(head -1 "$dir/emu$name")
 done
 
-# A port the program holds cannot be locked by anyone else.
-held() { ! flock -n -x "$1" true 2>/dev/null; }
+# Whether process $1 has device $2 open. (Probing with a lock of our own
+# could make the program's exclusive opening fail.)
+held() {
+    local fd
+    for fd in /proc/"$1"/fd/*; do
+        [ "$(readlink "$fd" 2>/dev/null)" = "$2" ] && return 0
+    done
+    return 1
+}
 
 # Starts the program offscreen with the given environment and arguments and
 # expects it to hold the port of recorder $1 and neither of the others.
@@ -60,9 +67,12 @@ expect_port() {
     shift 2
     env -u KALORVIS_COM1 QT_QPA_PLATFORM=offscreen "$@" >/dev/null 2>&1 &
     local pid=$! waited=0
-    while ! held "${pty[$wanted]}" && [ "$waited" -lt 100 ]; do sleep 0.1; waited=$((waited + 1)); done
+    while ! held "$pid" "${pty[$wanted]}" && [ "$waited" -lt 300 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
     local holds=""
-    for name in A B C; do held "${pty[$name]}" && holds+=$name; done
+    for name in A B C; do held "$pid" "${pty[$name]}" && holds+=$name; done
     kill -TERM "$pid"
     wait "$pid"
     if [ "$holds" = "$wanted" ]; then ok "$what: opens $wanted"; else
