@@ -1,5 +1,6 @@
 #include "app/form1_main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
@@ -23,6 +24,9 @@
 #include "app/window_layout.h"
 #include "device/recorder_link.h"
 #include "device/timing.h"
+#include "platform/com_error.h"
+#include "platform/open_failure_text.h"
+#include "platform/serial_port_list.h"
 #include "platform/widgets/pictures.h"
 #include "platform/widgets/qt_timer.h"
 #include "platform/widgets/qt_ui_dispatcher.h"
@@ -152,6 +156,16 @@ void TForm1::buildControls() {
     Memo1->setGeometry(scaledRect(280, 48, 185, 233));
     Memo1->setToolTip(QStringLiteral("Zapisane przez rejestrator temperatury"));
 
+    // Choosing the recorder's port: from the pane's context menu and with
+    // Ctrl+P anywhere in the window.
+    PortAction = new QAction(QStringLiteral("Port rejestratora..."), this);
+    PortAction->setObjectName(QStringLiteral("PortAction"));
+    PortAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    PortAction->setShortcutContext(Qt::WindowShortcut);
+    connect(PortAction, &QAction::triggered, this, [this] { PortActionExecute(); });
+    addAction(PortAction);
+    Memo1->addContextAction(PortAction);
+
     // BitBtn8 lies on the window, under the strip in creation order; keep it on top.
     b8->raise();
 
@@ -179,6 +193,11 @@ QPushButton* TForm1::addToolButton(QWidget* parent, const char* name, int left,
 void TForm1::guarded(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const ComError& error) {
+        // A port that cannot be opened is explained on a second line.
+        static const SystemSerialPorts systemPorts;
+        services_.errorBox.show(
+            lineErrorMessage(error, services_.serialPorts ? *services_.serialPorts : systemPorts));
     } catch (const std::exception& error) {
         services_.errorBox.show(error.what());
     }
@@ -270,6 +289,22 @@ void TForm1::Timer4Timer() {
 
 void TForm1::ComPort1RxFlag() {
     guarded([this] { link_->ComPort1RxFlag(); });
+}
+
+void TForm1::PortActionExecute() {
+    guarded([this] {
+        if (services_.choosePort) services_.choosePort();
+    });
+}
+
+void TForm1::switchPort(const std::string& portName) {
+    guarded([&] {
+        // A protocol step of the old line must not read the new one.
+        Timer4->setEnabled(false);
+        line_->close();
+        line_->setPortName(portName);
+        link_->FormCreate();
+    });
 }
 
 void TForm1::setTemperatureText(const std::string& text) {

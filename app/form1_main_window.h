@@ -14,6 +14,7 @@
 #include "platform/serial_line.h"
 #include "platform/ui_dispatcher.h"
 
+class QAction;
 class QCloseEvent;
 class QGroupBox;
 class QPushButton;
@@ -31,6 +32,7 @@ class QtUiDispatcher;
 class RecorderLink;
 class ReportFileDialogs;
 class ReportPane;
+class SerialPortList;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -61,6 +63,12 @@ struct Form1Services {
     LocaleInfo locale;
     // Makes the serial line ComPort1 on the given dispatcher.
     std::function<std::unique_ptr<SerialLine>(UiDispatcher&)> makeLine;
+    // The serial ports present, named in the error box of a port that does
+    // not exist; the system's when none is given.
+    const SerialPortList* serialPorts = nullptr;
+    // Runs the port picker ("Port rejestratora..." in the report pane's
+    // context menu, Ctrl+P); the action does nothing without it.
+    std::function<void()> choosePort;
 };
 
 // Form1, the main window "Kalorvis v1.2": toolbar, clock, temperature
@@ -100,6 +108,12 @@ class TForm1 final : public QWidget, public DeviceView {
     void Timer4Timer();  // protocol step
     // Received-flag event of the line.
     void ComPort1RxFlag();
+    // "Port rejestratora..." (report pane's context menu, Ctrl+P).
+    void PortActionExecute();
+
+    // Points the line at another port: closes it, then runs the link
+    // start-up on the new port as at start-up (open, greeting, Timer4).
+    void switchPort(const std::string& portName);
 
     // DeviceView: what the device logic shows.
     void setTemperatureText(const std::string& text) override;
@@ -121,6 +135,7 @@ class TForm1 final : public QWidget, public DeviceView {
     QtTimer& timer1() { return *Timer1; }
     QtTimer& timer2() { return *Timer2; }
     QtTimer& timer4() { return *Timer4; }
+    QAction& portAction() { return *PortAction; }
 
   signals:
     // The window was closed: the program ends.
@@ -159,6 +174,7 @@ class TForm1 final : public QWidget, public DeviceView {
     ReportPane* Memo1 = nullptr;
     // The chart and the CSV export of the pane's log.
     LogViewActions* logView_ = nullptr;
+    QAction* PortAction = nullptr;
 
     SecondaryWindows windows_;
 };

@@ -1,16 +1,36 @@
-// Kalorvis: the program entry. Creates the seven windows, shows the main
-// window and runs until it is closed; exits with code 0.
+// Kalorvis: the program entry. Reads the command line (which port; --help,
+// --version), creates the seven windows, shows the main window and runs until
+// it is closed; exits with code 0.
 #include <QApplication>
 #include <QDialog>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "app/port_memory.h"
 #include "app/program.h"
 #include "app/quit_on_signal.h"
+#include "platform/command_line.h"
 #include "platform/widgets/pictures.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    QApplication app(argc, argv);
+    // Before the application object: --help and a wrong option need no screen.
+    kalorvis::SettingsPortMemory portMemory;
+    const char* environment = std::getenv("KALORVIS_COM1");
+    const kalorvis::StartRequest request =
+        kalorvis::readCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                  environment ? environment : "", portMemory.load());
+    if (!request.run) {
+        std::fputs(request.out.c_str(), stdout);
+        std::fputs(request.err.c_str(), stderr);
+        return request.exitCode;
+    }
+    // The arguments are the program's own; Qt gets none of them.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     // Closing the main window ends the program, whatever else is shown.
     QApplication::setQuitOnLastWindowClosed(false);
     // Lets the desktop match the running program to its menu entry and icon.
@@ -18,7 +38,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(kalorvis::pictures::programIcon());
 
     {
-        kalorvis::Program program(kalorvis::Program::Options{});
+        kalorvis::Program::Options options;
+        options.portName = request.port.name;
+        options.portMemory = &portMemory;
+        kalorvis::Program program(std::move(options));
         // SIGTERM/SIGINT close the main window as its close box would, and
         // end any modal box that is open at that moment.
         kalorvis::QuitOnSignal onSignal([&program] {
@@ -36,6 +59,8 @@ int main(int argc, char** argv) {
         });
 
         program.createWindows();
+        // The port could not be opened: let the user choose one that exists.
+        if (!kalorvis::QuitOnSignal::signalled()) program.offerPortChoice();
         QObject::connect(&program.form1(), &kalorvis::TForm1::closed, &app, &QCoreApplication::quit,
                          Qt::QueuedConnection);
         if (!kalorvis::QuitOnSignal::signalled()) {

@@ -29,8 +29,8 @@ void Program::createWindows() {
 
     auto makeLine = options_.makeLine;
     if (!makeLine) {
-        makeLine = [](UiDispatcher& dispatcher) -> std::unique_ptr<SerialLine> {
-            return std::make_unique<ComPort>("COM1", dispatcher);
+        makeLine = [port = options_.portName](UiDispatcher& dispatcher) {
+            return std::unique_ptr<SerialLine>(std::make_unique<ComPort>(port, dispatcher));
         };
     }
     const Clock& clock = options_.clock ? *options_.clock : static_cast<const Clock&>(systemClock_);
@@ -41,10 +41,13 @@ void Program::createWindows() {
         clock,
         options_.locale,
         makeLine,
+        &serialPorts(),
+        [this] { choosePort(); },
     };
     form1_ = std::make_unique<TForm1>(std::move(services));
     qtErrorBox_.setParentWindow(form1_.get());
     qtDialogs_.setParentWindow(form1_.get());
+    qtPortPicker_.setParentWindow(form1_.get());
     // Form1's create handler: the link start-up. Timer4's first tick can only
     // be handled once the event loop runs, when all seven windows exist.
     form1_->FormCreate();
@@ -61,6 +64,33 @@ void Program::createWindows() {
 
 void Program::showMainWindow() {
     form1_->show();
+}
+
+const SerialPortList& Program::serialPorts() const {
+    return options_.serialPorts ? *options_.serialPorts : systemPorts_;
+}
+
+void Program::choosePort() {
+    PortPicker& picker = options_.portPicker ? *options_.portPicker : qtPortPicker_;
+    // The device the line uses now, so the picker can select it.
+    const std::string current = ComPort::devicePathFor(form1_->line().portName());
+    const std::optional<std::string> chosen = picker.pick(serialPorts(), current);
+    if (!chosen) return;
+    PortMemory* memory = options_.portMemory;
+    if (!memory) {
+        if (!settingsMemory_) settingsMemory_ = std::make_unique<SettingsPortMemory>();
+        memory = settingsMemory_.get();
+    }
+    // Kept even when it cannot be opened right now: once the cause is dealt
+    // with (a group joined, another program closed), the next start finds it.
+    memory->save(*chosen);
+    form1_->switchPort(*chosen);
+}
+
+bool Program::offerPortChoice() {
+    if (!form1_ || form1_->line().connected() || serialPorts().ports().empty()) return false;
+    choosePort();
+    return true;
 }
 
 }  // namespace kalorvis

@@ -7,9 +7,12 @@
 #include "app/application_title.h"
 #include "app/error_box.h"
 #include "app/form1_main_window.h"
+#include "app/port_memory.h"
+#include "app/port_picker.h"
 #include "app/report_file_dialogs.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
+#include "platform/serial_port_list.h"
 
 namespace kalorvis {
 
@@ -20,8 +23,14 @@ class Program {
   public:
     struct Options {
         LocaleInfo locale = LocaleInfo::fromCurrentLocale();
-        // The serial line ComPort1; the real port "COM1" when empty.
+        // The serial line ComPort1; when empty, the real port named portName.
         std::function<std::unique_ptr<SerialLine>(UiDispatcher&)> makeLine;
+        std::string portName = "COM1";
+        // The ports present, the port picker and where the chosen port is
+        // kept, instead of the system's, the dialog and the settings file.
+        const SerialPortList* serialPorts = nullptr;
+        PortPicker* portPicker = nullptr;
+        PortMemory* portMemory = nullptr;
         // Error box and dialogs to use instead of the on-screen ones (tests).
         ErrorBox* errorBox = nullptr;
         ReportFileDialogs* dialogs = nullptr;
@@ -40,8 +49,17 @@ class Program {
     // Shows the main window.
     void showMainWindow();
 
+    // The port picker: the user chooses one of the serial ports present; the
+    // line is switched to it (closed, then the link start-up runs on it) and
+    // it is remembered for the next start. A cancel changes nothing.
+    void choosePort();
+    // After a start-up that could not open the line: the port picker, when
+    // the machine has serial ports at all. Returns whether it was shown.
+    bool offerPortChoice();
+
     ApplicationTitle& title() { return title_; }
     QtErrorBox& qtErrorBox() { return qtErrorBox_; }
+    QtPortPicker& qtPortPicker() { return qtPortPicker_; }
     bool hasMainWindow() const { return form1_ != nullptr; }
     TForm1& form1() { return *form1_; }
     TForm2& form2() { return *form2_; }
@@ -52,11 +70,16 @@ class Program {
     TForm7& form7() { return *form7_; }
 
   private:
+    const SerialPortList& serialPorts() const;
+
     Options options_;
     SystemClock systemClock_;
     ApplicationTitle title_;
     QtErrorBox qtErrorBox_{title_};
     QtReportFileDialogs qtDialogs_;
+    SystemSerialPorts systemPorts_;
+    QtPortPicker qtPortPicker_;
+    std::unique_ptr<SettingsPortMemory> settingsMemory_;
 
     // Destroyed in reverse: the secondary windows first, the main window
     // (and with it the line) last.

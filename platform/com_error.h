@@ -2,21 +2,29 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace kalorvis {
 
 // An error raised by the serial-port layer. The text is the component's fixed
 // message followed by " (win error code: N)", N being the system's errno, so
 // the user sees the same texts the recorder's documentation lists.
+//
+// An error raised while opening the line also names the device it tried, so
+// the error box can say in plain words what went wrong with which device.
 class ComError : public std::runtime_error {
   public:
-    ComError(const std::string& message, int code)
+    ComError(const std::string& message, int code, std::string devicePath = {})
         : std::runtime_error(message + " (win error code: " + std::to_string(code) + ")"),
-          code_(code) {}
+          code_(code),
+          devicePath_(std::move(devicePath)) {}
     int code() const { return code_; }
+    // The device an opening failed on; empty for the errors of an open line.
+    const std::string& devicePath() const { return devicePath_; }
 
   private:
     int code_;
+    std::string devicePath_;
 };
 
 // Fixed messages of the serial-port component.

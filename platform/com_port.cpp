@@ -102,6 +102,10 @@ std::string ComPort::devicePathFor(const std::string& portName) {
     return portName;
 }
 
+void ComPort::setPortName(std::string portName) {
+    portName_ = std::move(portName);
+}
+
 bool ComPort::connected() const {
     return session_ != nullptr;
 }
@@ -111,19 +115,19 @@ void ComPort::open() {
     const std::string path = devicePathFor(portName_);
 
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) throw ComError(com_message::kOpen, errno);
+    if (fd_ < 0) throw ComError(com_message::kOpen, errno, path);
     // Exclusive use: TIOCEXCL keeps other programs out (root is let through
     // by the kernel), the lock keeps out a second opening by this program
     // even when it runs as root.
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd_, TIOCEXCL) != 0) {
         const int error = errno;
         closeDescriptors();
-        throw ComError(com_message::kOpen, error);
+        throw ComError(com_message::kOpen, error, path);
     }
     if (!applyLineSettings(fd_) || !holdModemLinesOff(fd_)) {
         const int error = errno;
         closeDescriptors();
-        throw ComError(com_message::kSetCommState, error);
+        throw ComError(com_message::kSetCommState, error, path);
     }
     // Nothing that arrived before the opening belongs to this session.
     ::tcflush(fd_, TCIOFLUSH);
@@ -132,7 +136,7 @@ void ComPort::open() {
     if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         const int error = errno;
         closeDescriptors();
-        throw ComError(com_message::kSetupComm, error);
+        throw ComError(com_message::kSetupComm, error, path);
     }
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
@@ -145,7 +149,7 @@ void ComPort::open() {
         monitorThread_ = std::thread([this, session] { monitor(session); });
     } catch (const std::system_error& e) {
         closeDescriptors();
-        throw ComError(com_message::kOpen, e.code().value());
+        throw ComError(com_message::kOpen, e.code().value(), path);
     }
     session_ = std::move(session);
 }

@@ -50,8 +50,8 @@ class ComPort final : public SerialLine {
     void clear(bool input, bool output) override;
     std::size_t inputCount() const override;
     void setRxFlagHandler(std::function<void()> handler) override;
-
-    const std::string& portName() const { return portName_; }
+    std::string portName() const override { return portName_; }
+    void setPortName(std::string portName) override;
 
   private:
     // Everything the monitor thread and posted hand-overs share with the port

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace kalorvis {
 
@@ -38,6 +39,11 @@ class SerialLine {
     // Handler of the received-flag event: called on the user-interface
     // thread once for each event character that entered the input queue.
     virtual void setRxFlagHandler(std::function<void()> handler) = 0;
+
+    // The port the line opens (a name such as "COM1" or a device path).
+    // Pointing the line at another port takes effect with its next opening.
+    virtual std::string portName() const = 0;
+    virtual void setPortName(std::string portName) = 0;
 };
 
 }  // namespace kalorvis

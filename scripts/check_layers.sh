@@ -22,7 +22,7 @@ rules=(
     "tools:tools/ platform/"
 )
 # Folders whose code stays free of Qt.
-qt_free=(platform/*.h platform/*.cpp model device report tools/recorder_* tools/emulator_*
+qt_free=(platform/*.h platform/*.cpp model device report tools/recorder_* tools/emulator_* tools/pty_link*
          tools/velquist_*)
 
 failures=0

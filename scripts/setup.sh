@@ -13,6 +13,7 @@ packages=(
     clang-format-14               # scripts/check_format.sh, run by the tests
     valgrind                      # scripts/soak.sh
     file dpkg-dev                 # the Debian package (cpack)
+    lintian desktop-file-utils appstream   # checks of the package, run as it is built
 )
 
 missing=()

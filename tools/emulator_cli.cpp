@@ -102,8 +102,9 @@ LogStart defaultLogStart(std::time_t now) {
 std::string usageText() {
     return "Usage: velquist-emu [OPTION]...\n"
            "Emulates the Velquist temperature recorder on a pseudo-terminal. The first\n"
-           "line of output is the terminal's path; point the program at it with\n"
-           "KALORVIS_COM1=<path>. Stops on SIGTERM or SIGINT.\n"
+           "line of output is the terminal's path; start the program on it with\n"
+           "'kalorvis <path>' or KALORVIS_COM1=<path>. Stops on SIGTERM, SIGINT or\n"
+           "SIGHUP.\n"
            "\n"
            "  --temperature DEGREES   live temperature, tenths at most (default 21.5)\n"
            "  --log-start MM-DDTHH:MM date and time of the first logged sample, minutes\n"
@@ -116,6 +117,9 @@ std::string usageText() {
            "  --fast                  send at once instead of at 4800 baud\n"
            "  --fault MODE            misbehave: silent, no-ack, short, late,\n"
            "                          hangup-during-log, garbage\n"
+           "  --link PATH             make PATH a symbolic link to the terminal, as udev\n"
+           "                          does for a real adapter (an existing link there is\n"
+           "                          replaced); removed when the emulator ends\n"
            "  --help                  show this text\n";
 }
 
@@ -152,12 +156,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
         }
         const bool takesValue = option == "--temperature" || option == "--log-start" ||
                                 option == "--samples" || option == "--sample-count" ||
-                                option == "--fault";
+                                option == "--fault" || option == "--link";
         if (!takesValue) return fail("unknown option '" + option + "'");
         if (i + 1 >= args.size()) return fail("option '" + option + "' needs a value");
         const std::string& value = args[++i];
 
-        if (option == "--temperature") {
+        if (option == "--link") {
+            if (value.empty()) return fail("--link: empty path");
+            result.linkPath = value;
+        } else if (option == "--temperature") {
             const auto tenths = parseTenths(value);
             if (!tenths) {
                 return fail("--temperature: '" + value +

@@ -14,6 +14,8 @@ struct CommandLine {
     enum class Action { Run, Help, Error };
     Action action = Action::Run;
     EmulatorOptions options;
+    // --link: where to put a symbolic link to the terminal; empty for none.
+    std::string linkPath;
     std::string error;  // for Action::Error: what was wrong
 };
 

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/emulator_cli.h"
+#include "tools/pty_link.h"
 #include "tools/recorder_emulator.h"
 
 int main(int argc, char** argv) {
@@ -24,16 +26,23 @@ int main(int argc, char** argv) {
     }
 
     // Block the stop signals before any thread starts, so only sigtimedwait
-    // below receives them.
+    // below receives them and the emulator ends in order (its --link removed).
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
         kalorvis::emu::RecorderEmulator emulator(line.options);
         emulator.start();
+        // The link is there before the path is printed, so a script that has
+        // read the path can use the link at once.
+        std::unique_ptr<kalorvis::emu::PtyLink> link;
+        if (!line.linkPath.empty()) {
+            link = std::make_unique<kalorvis::emu::PtyLink>(line.linkPath, emulator.slavePath());
+        }
         // Scripts read the first line to find the terminal.
         std::printf("%s\n", emulator.slavePath().c_str());
         std::fflush(stdout);
@@ -42,6 +51,7 @@ int main(int argc, char** argv) {
         while (!emulator.finished()) {
             if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) break;
         }
+        link.reset();
         emulator.stop();
         if (emulator.counters().hungUp) std::fputs("velquist-emu: line closed (fault)\n", stderr);
     } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include "app/form5_about.h"
 #include "app/form6_no_device.h"
 #include "app/form7_help.h"
+#include "app/port_picker.h"
 #include "platform/widgets/qt_timer.h"
 #include "tests/qt/widgets_test_support.h"
 
@@ -75,6 +76,20 @@ TEST_F(Screenshots, NoData) {
 TEST_F(Screenshots, NoDevice) {
     TForm6 form;
     save(form, "no-device.png");
+}
+
+TEST_F(Screenshots, PortPicker) {
+    struct : SerialPortList {
+        std::vector<SerialPort> ports() const override {
+            return {
+                {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "/dev/ttyUSB0"},
+                {"/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0",
+                 "/dev/ttyUSB1"},
+                {"/dev/ttyS0", "/dev/ttyS0"}};
+        }
+    } ports;
+    PortPickerDialog dialog(ports, "/dev/ttyUSB0");
+    save(dialog, "port-picker.png");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace kalorvis::testing_support {
 
 void FakeSerialLine::open() {
-    if (failOpen) throw ComError(com_message::kOpen, errorCode);
+    if (failOpen) throw ComError(com_message::kOpen, errorCode, portName_);
     connected_ = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/serial_line.h"
@@ -21,6 +22,9 @@ class FakeSerialLine final : public SerialLine {
     void clear(bool input, bool output) override;
     std::size_t inputCount() const override { return input_.size(); }
     void setRxFlagHandler(std::function<void()> handler) override { rxFlag_ = std::move(handler); }
+    // A failed opening names the port as its device (none while it is empty).
+    std::string portName() const override { return portName_; }
+    void setPortName(std::string portName) override { portName_ = std::move(portName); }
 
     // Bytes arrive: all of them enter the input queue, then the received-flag
     // handler runs once for each event character (9) among them.
@@ -44,6 +48,7 @@ class FakeSerialLine final : public SerialLine {
     bool connected_ = false;
     std::deque<std::uint8_t> input_;
     std::function<void()> rxFlag_;
+    std::string portName_;
 };
 
 }  // namespace kalorvis::testing_support

@@ -75,6 +75,14 @@ TEST(EmulatorCommandLine, ExplicitValuesAreTaken) {
     EXPECT_EQ(line.options.samples, (std::vector<std::int16_t>{265, -32, 0, -5, 32767}));
     EXPECT_FALSE(line.options.paced);
     EXPECT_EQ(line.options.fault, Fault::HangupDuringLog);
+    EXPECT_EQ(line.linkPath, "");
+}
+
+TEST(EmulatorCommandLine, LinkTakesAPath) {
+    const CommandLine line = parse({"--fast", "--link", "/tmp/velquist-port"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+    EXPECT_EQ(line.linkPath, "/tmp/velquist-port");
+    EXPECT_FALSE(line.options.paced);
 }
 
 TEST(EmulatorCommandLine, SampleCountAndFaultNames) {
@@ -120,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--sample-count", "-1"}, "--sample-count"},
         BadArgs{{"--sample-count", "99999999"}, "--sample-count"},
         BadArgs{{"--sample-count", "3", "--samples", "1"}, "exclude"},
-        BadArgs{{"--fault", "sleepy"}, "sleepy"}, BadArgs{{"--speed", "9600"}, "--speed"}));
+        BadArgs{{"--fault", "sleepy"}, "sleepy"}, BadArgs{{"--speed", "9600"}, "--speed"},
+        BadArgs{{"--link"}, "needs a value"}, BadArgs{{"--link", ""}, "--link"}));
 
 TEST(EmulatorCommandLine, TenthsAcceptOnlyWhatTheLineCarries) {
     EXPECT_EQ(emu::parseTenths("21.5"), 215);

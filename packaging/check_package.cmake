@@ -1,0 +1,38 @@
+# Run by cpack once the Debian package is made (CPACK_POST_BUILD_SCRIPTS):
+# the package must pass lintian with no error and no warning, the desktop
+# entry desktop-file-validate and the AppStream metainfo appstreamcli.
+# Any finding fails the package build.
+set(source ${CMAKE_CURRENT_LIST_DIR})
+
+find_program(LINTIAN lintian)
+if(NOT LINTIAN)
+    message(FATAL_ERROR "lintian is not installed (scripts/setup.sh installs it)")
+endif()
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    execute_process(COMMAND ${LINTIAN} --fail-on error,warning --display-level ">=warning"
+                            --tag-display-limit 0 ${package}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "lintian on ${package}:\n${findings}")
+    endif()
+    message(STATUS "lintian: no error or warning in ${package}")
+endforeach()
+
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+    execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${source}/kalorvis.desktop
+                    RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+    if(NOT status EQUAL 0 OR NOT findings STREQUAL "")
+        message(FATAL_ERROR "desktop-file-validate on kalorvis.desktop:\n${findings}")
+    endif()
+endif()
+
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+    execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic
+                            ${source}/org.example.kalorvis.metainfo.xml
+                    RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+    if(NOT status EQUAL 0 OR findings MATCHES "(^|\n)[EW]: ")
+        message(FATAL_ERROR "appstreamcli on the metainfo:\n${findings}")
+    endif()
+endif()

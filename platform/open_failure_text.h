@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/com_error.h"
+#include "platform/serial_port_list.h"
+
+namespace kalorvis {
+
+// What the user reads under the error of a line that could not be opened:
+// one line in Polish naming the device, the cause in plain words and the way
+// out. errorCode is the system's errno; presentPorts are the device paths of
+// the serial ports the machine has (named when the device does not exist).
+std::string openFailureExplanation(const std::string& devicePath, int errorCode,
+                                   const std::vector<std::string>& presentPorts);
+
+// The error box message for an error of the serial line. An error of opening
+// keeps its own text as the first line (with the error box's full-stop rule
+// applied to it) and gets the explanation as the second; every other error
+// is its text alone. ports is asked only when the
+// device does not exist.
+std::string lineErrorMessage(const ComError& error, const SerialPortList& ports);
+
+}  // namespace kalorvis

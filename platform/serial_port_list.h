@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kalorvis {
+
+// A serial port the machine has.
+struct SerialPort {
+    // The name to open and to remember: the stable /dev/serial/by-id/ link
+    // where udev made one, else the device path.
+    std::string name;
+    // The device node behind it, e.g. /dev/ttyUSB0.
+    std::string devicePath;
+
+    bool operator==(const SerialPort&) const = default;
+};
+
+// The serial ports present right now.
+class SerialPortList {
+  public:
+    virtual ~SerialPortList() = default;
+    virtual std::vector<SerialPort> ports() const = 0;
+};
+
+// The serial ports as the kernel shows them: first the devices that have a
+// /dev/serial/by-id/ link (named by it), then the other /dev/ttyUSB* and
+// /dev/ttyACM*, then each /dev/ttyS* that has a real UART behind it. Most PCs
+// have device nodes ttyS0 to ttyS31 whatever the hardware; a port is real when
+// /sys/class/tty/ttySn has a driver bound to its device and a port type other
+// than 0 (unknown). Within each group, ttyUSB2 comes before ttyUSB10.
+class SystemSerialPorts final : public SerialPortList {
+  public:
+    // root stands for "/": /dev and /sys are read below it (tests pass a
+    // folder of their own). The names returned are the system's, without it.
+    explicit SystemSerialPorts(std::string root = "/");
+    std::vector<SerialPort> ports() const override;
+
+  private:
+    std::string root_;
+};
+
+}  // namespace kalorvis
