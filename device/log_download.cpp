@@ -48,12 +48,12 @@ void LogDownload::abandon() {
 void LogDownload::collect() {
     std::array<std::uint8_t, 256> buffer;
     try {
-        for (;;) {
+        // Reads no further than the terminator's chunk: a device that went
+        // away right after the whole log must not cost the log.
+        while (!assembler_.complete()) {
             const std::size_t count = line_.read(buffer.data(), buffer.size());
             if (count == 0) break;
             arbiter_.noteTransferBytesRead();
-            // Bytes after the terminator belong to no transfer: they are
-            // dropped with everything else that has arrived by now.
             assembler_.feed(std::span<const std::uint8_t>(buffer.data(), count));
         }
     } catch (const ComError&) {
@@ -64,6 +64,8 @@ void LogDownload::collect() {
 }
 
 void LogDownload::finish() {
+    // Bytes after the terminator belong to no transfer.
+    discardLeftovers(line_);
     stopWatch();
     applyLogTransfer(assembler_.transfer(), state_);
     assembler_.reset();

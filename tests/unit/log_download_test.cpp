@@ -201,6 +201,24 @@ INSTANTIATE_TEST_SUITE_P(Failures, MidTransferFailureTest,
                                            MidTransferFailure{"DeviceGone", true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+TEST(LogDownload, DeviceGoneRightAfterTheWholeLogKeepsTheLog) {
+    Ready h;
+    h.recorder.answersDownload = false;
+    h.clickDownload();
+    // The event for the terminator is handled only after the device went.
+    h.line.setRxFlagHandler([&] {
+        h.line.gone = true;
+        h.run([&] { h.link.ComPort1RxFlag(); });
+    });
+    const Bytes transfer = logTransferBytes(3, 15, 14, 40, {227, 226});
+    h.line.deliver(transfer);
+    EXPECT_TRUE(h.errors.empty());
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_EQ(h.view.reportLines, expectedReport(transfer, h));
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_FALSE(h.link.downloadInProgress());
+}
+
 TEST(LogDownload, WithoutRecorderOnlyShowsTheNotice) {
     LinkHarness h;
     h.recorder.present = false;
