@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "device/timing.h"
@@ -14,9 +13,10 @@ namespace kalorvis {
 // A download goes through these phases:
 // - Deferred: asked for while a live exchange was under way; its command goes
 //   out when that exchange has ended.
-// - Awaited: its command is on the line; the transfer's bytes belong to it.
-// While a download is awaited, the live side keeps off the line unless the
-// line has been silent for kDownloadSilenceMs: then the download is given up.
+// - Awaited: its command is on the line; the transfer's bytes belong to it
+//   and the live side keeps off the line. It ends with the whole transfer,
+//   with a line failure, or once the line has been silent for
+//   kDownloadSilenceMs.
 class LineArbiter {
   public:
     enum class Download { None, Deferred, Awaited };
@@ -29,22 +29,20 @@ class LineArbiter {
 
     void deferDownload() { download_ = Download::Deferred; }
     // The download command has gone out: the line's input is the transfer's.
-    void downloadCommandSent(std::size_t queuedBytes);
-    // Bytes of the transfer were seen, in the queue or read from it.
-    void noteQueuedBytes(std::size_t queuedBytes);
+    void downloadCommandSent();
+    // Bytes of the transfer were read from the line.
     void noteTransferBytesRead();
-    // The transfer was decoded, or the download was given up.
+    // The transfer was decoded, or the download ended without it.
     void downloadEnded() { download_ = Download::None; }
 
     // Whether an awaited download has heard nothing for kDownloadSilenceMs:
-    // no byte read and the queue unchanged since the command or the last byte.
+    // no byte read since the command or the last byte.
     bool downloadSilent() const;
 
   private:
     const Clock& clock_;
     Download download_ = Download::None;
     std::int64_t lastActivityMs_ = 0;
-    std::size_t lastQueuedBytes_ = 0;
 };
 
 }  // namespace kalorvis

@@ -9,20 +9,13 @@ LiveReading::LiveReading(DeviceState& state, SerialLine& line, Timer& timer2, Ti
                          DeviceView& view, const LocaleInfo& locale)
     : state_(state), line_(line), timer2_(timer2), timer4_(timer4), view_(view), locale_(locale) {}
 
-void LiveReading::startLink() {
-    state_.resetForLinkStartup();
-    line_.open();
-    writeCommand(line_, state_, cmdHello);
-    timer4_.setEnabled(true);
-}
-
 void LiveReading::request() {
     // A second greeting would make the replies meet the wrong steps.
     if (exchangeUnderWay()) return;
     state_.AwaitingAck = true;
     // Whatever waits now (a late or broken reply of an earlier exchange)
     // would be read as this exchange's acknowledgement.
-    if (line_.inputCount() > 0) line_.clear(true, false);
+    discardLeftovers(line_);
     writeCommand(line_, state_, cmdHello);
     timer4_.setEnabled(true);
 }
@@ -80,6 +73,13 @@ void LiveReading::endWithoutReply() {
     state_.ReadingPending = false;
     timer4_.setEnabled(false);
     timer4_.setInterval(ackWaitMs_);
+}
+
+void LiveReading::abandon() {
+    // The 900 ms wait for the temperature gives way to the acknowledgement's.
+    if (state_.ReadingPending) timer4_.setInterval(ackWaitMs_);
+    timer4_.setEnabled(false);
+    state_.ReadingPending = false;
 }
 
 void LiveReading::toggleCyclic() {

@@ -17,18 +17,24 @@ class LiveReading {
     LiveReading(DeviceState& state, SerialLine& line, Timer& timer2, Timer& timer4,
                 DeviceView& view, const LocaleInfo& locale);
 
-    // Link start-up: start flags, open the line, greet, start Timer4.
-    void startLink();
-    // Reading request; does nothing while an exchange is under way, which
-    // delivers the reading itself.
+    // Reading request: greet, start Timer4. Does nothing while an exchange
+    // is under way, which delivers the reading itself. The link start-up's
+    // greeting is one too.
     void request();
     // Protocol step of the exchange under way.
     void tick();
     // Cyclic reading on/off, with Led1.
     void toggleCyclic();
     void stopCyclic();
+    // The line failed under the exchange: it ends here, without the
+    // no-device notice (the recorder did not fail to answer; the line went).
+    // Displays and DevicePresent keep their values; the next request starts
+    // a fresh exchange.
+    void abandon();
 
-    // From the greeting until the reading or a missing reply.
+    // From the greeting until the reading or a missing reply. Timer4 runs for
+    // the exchange only while no log transfer is awaited (the download's
+    // watch uses it then), so the link asks this only outside a download.
     bool exchangeUnderWay() const { return timer4_.enabled(); }
 
   private:

@@ -3,47 +3,87 @@
 #include <array>
 
 #include "device/word_io.h"
+#include "platform/com_error.h"
 
 namespace kalorvis {
 
-LogDownload::LogDownload(DeviceState& state, SerialLine& line, DeviceView& view, const Clock& clock,
-                         const LocaleInfo& locale, LineArbiter& arbiter)
-    : state_(state), line_(line), view_(view), clock_(clock), locale_(locale), arbiter_(arbiter) {}
+LogDownload::LogDownload(DeviceState& state, SerialLine& line, Timer& timer4, DeviceView& view,
+                         LineArbiter& arbiter)
+    : state_(state), line_(line), timer4_(timer4), view_(view), arbiter_(arbiter) {}
 
 void LogDownload::sendCommand() {
     assembler_.reset();
     // Leftovers of earlier traffic would be taken for the transfer's start.
-    if (line_.inputCount() > 0) line_.clear(true, false);
-    writeCommand(line_, state_, cmdDownloadLog);
-    arbiter_.downloadCommandSent(line_.inputCount());
+    discardLeftovers(line_);
+    try {
+        writeCommand(line_, state_, cmdDownloadLog);
+    } catch (const ComError&) {
+        // No transfer will come: the download ends before it began.
+        view_.hideBusyWindow();
+        throw;
+    }
+    arbiter_.downloadCommandSent();
+    exchangeIntervalMs_ = timer4_.interval();
+    timer4_.setInterval(kDownloadWatchMs);
+    timer4_.setEnabled(true);
 }
 
 void LogDownload::onRxFlag() {
+    if (arbiter_.downloadAwaited()) collect();
+}
+
+void LogDownload::watch() {
     if (!arbiter_.downloadAwaited()) return;
+    collect();
+    if (arbiter_.downloadSilent()) {
+        end();
+        view_.showNoDeviceNotice();
+    }
+}
+
+void LogDownload::abandon() {
+    if (arbiter_.downloadAwaited()) end();
+}
+
+void LogDownload::collect() {
     std::array<std::uint8_t, 256> buffer;
-    for (;;) {
-        const std::size_t count = line_.read(buffer.data(), buffer.size());
-        if (count == 0) break;
-        arbiter_.noteTransferBytesRead();
-        // Bytes after the terminator belong to no transfer: they are dropped
-        // with everything else that has arrived by this event.
-        assembler_.feed(std::span<const std::uint8_t>(buffer.data(), count));
+    try {
+        // Reads no further than the terminator's chunk: a device that went
+        // away right after the whole log must not cost the log.
+        while (!assembler_.complete()) {
+            const std::size_t count = line_.read(buffer.data(), buffer.size());
+            if (count == 0) break;
+            arbiter_.noteTransferBytesRead();
+            assembler_.feed(std::span<const std::uint8_t>(buffer.data(), count));
+        }
+    } catch (const ComError&) {
+        end();
+        throw;
     }
     if (assembler_.complete()) finish();
 }
 
-void LogDownload::giveUp() {
-    assembler_.reset();
-    arbiter_.downloadEnded();
-}
-
 void LogDownload::finish() {
-    arbiter_.downloadEnded();
+    // Bytes after the terminator belong to no transfer.
+    discardLeftovers(line_);
+    stopWatch();
     applyLogTransfer(assembler_.transfer(), state_);
     assembler_.reset();
     view_.showLogReport(state_);
     view_.hideBusyWindow();
     state_.LogReady = true;
+}
+
+void LogDownload::end() {
+    stopWatch();
+    assembler_.reset();
+    view_.hideBusyWindow();
+}
+
+void LogDownload::stopWatch() {
+    arbiter_.downloadEnded();
+    timer4_.setEnabled(false);
+    timer4_.setInterval(exchangeIntervalMs_);
 }
 
 }  // namespace kalorvis

@@ -1,32 +1,68 @@
 #include "device/recorder_link.h"
 
 #include "device/line_arbiter.h"
+#include "device/line_recovery.h"
 #include "device/live_reading.h"
 #include "device/log_download.h"
+#include "device/word_io.h"
+#include "platform/com_error.h"
 
 namespace kalorvis {
 
 // Puts the live exchange and the log download together on the one line.
 // A download asked for during a live exchange waits for that exchange to end;
-// while a transfer is awaited, reading requests and protocol ticks keep off
-// the line until it has been silent for kDownloadSilenceMs.
+// while a transfer is awaited, reading requests keep off the line (the
+// download ends by itself, see LogDownload). A line that failed or never
+// opened is opened again by the next request (LineRecovery).
 struct RecorderLink::Impl {
+    using Origin = LineRecovery::Origin;
+
     Impl(DeviceState& s, SerialLine& l, Timer& t2, Timer& t4, DeviceView& v, const Clock& c,
          const LocaleInfo& loc)
         : state(s),
-          line(l),
-          timer4(t4),
           view(v),
           arbiter(c),
+          recovery(l),
           live(s, l, t2, t4, v, loc),
-          download(s, l, v, c, loc, arbiter) {}
+          download(s, l, t4, v, arbiter) {}
+
+    // Runs one handler. An error on a line that is now down ends whatever
+    // used the line and is shown (rethrown) or kept quiet as LineRecovery
+    // decides; an error on a working line (a refused operation) is shown as
+    // ever. A request that returns on a working line ends any outage.
+    template <typename Body>
+    void guard(Origin origin, bool isRequest, Body body) {
+        try {
+            body();
+        } catch (const ComError&) {
+            if (!recovery.down()) throw;
+            stopUsingTheLine();
+            if (recovery.shouldShow(origin)) throw;
+            return;
+        }
+        if (isRequest && !recovery.down()) recovery.requestWentThrough();
+    }
+
+    // A request on a line that is down first opens the port again, once.
+    void reopenIfDown() {
+        if (!recovery.down()) return;
+        stopUsingTheLine();
+        recovery.reopen();
+    }
+
+    void stopUsingTheLine() {
+        if (arbiter.downloadDeferred()) {
+            arbiter.downloadEnded();
+            view.hideBusyWindow();
+        }
+        download.abandon();
+        live.abandon();
+    }
 
     void readingRequest() {
-        if (arbiter.downloadAwaited()) {
-            arbiter.noteQueuedBytes(line.inputCount());
-            if (!arbiter.downloadSilent()) return;  // cyclic reading is off anyway
-            download.giveUp();
-        }
+        reopenIfDown();
+        // The transfer has the line; its watch ends a stalled one.
+        if (arbiter.downloadAwaited()) return;
         live.request();
     }
 
@@ -41,10 +77,9 @@ struct RecorderLink::Impl {
     }
 
     DeviceState& state;
-    SerialLine& line;
-    Timer& timer4;
     DeviceView& view;
     LineArbiter arbiter;
+    LineRecovery recovery;
     LiveReading live;
     LogDownload download;
 };
@@ -56,15 +91,23 @@ RecorderLink::RecorderLink(DeviceState& state, SerialLine& line, Timer& timer2, 
 RecorderLink::~RecorderLink() = default;
 
 void RecorderLink::FormCreate() {
-    impl_->live.startLink();
+    Impl& d = *impl_;
+    d.guard(Impl::Origin::User, true, [&] {
+        d.state.resetForLinkStartup();
+        d.recovery.open();
+        // The start-up greeting is the run's first reading request.
+        d.live.request();
+    });
 }
 
 void RecorderLink::BitBtn1Click() {
-    impl_->readingRequest();
+    Impl& d = *impl_;
+    d.guard(Impl::Origin::User, true, [&] { d.readingRequest(); });
 }
 
 void RecorderLink::Timer2Timer() {
-    impl_->readingRequest();
+    Impl& d = *impl_;
+    d.guard(Impl::Origin::Tick, true, [&] { d.readingRequest(); });
 }
 
 void RecorderLink::BitBtn8Click() {
@@ -73,39 +116,40 @@ void RecorderLink::BitBtn8Click() {
 
 void RecorderLink::Timer4Timer() {
     Impl& d = *impl_;
-    if (d.arbiter.downloadAwaited()) {
-        // The line's bytes are the transfer's; no exchange can be under way.
-        d.timer4.setEnabled(false);
-        return;
-    }
-    d.live.tick();
-    if (d.arbiter.downloadDeferred() && !d.live.exchangeUnderWay()) d.startDeferredDownload();
+    d.guard(Impl::Origin::Tick, false, [&] {
+        if (d.arbiter.downloadAwaited()) {
+            // No exchange is under way: Timer4 watches the transfer.
+            d.download.watch();
+            return;
+        }
+        d.live.tick();
+        if (d.arbiter.downloadDeferred() && !d.live.exchangeUnderWay()) d.startDeferredDownload();
+    });
 }
 
 void RecorderLink::BitBtn2Click() {
     Impl& d = *impl_;
-    if (!d.state.DevicePresent) {
-        d.view.showNoDeviceNotice();
-        return;
-    }
-    d.view.showBusyWindow();
-    d.live.stopCyclic();
-    if (d.arbiter.downloadDeferred()) return;
-    if (d.arbiter.downloadAwaited()) {
-        // The transfer under way delivers; only a silent download is asked again.
-        d.arbiter.noteQueuedBytes(d.line.inputCount());
-        if (!d.arbiter.downloadSilent()) return;
-        d.download.giveUp();
-    }
-    if (d.live.exchangeUnderWay()) {
-        d.arbiter.deferDownload();
-        return;
-    }
-    d.download.sendCommand();
+    d.guard(Impl::Origin::User, true, [&] {
+        d.reopenIfDown();
+        if (!d.state.DevicePresent) {
+            d.view.showNoDeviceNotice();
+            return;
+        }
+        d.view.showBusyWindow();
+        d.live.stopCyclic();
+        // A download under way delivers (or ends by itself); no second command.
+        if (d.arbiter.download() != LineArbiter::Download::None) return;
+        if (d.live.exchangeUnderWay()) {
+            d.arbiter.deferDownload();
+            return;
+        }
+        d.download.sendCommand();
+    });
 }
 
 void RecorderLink::ComPort1RxFlag() {
-    impl_->download.onRxFlag();
+    Impl& d = *impl_;
+    d.guard(Impl::Origin::Tick, false, [&] { d.download.onRxFlag(); });
 }
 
 bool RecorderLink::downloadInProgress() const {

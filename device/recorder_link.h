@@ -16,6 +16,10 @@ namespace kalorvis {
 // throw ComError from the line; the caller shows it in the error box, and the
 // handler's remaining steps are skipped. All calls come from one thread.
 //
+// A line that failed (its device went away) or never opened is opened again
+// by the next reading request or download click. Its errors are thrown once
+// per outage for timer ticks, and on every click (see LineRecovery).
+//
 // The owner wires: Timer2's tick -> Timer2Timer, Timer4's tick -> Timer4Timer,
 // the line's received-flag event -> ComPort1RxFlag, and the toolbar buttons.
 class RecorderLink {
@@ -28,7 +32,8 @@ class RecorderLink {
 
     // Link start-up, run by Form1's create handler: resets the flags, opens
     // the line, greets the recorder and starts Timer4. Throws ComError when
-    // the line cannot be opened (no greeting, Timer4 stays stopped).
+    // the line cannot be opened (no greeting, Timer4 stays stopped); the next
+    // request then tries again.
     void FormCreate();
 
     void BitBtn1Click();  // read button: one reading request
@@ -39,9 +44,10 @@ class RecorderLink {
     void BitBtn2Click();    // download button
     void ComPort1RxFlag();  // received-flag event: collects and decodes the log
 
-    // True from a download request until its transfer is decoded or given
-    // up: the command may still wait for a live exchange to end, or the
-    // transfer may be on its way.
+    // True from a download request until its transfer is decoded or the
+    // download ends without it: the command may still wait for a live
+    // exchange to end, or the transfer may be on its way. The busy window is
+    // up exactly while this holds (unless the user closed it).
     bool downloadInProgress() const;
 
   private:

@@ -15,5 +15,9 @@ inline constexpr int kTemperatureWaitMs = 900;  // Timer4 after the acknowledgem
 // How long a download may keep the line without a sign of its transfer
 // before it is given up.
 inline constexpr std::int64_t kDownloadSilenceMs = 5000;
+// Timer4 while a transfer is awaited: how often the download collects what
+// has arrived and looks for a failed line or a stalled transfer. A stall so
+// ends between kDownloadSilenceMs and that plus one step after the last byte.
+inline constexpr int kDownloadWatchMs = 500;
 
 }  // namespace kalorvis

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/com_error.h"
+
 namespace kalorvis {
 
 void writeCommand(SerialLine& line, DeviceState& state, std::int16_t command) {
@@ -21,6 +23,15 @@ bool readWord(SerialLine& line, DeviceState& state) {
     state.RxWord =
         static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8)));
     return delivered == 2;
+}
+
+void discardLeftovers(SerialLine& line) {
+    if (line.inputCount() == 0) return;
+    try {
+        line.clear(true, false);
+    } catch (const ComError&) {
+        // See above: the write that follows tells whether the line works.
+    }
 }
 
 }  // namespace kalorvis

@@ -16,4 +16,10 @@ void writeCommand(SerialLine& line, DeviceState& state, std::int16_t command);
 // fresh word (both bytes) arrived. Throws ComError when the line refuses.
 bool readWord(SerialLine& line, DeviceState& state);
 
+// Drops bytes left over from earlier traffic before a new command, so they
+// are not taken for its reply. A refused clearing is not the command's
+// failure: the line empties its own queue anyway, and a line whose device
+// has gone fails at the command's write, which is the error to report.
+void discardLeftovers(SerialLine& line);
+
 }  // namespace kalorvis

@@ -64,6 +64,8 @@ bool holdModemLinesOff(int fd) {
 }  // namespace
 
 struct ComPort::Session {
+    // The device. Used by the user-interface thread and, while it runs, by
+    // the monitor; closed by the user-interface thread only.
     int fd = -1;
     int wakeRead = -1;
 
@@ -79,6 +81,16 @@ struct ComPort::Session {
     int lineError = 0;
     bool handOverDone = true;
     std::function<void()> handler;
+
+    // The device's failure, under the lock; 0 while it is there.
+    int error() const {
+        std::lock_guard lock(mutex);
+        return lineError;
+    }
+    void markLost(int error) {
+        std::lock_guard lock(mutex);
+        if (lineError == 0) lineError = error;
+    }
 };
 
 ComPort::ComPort(std::string portName, UiDispatcher& dispatcher)
@@ -110,46 +122,47 @@ bool ComPort::connected() const {
     return session_ != nullptr;
 }
 
+bool ComPort::failed() const {
+    return session_ && session_->error() != 0;
+}
+
 void ComPort::open() {
     if (session_) return;
     const std::string path = devicePathFor(portName_);
 
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) throw ComError(com_message::kOpen, errno, path);
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw ComError(com_message::kOpen, errno, path);
+    // Any failure below closes the device again before it throws.
+    auto fail = [&fd, &path](const char* message, int error) {
+        closeQuietly(fd);
+        return ComError(message, error, path);
+    };
     // Exclusive use: TIOCEXCL keeps other programs out (root is let through
     // by the kernel), the lock keeps out a second opening by this program
     // even when it runs as root.
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd_, TIOCEXCL) != 0) {
-        const int error = errno;
-        closeDescriptors();
-        throw ComError(com_message::kOpen, error, path);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+        throw fail(com_message::kOpen, errno);
     }
-    if (!applyLineSettings(fd_) || !holdModemLinesOff(fd_)) {
-        const int error = errno;
-        closeDescriptors();
-        throw ComError(com_message::kSetCommState, error, path);
+    if (!applyLineSettings(fd) || !holdModemLinesOff(fd)) {
+        throw fail(com_message::kSetCommState, errno);
     }
     // Nothing that arrived before the opening belongs to this session.
-    ::tcflush(fd_, TCIOFLUSH);
+    ::tcflush(fd, TCIOFLUSH);
 
     int wake[2];
-    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        const int error = errno;
-        closeDescriptors();
-        throw ComError(com_message::kSetupComm, error, path);
-    }
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw fail(com_message::kSetupComm, errno);
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
 
     auto session = std::make_shared<Session>();
-    session->fd = fd_;
+    session->fd = fd;
     session->wakeRead = wakeRead_;
     session->handler = handler_;
     try {
         monitorThread_ = std::thread([this, session] { monitor(session); });
     } catch (const std::system_error& e) {
-        closeDescriptors();
-        throw ComError(com_message::kOpen, e.code().value(), path);
+        closeWakePipe();
+        throw fail(com_message::kOpen, e.code().value());
     }
     session_ = std::move(session);
 }
@@ -164,14 +177,16 @@ void ComPort::close() {
     session_->changed.notify_all();
     wakeMonitor();
     if (monitorThread_.joinable()) monitorThread_.join();
-    session_.reset();
+    // The monitor has ended: the device is the user-interface thread's alone.
+    int& fd = session_->fd;
     // Unsent output would make close() wait for it on a real port.
-    if (fd_ >= 0) ::tcflush(fd_, TCIOFLUSH);
-    closeDescriptors();
+    if (fd >= 0) ::tcflush(fd, TCIOFLUSH);
+    closeQuietly(fd);
+    session_.reset();
+    closeWakePipe();
 }
 
-void ComPort::closeDescriptors() {
-    closeQuietly(fd_);
+void ComPort::closeWakePipe() {
     closeQuietly(wakeRead_);
     closeQuietly(wakeWrite_);
 }
@@ -185,30 +200,34 @@ void ComPort::wakeMonitor() const {
 
 std::size_t ComPort::write(const std::uint8_t* data, std::size_t count) {
     if (!session_) throw ComError(com_message::kWrite, EBADF);
-    {
-        std::lock_guard lock(session_->mutex);
-        if (session_->lineError != 0) throw ComError(com_message::kWrite, session_->lineError);
-    }
+    if (const int error = session_->error()) throw ComError(com_message::kWrite, error);
+    const int fd = session_->fd;
     const std::int64_t deadline =
         steadyMs() + kWriteMsConstant + kWriteMsPerByte * static_cast<std::int64_t>(count);
     std::size_t written = 0;
     while (written < count) {
-        const ssize_t n = ::write(fd_, data + written, count - written);
+        const ssize_t n = ::write(fd, data + written, count - written);
         if (n > 0) {
             written += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            throw ComError(com_message::kWrite, errno);
+            // The device refuses data: it has gone, whether or not the
+            // monitor has seen it yet.
+            const int error = errno;
+            session_->markLost(error);
+            throw ComError(com_message::kWrite, error);
         }
         const std::int64_t left = deadline - steadyMs();
         // The program ignores the count, so a write that could not finish in
-        // time is reported as a failure rather than as a short success.
+        // time is reported as a failure rather than as a short success. The
+        // device is still there: the line stays usable.
         if (left <= 0) throw ComError(com_message::kWrite, ETIMEDOUT);
-        pollfd p{fd_, POLLOUT, 0};
+        pollfd p{fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left, 100)));
         if (ready > 0 && (p.revents & (POLLERR | POLLNVAL)) != 0) {
+            session_->markLost(EIO);
             throw ComError(com_message::kWrite, EIO);
         }
     }
@@ -238,15 +257,25 @@ std::size_t ComPort::read(std::uint8_t* buffer, std::size_t count) {
 
 void ComPort::clear(bool input, bool output) {
     if (!session_) throw ComError(com_message::kPurge, EBADF);
-    std::lock_guard lock(session_->mutex);
-    if (session_->lineError != 0) throw ComError(com_message::kPurge, session_->lineError);
+    int error = 0;
+    {
+        std::lock_guard lock(session_->mutex);
+        // The program's own queue goes first, so a refused clearing leaves
+        // no bytes behind for the next request to meet again.
+        if (input) {
+            session_->queue.clear();
+            session_->held.clear();
+        }
+        error = session_->lineError;
+    }
+    // The monitor may have stopped reading because the queue was full.
+    if (input) wakeMonitor();
+    if (error != 0) throw ComError(com_message::kPurge, error);
     const int which = input && output ? TCIOFLUSH : input ? TCIFLUSH : output ? TCOFLUSH : -1;
-    if (which >= 0 && ::tcflush(fd_, which) != 0) throw ComError(com_message::kPurge, errno);
-    if (input) {
-        session_->queue.clear();
-        session_->held.clear();
-        // The monitor may have stopped reading because the queue was full.
-        wakeMonitor();
+    if (which >= 0 && ::tcflush(session_->fd, which) != 0) {
+        error = errno;
+        session_->markLost(error);
+        throw ComError(com_message::kPurge, error);
     }
 }
 
@@ -287,6 +316,26 @@ void ComPort::handOver(const std::shared_ptr<Session>& session) {
     });
 }
 
+void ComPort::lose(const std::shared_ptr<Session>& session, int error) {
+    {
+        // Keep what arrived: it is still delivered before the failure shows.
+        std::lock_guard lock(session->mutex);
+        session->queue.insert(session->queue.end(), session->held.begin(), session->held.end());
+        session->held.clear();
+        if (session->lineError == 0) session->lineError = error;
+    }
+    // Let go of the device at once rather than at the program's next request:
+    // a USB adapter keeps its name (ttyUSB0) while a descriptor of the old one
+    // is open, so a re-plugged one would come back under another name. The
+    // monitor no longer uses the descriptor; closing it belongs to the
+    // user-interface thread, which shares it.
+    dispatcher_.post([session] {
+        std::lock_guard lock(session->mutex);
+        if (session->closed) return;  // close() takes care of it
+        closeQuietly(session->fd);
+    });
+}
+
 void ComPort::monitor(std::shared_ptr<Session> session) {
     std::uint8_t chunk[512];
     for (;;) {
@@ -318,8 +367,7 @@ void ComPort::monitor(std::shared_ptr<Session> session) {
                          {session->fd, static_cast<short>(room > 0 ? POLLIN : 0), 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
-            std::lock_guard lock(session->mutex);
-            session->lineError = errno;
+            lose(session, errno);
             return;
         }
         if (fds[0].revents != 0) {
@@ -343,12 +391,9 @@ void ComPort::monitor(std::shared_ptr<Session> session) {
         }
         if (lost != 0) {
             // The device is gone (adapter pulled, other end of a
-            // pseudo-terminal closed). Keep what arrived; the next operation
-            // that needs the device reports the failure.
-            std::lock_guard lock(session->mutex);
-            session->queue.insert(session->queue.end(), session->held.begin(), session->held.end());
-            session->held.clear();
-            session->lineError = lost;
+            // pseudo-terminal closed). The next operation that needs the
+            // device reports the failure.
+            lose(session, lost);
             return;
         }
     }

@@ -23,6 +23,12 @@ namespace kalorvis {
 // character are therefore not visible to that handler yet; they show up for
 // the next read after it.
 //
+// When the device goes away (adapter pulled, far end hung up) the line
+// fails: what arrived before is still delivered, then every operation throws
+// until the program closes the line; it may then open it again. The vanished
+// device's descriptor is let go at once (on the user-interface thread), so
+// the kernel can give a re-plugged adapter its old name.
+//
 // All public operations are meant for the user-interface thread. The
 // dispatcher must outlive the port.
 class ComPort final : public SerialLine {
@@ -45,6 +51,7 @@ class ComPort final : public SerialLine {
     void open() override;
     void close() override;
     bool connected() const override;
+    bool failed() const override;
     std::size_t write(const std::uint8_t* data, std::size_t count) override;
     std::size_t read(std::uint8_t* buffer, std::size_t count) override;
     void clear(bool input, bool output) override;
@@ -61,15 +68,15 @@ class ComPort final : public SerialLine {
 
     void monitor(std::shared_ptr<Session> session);
     void handOver(const std::shared_ptr<Session>& session);
+    void lose(const std::shared_ptr<Session>& session, int error);
     void wakeMonitor() const;
-    void closeDescriptors();
+    void closeWakePipe();
 
     std::string portName_;
     UiDispatcher& dispatcher_;
     std::function<void()> handler_;
     std::shared_ptr<Session> session_;
     std::thread monitorThread_;
-    int fd_ = -1;
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
 };

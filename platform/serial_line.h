@@ -22,8 +22,14 @@ class SerialLine {
     // line closed on any failure.
     virtual void open() = 0;
     // Closes the line; does nothing on a closed line. Never blocks for long.
+    // A line whose device has gone is closed the same way and may then be
+    // opened again.
     virtual void close() = 0;
     virtual bool connected() const = 0;
+    // True while the line is open but its device has gone (adapter pulled,
+    // far end hung up): every operation that needs the device fails until the
+    // line is closed. Bytes that arrived before are still delivered.
+    virtual bool failed() const = 0;
 
     // Sends count bytes; returns the number written. Throws on a closed line.
     virtual std::size_t write(const std::uint8_t* data, std::size_t count) = 0;
@@ -31,7 +37,9 @@ class SerialLine {
     // placed from the start of buffer; bytes of buffer beyond those delivered
     // are left untouched. Returns the number delivered.
     virtual std::size_t read(std::uint8_t* buffer, std::size_t count) = 0;
-    // Discards waiting input and/or unsent output.
+    // Discards waiting input and/or unsent output. The line's own input queue
+    // is emptied even when the system refuses (which then throws), so bytes
+    // of a refused clearing never turn up for a later read.
     virtual void clear(bool input, bool output) = 0;
     // Bytes waiting in the input queue.
     virtual std::size_t inputCount() const = 0;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -16,9 +17,14 @@
 #include "app/form6_no_device.h"
 #include "app/program.h"
 #include "app/report_pane.h"
+#include "device/timing.h"
+#include "platform/com_port.h"
+#include "platform/widgets/qt_timer.h"
 #include "platform/widgets/vr_matrix.h"
 #include "platform/widgets/vr_meter.h"
 #include "report/report_renderer.h"
+#include "tests/support/counting_line.h"
+#include "tests/support/port_link.h"
 #include "tools/recorder_emulator.h"
 
 namespace kalorvis {
@@ -60,6 +66,11 @@ class EndToEndTest : public ::testing::Test {
         ::setenv("KALORVIS_COM1", com1.c_str(), 1);
         Program::Options options;
         options.locale = LocaleInfo::polish();
+        // The real line on "COM1", with its openings counted.
+        options.makeLine = [this](UiDispatcher& ui) -> std::unique_ptr<SerialLine> {
+            return std::make_unique<testing_support::CountingLine>(
+                std::make_unique<ComPort>("COM1", ui), opens_);
+        };
         program_ = std::make_unique<Program>(std::move(options));
         program_->qtErrorBox().setShownHook([this](QMessageBox& box) {
             boxes_.push_back({box.windowTitle().toStdString(), box.text().toStdString()});
@@ -83,8 +94,32 @@ class EndToEndTest : public ::testing::Test {
         std::string caption;
         std::string text;
     };
+    // The emulator behind `link_`, the port's stable name; reset() takes it away.
+    std::unique_ptr<emu::RecorderEmulator> recorder_;
+    testing_support::PortLink link_;
+    void plugIn(emu::EmulatorOptions options) {
+        recorder_ = std::make_unique<emu::RecorderEmulator>(std::move(options));
+        recorder_->start();
+        link_.pointTo(recorder_->slavePath());
+    }
+    // The adapter pulled: the recorder and its name go; the line notices.
+    void pullCable() {
+        link_.remove();
+        recorder_.reset();
+        ASSERT_TRUE(runUntil([&] { return form1().line().failed(); }));
+    }
+    bool readingShows(const std::string& display) {
+        return runUntil([&] { return text("Wysw") == display; });
+    }
+    std::size_t boxesWith(const std::string& prefix) const {
+        std::size_t n = 0;
+        for (const Box& box : boxes_) n += box.text.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
     std::vector<Box> boxes_;
     std::size_t mainShownAfterBoxes_ = 0;
+    int opens_ = 0;
     std::unique_ptr<Program> program_;
 };
 
@@ -180,10 +215,155 @@ TEST_F(EndToEndTest, HangUpDuringTheLogLeavesNoHalfReport) {
     ASSERT_TRUE(runUntil([&] { return recorder.counters().hungUp; }));
     runFor(1500ms);  // whatever the program makes of it, give it time to happen
 
-    for (const Box& box : boxes_)
-        EXPECT_EQ(box.text.rfind("ReadFile function failed", 0), 0u) << box.text;
+    // The download ends with the read's error, once, and the busy window goes.
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text.rfind("ReadFile function failed", 0), 0u) << boxes_[0].text;
+    EXPECT_FALSE(program_->form2().isVisible());
     EXPECT_FALSE(form1().deviceState().LogReady);
     EXPECT_EQ(form1().reportPane().paneText(), paneBefore);
+}
+
+const std::string kPortGone = "Unable to open com port (win error code: 2)";
+
+emu::EmulatorOptions recorderAt(std::int16_t tenths) {
+    emu::EmulatorOptions options;
+    options.temperatureTenths = tenths;
+    return options;
+}
+
+TEST_F(EndToEndTest, RecorderBackOnTheSameLinkIsReadWithoutRestart) {
+    plugIn(recorderAt(215));
+    startProgram(link_.path());
+    ASSERT_TRUE(readingShows(" T: 21,5 C"));
+
+    pullCable();
+    form1().BitBtn1Click();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, kPortGone);
+    EXPECT_EQ(boxes_[0].caption, "T: 21,5 °C");
+    EXPECT_EQ(text("Wysw"), " T: 21,5 C");
+
+    plugIn(recorderAt(-53));
+    form1().BitBtn1Click();
+    EXPECT_TRUE(readingShows(" T: -5,3 C"));
+    EXPECT_EQ(program_->title().text(), "T: -5,3 °C");
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_FALSE(program_->form6().isVisible());
+    EXPECT_EQ(opens_, 3);  // start-up, the click while away, the click after
+}
+
+TEST_F(EndToEndTest, CyclicReadingRidesOutAnOutageWithOneBox) {
+    plugIn(recorderAt(215));
+    startProgram(link_.path());
+    ASSERT_TRUE(readingShows(" T: 21,5 C"));
+    form1().BitBtn8Click();
+
+    pullCable();
+    runFor(std::chrono::milliseconds(3 * kCyclicReadingMs + 500));
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxesWith(kPortGone) + boxesWith("ReadFile function failed"), boxes_.size());
+
+    plugIn(recorderAt(-53));
+    EXPECT_TRUE(readingShows(" T: -5,3 C"));
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(form1().timer2().enabled());
+    EXPECT_FALSE(program_->form6().isVisible());
+}
+
+TEST_F(EndToEndTest, StartedBeforeTheRecorderTriesOncePerTickThenTakesItUp) {
+    // No recorder yet, and its name does not exist: one box at start-up.
+    startProgram(link_.path());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, kPortGone);
+    int ticks = 0;
+    QObject::connect(form1().timer2().findChild<QTimer*>(), &QTimer::timeout,
+                     [&ticks] { ++ticks; });
+    form1().BitBtn8Click();
+
+    // Over a minute with the port away: one opening per cyclic tick, nothing
+    // in between, and no further box.
+    runFor(std::chrono::seconds(61));
+    std::printf("[ measure ] 61 s away with cyclic reading on: %d ticks, %d openings\n", ticks,
+                opens_ - 1);
+    EXPECT_GE(ticks, 14);
+    EXPECT_EQ(opens_, 1 + ticks);
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_FALSE(form1().timer4().enabled());
+
+    // The recorder appears: the next tick takes the port up.
+    plugIn(recorderAt(215));
+    EXPECT_TRUE(readingShows(" T: 21,5 C"));
+    EXPECT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(form1().deviceState().DevicePresent);
+}
+
+TEST_F(EndToEndTest, RecorderPulledMidDownloadEndsItWithOneBoxAndTheNextRequestIsHandled) {
+    auto options = recorderAt(215);
+    options.logStart = {3, 15, 14, 40};
+    for (int i = 0; i < 399; ++i)
+        options.samples.push_back(static_cast<std::int16_t>(200 + i % 50));
+    options.paced = true;  // 1.7 s for the whole transfer
+    plugIn(options);
+    startProgram(link_.path());
+    ASSERT_TRUE(readingShows(" T: 21,5 C"));
+    const std::string paneBefore = form1().reportPane().paneText();
+
+    form1().BitBtn2Click();
+    ASSERT_TRUE(program_->form2().isVisible());
+    ASSERT_TRUE(runUntil([&] { return recorder_->counters().bytesSent >= 300; }));
+    pullCable();
+
+    // Within a step of the download's watch, not minutes.
+    EXPECT_TRUE(runUntil([&] { return !program_->form2().isVisible(); }, 2000ms));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "ReadFile function failed (win error code: 5)");
+    EXPECT_FALSE(form1().deviceState().LogReady);
+    EXPECT_EQ(form1().reportPane().paneText(), paneBefore);
+
+    // The next request is handled: it tries the port and says it is away.
+    form1().BitBtn1Click();
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].text, kPortGone);
+    EXPECT_FALSE(program_->form2().isVisible());
+
+    // Back: reading and download work again.
+    options.temperatureTenths = -53;
+    plugIn(options);
+    form1().BitBtn1Click();
+    ASSERT_TRUE(readingShows(" T: -5,3 C"));
+    form1().BitBtn2Click();
+    EXPECT_TRUE(runUntil([&] { return form1().deviceState().LogReady; }));
+    EXPECT_FALSE(program_->form2().isVisible());
+    EXPECT_EQ(boxes_.size(), 2u);
+}
+
+TEST_F(EndToEndTest, StalledDownloadEndsWithTheNoticeAfterFiveSilentSeconds) {
+    auto options = recorderAt(215);
+    for (int i = 0; i < 399; ++i) options.samples.push_back(static_cast<std::int16_t>(200));
+    options.paced = true;
+    plugIn(options);
+    startProgram(link_.path());
+    ASSERT_TRUE(readingShows(" T: 21,5 C"));
+
+    form1().BitBtn2Click();
+    ASSERT_TRUE(runUntil([&] { return recorder_->counters().bytesSent >= 300; }));
+    recorder_->stop();  // the recorder stops sending; the line stays
+    const auto stalled = std::chrono::steady_clock::now();
+    runFor(4000ms);
+    EXPECT_TRUE(program_->form2().isVisible());
+    ASSERT_TRUE(runUntil([&] { return program_->form6().isVisible(); }, 4000ms));
+    const auto took = std::chrono::steady_clock::now() - stalled;
+    EXPECT_FALSE(program_->form2().isVisible());
+    EXPECT_GE(took, std::chrono::milliseconds(kDownloadSilenceMs - 500));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_FALSE(form1().deviceState().LogReady);
+
+    // The next request reads as usual.
+    recorder_->setTemperatureTenths(-53);
+    recorder_->start();
+    form1().BitBtn1Click();
+    EXPECT_TRUE(readingShows(" T: -5,3 C"));
+    EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // virtual time. Each input byte is one step; some steps take further bytes.
 //
 // Invariants after every step: only ComError escapes a handler; Timer4's
-// interval is one of 20, 30 and 900 ms; Led1 shows whether cyclic reading is
-// on; the displays show only a temperature whose two bytes arrived together;
-// the sample table's end stays within the table; a report is shown only
-// after a terminator word arrived, and holds one row per sample.
+// interval is one of 20, 30 and 900 ms, or the download's watch step while a
+// download is under way; the busy window is up exactly while a download is;
+// Led1 shows whether cyclic reading is on; the displays show only a
+// temperature whose two bytes arrived together; the sample table's end stays
+// within the table; a report is shown only after a terminator word arrived,
+// and holds one row per sample; the port is opened no more often than
+// requests ask for it, and Timer4 never ticks twice in a row on a line that
+// is down (no loop on a dead line).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,8 +49,11 @@ class Input {
 
 struct World {
     World() {
-        timer2.onTick([this] { run([this] { link.Timer2Timer(); }); });
-        timer4.onTick([this] { run([this] { link.Timer4Timer(); }); });
+        timer2.onTick([this] { request([this] { link.Timer2Timer(); }); });
+        timer4.onTick([this] {
+            ticksWhileDown = lineDown() ? ticksWhileDown + 1 : 0;
+            run([this] { link.Timer4Timer(); });
+        });
         line.setRxFlagHandler([this] { run([this] { link.ComPort1RxFlag(); }); });
     }
 
@@ -58,6 +65,14 @@ struct World {
             ++errors;
         }
     }
+
+    // A handler that may open the port: start-up, reading and download requests.
+    void request(const std::function<void()>& handler) {
+        ++requests;
+        run(handler);
+    }
+
+    bool lineDown() const { return !line.connected() || line.failed(); }
 
     // Bytes arrive; every pair of neighbours could be read as one word.
     void deliver(const std::vector<std::uint8_t>& bytes) {
@@ -77,7 +92,11 @@ struct World {
 
     void checkInvariants() const {
         const int interval = timer4.interval();
-        FUZZ_CHECK(interval == 20 || interval == 30 || interval == 900);
+        FUZZ_CHECK(interval == 20 || interval == 30 || interval == 900 ||
+                   (interval == kDownloadWatchMs && link.downloadInProgress()));
+        FUZZ_CHECK(view.busyVisible == link.downloadInProgress());
+        FUZZ_CHECK(line.openCalls <= requests);
+        FUZZ_CHECK(ticksWhileDown <= 1);
         FUZZ_CHECK(view.led == timer2.enabled());
         if (view.temperatureText) FUZZ_CHECK(wholeWordTexts.count(*view.temperatureText) == 1);
         FUZZ_CHECK(view.title.has_value() == view.temperatureText.has_value());
@@ -104,6 +123,8 @@ struct World {
     RecorderLink link{state, line, timer2, timer4, view, clock, locale};
 
     int errors = 0;
+    int requests = 0;
+    int ticksWhileDown = 0;
     std::set<std::string> wholeWordTexts;
     bool terminatorSeen = false;
     std::uint8_t previous = 0;
@@ -116,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input in({data, size});
     World w;
     w.line.failOpen = (in.next() & 0x80) != 0;
-    w.run([&] { w.link.FormCreate(); });
+    w.request([&] { w.link.FormCreate(); });
     w.checkInvariants();
 
     // Bounded: every step eats at least one byte.
@@ -124,16 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t op = in.next();
         switch (op % 10) {
             case 0:
-                w.run([&] { w.link.BitBtn1Click(); });
+                w.request([&] { w.link.BitBtn1Click(); });
                 break;
             case 1:
-                w.run([&] { w.link.Timer2Timer(); });
+                w.request([&] { w.link.Timer2Timer(); });
                 break;
             case 2:
                 w.run([&] { w.link.BitBtn8Click(); });
                 break;
             case 3:
-                w.run([&] { w.link.BitBtn2Click(); });
+                w.request([&] { w.link.BitBtn2Click(); });
                 break;
             case 4:  // a protocol tick out of its time
                 w.run([&] { w.link.Timer4Timer(); });
@@ -159,11 +180,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                0xC4, 0x09});
                 break;
             }
-            case 9: {  // the line starts or stops refusing an operation
+            case 9: {  // the line starts or stops refusing, the device goes or comes
                 const std::uint8_t which = in.next();
                 w.line.failWrite = (which & 1) != 0;
                 w.line.failRead = (which & 2) != 0;
                 w.line.failClear = (which & 4) != 0;
+                if ((which & 8) != 0) w.line.gone = true;
+                w.line.failOpen = (which & 16) != 0;
                 break;
             }
         }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 
 #include "platform/com_error.h"
 #include "tests/support/poll_until.h"
+#include "tests/support/port_link.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/thread_dispatcher.h"
 
@@ -22,6 +24,7 @@ namespace kalorvis {
 namespace {
 
 using testing_support::pollUntil;
+using testing_support::PortLink;
 using testing_support::PtyPair;
 using testing_support::QueuedUiDispatcher;
 using testing_support::ThreadUiDispatcher;
@@ -307,8 +310,99 @@ TEST(ComPortVanished, DeliversWhatArrivedThenEveryOperationFailsWithoutHanging) 
     EXPECT_EQ(errorText([&] { port.write(&byte, 1); }), "WriteFile function failed" + code);
     EXPECT_EQ(errorText([&] { port.clear(true, true); }), "PurgeComm function failed" + code);
     EXPECT_TRUE(port.connected());  // still open until the program closes it
+    EXPECT_TRUE(port.failed());
     port.close();
     EXPECT_FALSE(port.connected());
+    EXPECT_FALSE(port.failed());
+}
+
+TEST(ComPortVanished, RefusedClearingStillEmptiesTheQueue) {
+    PtyPair pty;
+    QueuedUiDispatcher ui;
+    ComPort port(pty.slavePath(), ui);
+    port.open();
+    pty.send({0x55, 0x66, 0x77});
+    ASSERT_TRUE(pollUntil([&] { return port.inputCount() == 3; }));
+    pty.closeSlave();
+    pty.closeMaster();
+    ASSERT_TRUE(pollUntil([&] { return port.failed(); }));
+
+    const std::string code = " (win error code: " + std::to_string(EIO) + ")";
+    EXPECT_EQ(errorText([&] { port.clear(true, false); }), "PurgeComm function failed" + code);
+    // Nothing of the old bytes waits to fail the next request again.
+    EXPECT_EQ(port.inputCount(), 0u);
+    std::uint8_t byte = 0;
+    EXPECT_EQ(errorText([&] { port.read(&byte, 1); }), "ReadFile function failed" + code);
+}
+
+// Descriptors of this process open on the device at path.
+int descriptorsOpenOn(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && (target == path || target == path + " (deleted)")) ++count;
+    }
+    return count;
+}
+
+TEST(ComPortVanished, VanishedDeviceIsLetGoWithoutWaitingForTheProgram) {
+    // A USB adapter keeps its name only while no descriptor holds the old one.
+    PtyPair pty;
+    QueuedUiDispatcher ui;
+    ComPort port(pty.slavePath(), ui);
+    port.open();
+    pty.closeSlave();
+    ASSERT_EQ(descriptorsOpenOn(pty.slavePath()), 1);
+    pty.closeMaster();
+    ASSERT_TRUE(pollUntil([&] { return port.failed() && ui.pending() > 0; }));
+    ui.runPending();  // the user-interface thread's next turn
+    EXPECT_EQ(descriptorsOpenOn(pty.slavePath()), 0);
+    EXPECT_TRUE(port.connected());
+    EXPECT_TRUE(port.failed());
+    port.close();
+    EXPECT_FALSE(port.connected());
+}
+
+TEST(ComPortReopen, OpensTheDeviceBackAtTheSamePathAgainAndAgain) {
+    PortLink link;
+    ThreadUiDispatcher ui;
+    ComPort port(link.path(), ui);
+    std::atomic<int> events{0};
+    ui.runSync([&] { port.setRxFlagHandler([&] { ++events; }); });
+    const std::string missing =
+        "Unable to open com port (win error code: " + std::to_string(ENOENT) + ")";
+
+    for (int round = 1; round <= 8; ++round) {
+        PtyPair pty;
+        link.pointTo(pty.slavePath());
+        ui.runSync([&] {
+            if (port.connected()) port.close();
+            port.open();
+        });
+        const std::uint8_t hello = 3;
+        ui.runSync([&] { port.write(&hello, 1); });
+        EXPECT_EQ(pty.receive(1), Bytes{3}) << round;
+        pty.send({0x21, 9});
+        ASSERT_TRUE(pollUntil([&] { return events.load() == round; })) << round;
+
+        // The device goes; its link with it. Opening again fails cleanly.
+        pty.closeSlave();
+        pty.closeMaster();
+        link.remove();
+        bool failed = false;
+        ASSERT_TRUE(pollUntil([&] {
+            ui.runSync([&] { failed = port.failed(); });
+            return failed;
+        }));
+        std::string error;
+        ui.runSync([&] {
+            port.close();
+            error = errorText([&] { port.open(); });
+        });
+        EXPECT_EQ(error, missing) << round;
+    }
+    ui.runSync([&] { EXPECT_FALSE(port.connected()); });
 }
 
 TEST(ComPortWrite, LineThatTakesNoMoreDataFailsInsteadOfBlocking) {

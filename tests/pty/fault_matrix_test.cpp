@@ -1,9 +1,9 @@
 // The fault matrix: the recorder link end to end (emulator on a pseudo-
 // terminal, real ComPort, RecorderLink, no windows), one row per way the
 // recorder or the line can misbehave. Every row checks the same outcome:
-// what the displays show, whether the no-device notice came, the error text,
+// what the displays show, whether the no-device notice came, the error boxes,
 // whether the pane holds the whole new log or stays as it was, LogReady, the
-// busy window and DevicePresent.
+// busy window and DevicePresent; then what the next reading request does.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,19 +26,31 @@ using testing_support::waitUntil;
 // The wait for a reply that a fault may hold back. The emulator answers at
 // once when it answers at all, so a reply missing after this is missing.
 constexpr milliseconds kMissingReplyWait{300};
-const std::string kLineGone = "WriteFile function failed (win error code: 5)";
-const std::string kLineGoneWithBytesLeft = "PurgeComm function failed (win error code: 5)";
+// The line failed under a transfer: the download's read meets it.
+const std::string kReadGone = "ReadFile function failed (win error code: 5)";
+// A request on a line whose device went away opens the port again; with
+// the recorder still away its name is gone.
+const std::string kPortGone = "Unable to open com port (win error code: 2)";
 
 enum class Notice { No, Yes, Any };
+
+// What the next reading request does once the row's scenario is over.
+enum class Next {
+    Reads,      // shows the recorder's new temperature, no notice, no box
+    Notice,     // the no-device notice again, displays unchanged
+    OpenFails,  // one box, the port being away; nothing else changes
+    Any,        // no crash, no hang
+};
 
 struct Outcome {
     std::optional<std::string> shown;  // Wysw at the end; nullopt: never written
     Notice notice = Notice::No;
-    std::string error;  // the text of every error box; empty: none
-    int reports = 0;    // reports rendered; the pane is the whole expected log
+    std::vector<std::string> errors;  // the texts of the error boxes, in order
+    int reports = 0;                  // reports rendered; the pane is the whole expected log
     bool logReady = false;
     bool busyVisible = false;
     bool devicePresent = false;
+    Next next = Next::Any;
 };
 
 struct FaultCase {
@@ -80,15 +92,21 @@ void waitForTransferUnderWay(EmulatorRig& rig, std::uint64_t sentBefore) {
     ASSERT_TRUE(waitUntil([&] { return rig.emulator().counters().bytesSent >= sentBefore + 100; }));
 }
 
-// After the line went away with a download awaited, the link keeps off the
-// line until the download has been silent long enough (bytes that were still
-// moving into the queue count as a sign of life); then a reading request
-// takes the line back and meets the failure.
-void readAfterSilence(EmulatorRig& rig) {
-    for (int attempt = 0; attempt < 3 && rig.errors().empty(); ++attempt) {
-        rig.advanceClock(6000);
-        rig.clickRead();
-    }
+// A whole first log, then a second download that the row lets go wrong.
+void firstLogThenSecondUnderWay(EmulatorRig& rig) {
+    startAndRead(rig);
+    rig.clickDownload();
+    waitForReports(rig, 1);
+    rig.clickDownload();
+    waitForTransferUnderWay(rig, rig.emulator().counters().bytesSent);
+}
+
+// The line fails under an awaited transfer: the download's watch (Timer4)
+// meets the failure on its next tick.
+void watchMeetsTheFailure(EmulatorRig& rig) {
+    ASSERT_TRUE(rig.waitForLineFailure());
+    EXPECT_TRUE(rig.view().busyVisible);
+    rig.tick4();
 }
 
 const std::string kShown215 = " T: 21,5 C";
@@ -101,7 +119,7 @@ const FaultCase kCases[] = {
          rig.clickDownload();  // no recorder: the notice only
          EXPECT_EQ(rig.emulator().counters().downloads, 0);
      },
-     {std::nullopt, Notice::Yes, "", 0, false, false, false}},
+     {std::nullopt, Notice::Yes, {}, 0, false, false, false, Next::Notice}},
 
     {"WrongAcknowledgement",
      [](EmulatorOptions& o) { o.fault = Fault::NoAck; },
@@ -110,7 +128,7 @@ const FaultCase kCases[] = {
          rig.clickRead();
          rig.completeExchange(kMissingReplyWait);
      },
-     {std::nullopt, Notice::Yes, "", 0, false, false, false}},
+     {std::nullopt, Notice::Yes, {}, 0, false, false, false, Next::Notice}},
 
     {"ShortReplies",
      [](EmulatorOptions& o) { o.fault = Fault::Short; },
@@ -120,7 +138,7 @@ const FaultCase kCases[] = {
          rig.clickRead();
          rig.completeExchange(kMissingReplyWait);
      },
-     {std::nullopt, Notice::Yes, "", 0, false, false, false}},
+     {std::nullopt, Notice::Yes, {}, 0, false, false, false, Next::Notice}},
 
     {"LateReplies",
      [](EmulatorOptions& o) { o.fault = Fault::Late; },
@@ -133,7 +151,7 @@ const FaultCase kCases[] = {
          rig.completeExchange(milliseconds(50));
          EXPECT_GE(rig.view().noticeCount, 2);
      },
-     {std::nullopt, Notice::Yes, "", 0, false, false, false}},
+     {std::nullopt, Notice::Yes, {}, 0, false, false, false, Next::Notice}},
 
     {"HangUpDuringLog",
      [](EmulatorOptions& o) { o.fault = Fault::HangupDuringLog; },
@@ -141,9 +159,12 @@ const FaultCase kCases[] = {
          startAndRead(rig);
          rig.clickDownload();
          ASSERT_TRUE(waitUntil([&] { return rig.emulator().finished(); }));
-         readAfterSilence(rig);
+         rig.unlink();
+         // The download ends at once with the read's error: no busy window
+         // left up, and the next request is handled as usual.
+         watchMeetsTheFailure(rig);
      },
-     {kShown215, Notice::No, kLineGone, 0, false, true, true}},
+     {kShown215, Notice::No, {kReadGone}, 0, false, false, true, Next::OpenFails}},
 
     {"GarbageOnTheLine",
      [](EmulatorOptions& o) { o.fault = Fault::Garbage; },
@@ -160,7 +181,7 @@ const FaultCase kCases[] = {
          }
          ASSERT_TRUE(waitUntil([&] { return rig.emulator().counters().garbageBursts >= 8; }));
      },
-     {kShown215, Notice::Any, "", 0, false, false, true}},
+     {kShown215, Notice::Any, {}, 0, false, false, true, Next::Any}},
 
     {"EventCharacterInEveryField",
      [](EmulatorOptions& o) {
@@ -176,7 +197,7 @@ const FaultCase kCases[] = {
          EXPECT_EQ(lines[4].rfind("9 wrzesień ", 0), 0u) << lines[4];
          EXPECT_EQ(lines[9], "         9.00                 26,5 °C");
      },
-     {kShown215, Notice::No, "", 1, true, false, true}},
+     {kShown215, Notice::No, {}, 1, true, false, true, Next::Reads}},
 
     {"MoreSamplesThanTheTableHolds",
      [](EmulatorOptions& o) { o.samples = manySamples(450); },
@@ -189,17 +210,20 @@ const FaultCase kCases[] = {
          EXPECT_EQ(state.Samples[400], wordToTemperature(2500));
          EXPECT_EQ(rig.view().reportLines.size(), 9u + 399u);
      },
-     {kShown215, Notice::No, "", 1, true, false, true}},
+     {kShown215, Notice::No, {}, 1, true, false, true, Next::Reads}},
 
     {"HangUpWhileIdle",
      nullptr,
      [](EmulatorRig& rig) {
          startAndRead(rig);
          rig.pullCable();
+         ASSERT_TRUE(rig.waitForLineFailure());
+         // Each click opens the port again, finds it away and says so; the
+         // download shows no busy window for a line it could not open.
          rig.clickRead();
          rig.clickDownload();
      },
-     {kShown215, Notice::No, kLineGone, 0, false, true, true}},
+     {kShown215, Notice::No, {kPortGone, kPortGone}, 0, false, false, true, Next::OpenFails}},
 
     {"HangUpWhileATransferArrives",
      [](EmulatorOptions& o) {
@@ -207,19 +231,34 @@ const FaultCase kCases[] = {
          o.samples = manySamples(399);
      },
      [](EmulatorRig& rig) {
-         startAndRead(rig);
-         rig.clickDownload();
-         waitForReports(rig, 1);
-         rig.clickDownload();
-         waitForTransferUnderWay(rig, rig.emulator().counters().bytesSent);
+         firstLogThenSecondUnderWay(rig);
          rig.pullCable();
-         std::this_thread::sleep_for(milliseconds(100));
-         readAfterSilence(rig);
          // The first log stays whole: nothing of the broken one was decoded.
-         // The request finds the broken transfer's bytes in the queue, and
-         // clearing them is what meets the failure.
+         watchMeetsTheFailure(rig);
      },
-     {kShown215, Notice::No, kLineGoneWithBytesLeft, 1, true, true, true}},
+     {kShown215, Notice::No, {kReadGone}, 1, true, false, true, Next::OpenFails}},
+
+    {"TransferStallsHalfWay",
+     [](EmulatorOptions& o) {
+         o.paced = true;
+         o.samples = manySamples(399);
+     },
+     [](EmulatorRig& rig) {
+         firstLogThenSecondUnderWay(rig);
+         rig.emulator().stop();  // the recorder stops sending; the line stays
+         std::this_thread::sleep_for(milliseconds(100));
+         rig.tick4();  // the watch takes in the last bytes
+         rig.advanceClock(kDownloadSilenceMs - 1);
+         rig.tick4();
+         EXPECT_TRUE(rig.view().busyVisible);
+         EXPECT_EQ(rig.view().noticeCount, 0);
+         rig.advanceClock(1);
+         rig.tick4();  // 5 s without a byte: the download ends with the notice
+         EXPECT_FALSE(rig.downloadInProgress());
+         EXPECT_FALSE(rig.timer4Enabled());
+         rig.emulator().start();  // answering again, for the next request
+     },
+     {kShown215, Notice::Yes, {}, 1, true, false, true, Next::Reads}},
 
     {"SecondDownloadWhileTheFirstArrives",
      [](EmulatorOptions& o) {
@@ -235,7 +274,7 @@ const FaultCase kCases[] = {
          std::this_thread::sleep_for(milliseconds(100));
          EXPECT_EQ(rig.emulator().counters().downloads, 1);
      },
-     {kShown215, Notice::No, "", 1, true, false, true}},
+     {kShown215, Notice::No, {}, 1, true, false, true, Next::Reads}},
 
     {"CyclicReadingSwitchedOnDuringADownload",
      [](EmulatorOptions& o) {
@@ -263,7 +302,7 @@ const FaultCase kCases[] = {
          rig.tick2();
          rig.completeExchange();
      },
-     {kShown215, Notice::No, "", 1, true, false, true}},
+     {kShown215, Notice::No, {}, 1, true, false, true, Next::Reads}},
 };
 
 // Failure messages name the row rather than dump its bytes.
@@ -302,12 +341,7 @@ TEST_P(FaultMatrix, EndsSafelyWithTheRightNoticeAndAWholeOrUntouchedLog) {
     }
 
     const auto errors = rig.errors();
-    if (want.error.empty()) {
-        EXPECT_TRUE(errors.empty()) << errors.front();
-    } else {
-        EXPECT_FALSE(errors.empty());
-        for (const auto& e : errors) EXPECT_EQ(e, want.error);
-    }
+    EXPECT_EQ(errors, want.errors);
 
     EXPECT_EQ(view.reportReplaced, want.reports);
     if (want.reports > 0) {
@@ -322,6 +356,38 @@ TEST_P(FaultMatrix, EndsSafelyWithTheRightNoticeAndAWholeOrUntouchedLog) {
     EXPECT_EQ(state.DevicePresent, want.devicePresent);
     const int interval = rig.timer4Interval();
     EXPECT_TRUE(interval == 20 || interval == 30 || interval == 900) << interval;
+
+    // The next reading request.
+    if (rig.emulatorPresent()) rig.emulator().setTemperatureTenths(-53);
+    rig.clickRead();
+    rig.completeExchange(want.next == Next::Reads ? milliseconds(5000) : kMissingReplyWait);
+    const auto after = rig.view();
+    const auto errorsAfter = rig.errors();
+    switch (want.next) {
+        case Next::Reads:
+            EXPECT_EQ(after.temperatureText, " T: -5,3 C");
+            EXPECT_EQ(after.noticeCount, view.noticeCount);
+            EXPECT_EQ(errorsAfter, errors);
+            break;
+        case Next::Notice:
+            EXPECT_GT(after.noticeCount, view.noticeCount);
+            EXPECT_EQ(after.temperatureText, view.temperatureText);
+            EXPECT_EQ(errorsAfter, errors);
+            break;
+        case Next::OpenFails: {
+            auto expected = errors;
+            expected.push_back(kPortGone);
+            EXPECT_EQ(errorsAfter, expected);
+            EXPECT_EQ(after.temperatureText, view.temperatureText);
+            EXPECT_EQ(after.noticeCount, view.noticeCount);
+            EXPECT_FALSE(rig.timer4Enabled());
+            break;
+        }
+        case Next::Any:
+            break;
+    }
+    EXPECT_FALSE(after.busyVisible);
+    EXPECT_EQ(after.reportReplaced, view.reportReplaced);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FaultMatrix, ::testing::ValuesIn(kCases),

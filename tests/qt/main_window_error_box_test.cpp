@@ -136,10 +136,12 @@ TEST_F(MainWindowHandlerErrorTest, StartUpFailureIsShownBeforeTheWindowWithAnEmp
     EXPECT_FALSE(failingProgram.form1().timer4().enabled());  // no protocol step
     EXPECT_TRUE(failingProgram.form1().timer1().enabled());   // the clock runs
 
-    // A later reading request fails at the write and ends there.
+    // A later reading request tries the port once more; still away, it says so.
     failingProgram.form1().BitBtn1Click();
+    EXPECT_EQ(failing->openCalls, 2);
     ASSERT_EQ(errors.texts.size(), 2u);
-    EXPECT_EQ(errors.texts[1], "WriteFile function failed (win error code: 5)");
+    EXPECT_EQ(errors.texts[1], "Unable to open com port (win error code: 5)");
+    EXPECT_TRUE(failing->written.empty());
     // The close button with the line closed closes the window without an error.
     failingProgram.form1().BitBtn3Click();
     EXPECT_EQ(errors.texts.size(), 2u);

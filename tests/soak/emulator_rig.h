@@ -4,7 +4,10 @@
 // pseudo-terminal, the real ComPort with its monitor thread, and RecorderLink
 // on a stand-in user-interface thread. Timers are virtual: the test calls the
 // tick handlers itself once the emulator's reply is on the line, so nothing
-// waits the real 900 ms or 4 s.
+// waits the real 900 ms or 4 s. The port is opened through a link of its own
+// (as udev names a USB adapter), so a recorder taken away and brought back
+// is the same port come back, and a vanished one can never be confused with
+// another test's pseudo-terminal.
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "platform/com_port.h"
 #include "platform/locale_info.h"
 #include "report/report_renderer.h"
+#include "tests/support/port_link.h"
 #include "tests/support/recording_view.h"
 #include "tests/support/thread_dispatcher.h"
 #include "tests/support/virtual_time.h"
@@ -65,10 +69,9 @@ inline std::vector<std::string> expectedReport(const emu::EmulatorOptions& optio
 
 class EmulatorRig {
   public:
-    explicit EmulatorRig(emu::EmulatorOptions options)
-        : options_(options), emulator_(std::make_unique<emu::RecorderEmulator>(options)) {
-        emulator_->start();
-        port_ = std::make_unique<ComPort>(emulator_->slavePath(), ui_);
+    explicit EmulatorRig(emu::EmulatorOptions options) : options_(options) {
+        plugIn(options);
+        port_ = std::make_unique<ComPort>(portLink_.path(), ui_);
         // The received-flag event comes on the user-interface thread; its
         // errors go to the error box like those of every other handler.
         port_->setRxFlagHandler([this] { guarded([this] { link_->ComPort1RxFlag(); }); });
@@ -123,8 +126,10 @@ class EmulatorRig {
         return arrived;
     }
     // One reading after a request or the start-up greeting: the
-    // acknowledgement tick, then the temperature tick.
+    // acknowledgement tick, then the temperature tick. A request that never
+    // started Timer4 (its line failed) gets no tick, as with a real timer.
     void completeExchange(milliseconds deadline = milliseconds(5000)) {
+        if (!timer4Enabled()) return;
         tick4AfterReply(deadline);
         if (onUi([this] { return state_.ReadingPending; })) tick4AfterReply(deadline);
     }
@@ -156,8 +161,25 @@ class EmulatorRig {
     }
 
     emu::RecorderEmulator& emulator() { return *emulator_; }
-    // Takes the recorder away, as a pulled cable would: the line hangs up.
-    void pullCable() { emulator_.reset(); }
+    bool emulatorPresent() const { return emulator_ != nullptr; }
+    // Takes the recorder away, as a pulled cable would: the line hangs up
+    // and the port's name is gone.
+    void pullCable() {
+        portLink_.remove();
+        emulator_.reset();
+    }
+    // The port's name goes too after an emulator that hung up by itself.
+    void unlink() { portLink_.remove(); }
+    // A recorder (again) at the same port name.
+    void plugIn(const emu::EmulatorOptions& options) {
+        emulator_ = std::make_unique<emu::RecorderEmulator>(options);
+        emulator_->start();
+        portLink_.pointTo(emulator_->slavePath());
+    }
+    // Waits until the line has noticed that its device went away.
+    bool waitForLineFailure() {
+        return waitUntil([this] { return onUi([this] { return port_->failed(); }); });
+    }
 
     const emu::EmulatorOptions& options() const { return options_; }
     std::vector<std::string> expectedReport() const {
@@ -176,6 +198,7 @@ class EmulatorRig {
     }
 
     emu::EmulatorOptions options_;
+    PortLink portLink_;
     std::unique_ptr<emu::RecorderEmulator> emulator_;
     ThreadUiDispatcher ui_;
     // Timers only hold their state: the test runs their ticks, so time_ is

@@ -14,9 +14,11 @@ namespace kalorvis::testing_support {
 // program wrote and make any operation fail the way the system would.
 class FakeSerialLine final : public SerialLine {
   public:
+    // A fresh opening: nothing from before belongs to it, and the device is there.
     void open() override;
-    void close() override { connected_ = false; }
+    void close() override;
     bool connected() const override { return connected_; }
+    bool failed() const override { return connected_ && gone; }
     std::size_t write(const std::uint8_t* data, std::size_t count) override;
     std::size_t read(std::uint8_t* buffer, std::size_t count) override;
     void clear(bool input, bool output) override;
@@ -27,20 +29,26 @@ class FakeSerialLine final : public SerialLine {
     void setPortName(std::string portName) override { portName_ = std::move(portName); }
 
     // Bytes arrive: all of them enter the input queue, then the received-flag
-    // handler runs once for each event character (9) among them.
+    // handler runs once for each event character (9) among them. A closed
+    // line, or one whose device has gone, takes none.
     void deliver(const std::vector<std::uint8_t>& bytes);
 
     // Called for every byte the program writes (a recorder listens here).
     std::function<void(std::uint8_t)> onWrite;
 
-    // Failure injection: the next calls of that kind throw ComError.
+    // Failure injection: the next calls of that kind throw ComError, on a
+    // line whose device is still there (a refused operation).
     bool failOpen = false;
     bool failWrite = false;
     bool failRead = false;
     bool failClear = false;
+    // The device has gone (adapter pulled): every operation that needs it
+    // throws, after what had arrived is read, until the line is closed.
+    bool gone = false;
     int errorCode = 5;
 
     std::vector<std::uint8_t> written;
+    int openCalls = 0;
     int readCalls = 0;
     int clearCalls = 0;
 

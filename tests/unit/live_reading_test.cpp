@@ -210,11 +210,12 @@ TEST(LiveReading, CyclicReadingTogglesWithItsLed) {
     EXPECT_TRUE(h.errors.empty());
 }
 
-TEST(LiveReading, LineThatFailedToOpenRefusesEveryRequest) {
+TEST(LiveReading, LineThatFailedToOpenIsOpenedAgainByTheNextRequest) {
     LinkHarness h;
     h.line.failOpen = true;
     h.start();
     ASSERT_EQ(h.errors, std::vector<std::string>{"Unable to open com port (win error code: 5)"});
+    EXPECT_EQ(h.line.openCalls, 1);
     EXPECT_TRUE(h.line.written.empty());
     EXPECT_FALSE(h.timer4.enabled());
     EXPECT_TRUE(h.state.AwaitingAck);
@@ -222,18 +223,30 @@ TEST(LiveReading, LineThatFailedToOpenRefusesEveryRequest) {
     EXPECT_FALSE(h.state.DevicePresent);
     EXPECT_FALSE(h.state.LogReady);
 
+    // A click tries the port once more and answers with the opening's error.
     h.clickRead();
+    EXPECT_EQ(h.line.openCalls, 2);
     ASSERT_EQ(h.errors.size(), 2u);
-    EXPECT_EQ(h.errors[1], "WriteFile function failed (win error code: 5)");
-    EXPECT_TRUE(h.state.AwaitingAck);
+    EXPECT_EQ(h.errors[1], "Unable to open com port (win error code: 5)");
     EXPECT_FALSE(h.timer4.enabled());
 
-    // Cyclic reading repeats the refused request every 4 s, and no notice.
+    // Cyclic ticks try once each, quietly: the same outage, the same error.
     h.clickCyclic();
     h.time.advanceBy(8000);
-    EXPECT_EQ(h.errors.size(), 4u);
+    EXPECT_EQ(h.line.openCalls, 4);
+    EXPECT_EQ(h.errors.size(), 2u);
     EXPECT_EQ(h.view.noticeCount, 0);
     EXPECT_FALSE(h.timer4.enabled());
+    EXPECT_TRUE(h.line.written.empty());
+
+    // The port appears: the next tick opens it and reads as a fresh start would.
+    h.line.failOpen = false;
+    h.time.advanceBy(4000 + 1000);
+    EXPECT_EQ(h.line.openCalls, 5);
+    EXPECT_EQ(h.line.written, (Bytes{cmdHello, cmdMeasure}));
+    EXPECT_EQ(h.view.temperatureText, " T: 27 C");
+    EXPECT_TRUE(h.state.DevicePresent);
+    EXPECT_EQ(h.errors.size(), 2u);
 }
 
 TEST(LiveReading, RefusedMeasureCommandLeavesTheAcknowledgementStepArmed) {

@@ -168,7 +168,17 @@ TEST(LogDownload, RandomPiecesOfATransferDecodeTheSame) {
     }
 }
 
-TEST(LogDownload, HangUpMidTransferKeepsTheOldLogWhole) {
+// The line fails while a second transfer arrives: refused once, or its
+// device gone for good. Either way the download ends at once with the read's
+// error, the busy window goes and the first log stays whole.
+struct MidTransferFailure {
+    const char* name;
+    bool deviceGone;
+};
+
+class MidTransferFailureTest : public ::testing::TestWithParam<MidTransferFailure> {};
+
+TEST_P(MidTransferFailureTest, EndsTheDownloadAndKeepsTheOldLogWhole) {
     Ready h;
     h.clickDownload();
     h.time.advanceBy(1000);
@@ -180,8 +190,13 @@ TEST(LogDownload, HangUpMidTransferKeepsTheOldLogWhole) {
     h.clickDownload();
     const Bytes second{0x09, 0x01, 0x09, 0x00, 0x64, 0x00, 0x65, 0x00, 0x66, 0x00, 0xC4, 0x09};
     h.line.deliver(Bytes(second.begin(), second.begin() + 6));
-    h.line.failRead = true;
-    h.line.deliver(Bytes{0x09, 0x01});
+    if (GetParam().deviceGone) {
+        h.line.gone = true;
+        h.time.advanceBy(kDownloadWatchMs);  // the download's watch finds it
+    } else {
+        h.line.failRead = true;
+        h.line.deliver(Bytes{0x09, 0x01});
+    }
     ASSERT_EQ(h.errors, std::vector<std::string>{"ReadFile function failed (win error code: 5)"});
 
     EXPECT_EQ(h.state.StartMonth, 3);
@@ -192,7 +207,38 @@ TEST(LogDownload, HangUpMidTransferKeepsTheOldLogWhole) {
     EXPECT_TRUE(h.state.LogReady);
     EXPECT_EQ(h.view.reportLines, oldLines);
     EXPECT_EQ(h.view.reportReplaced, 1);
-    EXPECT_TRUE(h.view.busyVisible);
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_FALSE(h.link.downloadInProgress());
+    EXPECT_FALSE(h.timer4.enabled());
+    EXPECT_EQ(h.timer4.interval(), kAckWaitMs);
+    EXPECT_EQ(h.view.noticeCount, 0);
+
+    // Nothing goes on by itself: one error, however long the program waits.
+    h.time.advanceBy(60000);
+    EXPECT_EQ(h.errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, MidTransferFailureTest,
+                         ::testing::Values(MidTransferFailure{"RefusedRead", false},
+                                           MidTransferFailure{"DeviceGone", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(LogDownload, DeviceGoneRightAfterTheWholeLogKeepsTheLog) {
+    Ready h;
+    h.recorder.answersDownload = false;
+    h.clickDownload();
+    // The event for the terminator is handled only after the device went.
+    h.line.setRxFlagHandler([&] {
+        h.line.gone = true;
+        h.run([&] { h.link.ComPort1RxFlag(); });
+    });
+    const Bytes transfer = logTransferBytes(3, 15, 14, 40, {227, 226});
+    h.line.deliver(transfer);
+    EXPECT_TRUE(h.errors.empty());
+    EXPECT_TRUE(h.state.LogReady);
+    EXPECT_EQ(h.view.reportLines, expectedReport(transfer, h));
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_FALSE(h.link.downloadInProgress());
 }
 
 TEST(LogDownload, WithoutRecorderOnlyShowsTheNotice) {
@@ -249,7 +295,8 @@ TEST(LogDownload, SecondDownloadReplacesEverything) {
 
 TEST(LogDownload, TransferAfterTheBusyWindowWasClosedIsStillDecoded) {
     Ready h;
-    h.recorder.logDelayMs = 60000;
+    // Late, but within the silence that ends a download.
+    h.recorder.logDelayMs = kDownloadSilenceMs - 500;
     h.clickDownload();
     h.time.advanceBy(1000);
     h.view.busyVisible = false;  // the user's close box
@@ -297,7 +344,7 @@ TEST(LogDownload, BytesAfterTheTerminatorAreDropped) {
     EXPECT_EQ(h.line.inputCount(), 0u);
 }
 
-TEST(LogDownload, ReadingsKeepOffTheLineUntilTheDownloadFallsSilent) {
+TEST(LogDownload, ReadingsKeepOffTheLineUntilTheStalledDownloadEnds) {
     Ready h;
     h.recorder.answersDownload = false;
     h.clickDownload();
@@ -308,19 +355,27 @@ TEST(LogDownload, ReadingsKeepOffTheLineUntilTheDownloadFallsSilent) {
     h.time.advanceBy(4000);
     EXPECT_EQ(h.line.written.size(), sent);  // neither request touched the line
     EXPECT_TRUE(h.link.downloadInProgress());
+    EXPECT_TRUE(h.view.busyVisible);
 
-    h.time.advanceBy(4000);  // 8.1 s of silence: the cyclic request takes the line back
+    // 5 s without a byte: the download ends by itself with the notice.
+    h.time.advanceBy(900);
     EXPECT_FALSE(h.link.downloadInProgress());
-    EXPECT_EQ(h.line.written.size(), sent + 1);
-    EXPECT_EQ(h.line.written.back(), cmdHello);
-    EXPECT_EQ(h.view.noticeCount, 0);
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_EQ(h.view.noticeCount, 1);
+    EXPECT_FALSE(h.timer4.enabled());
+    EXPECT_EQ(h.timer4.interval(), kAckWaitMs);
+    EXPECT_EQ(h.line.written.size(), sent);
+
+    // The next cyclic tick reads as usual.
     h.recorder.setTemperature(-53);
-    h.time.advanceBy(1000);
+    h.time.advanceBy(3200 + 1000);
+    EXPECT_EQ(h.line.written.size(), sent + 2);
     EXPECT_EQ(h.view.temperatureText, " T: -5,3 C");
     EXPECT_FALSE(h.state.LogReady);
+    EXPECT_TRUE(h.errors.empty());
 }
 
-TEST(LogDownload, TransferThatStopsHalfWayGivesTheLineBackAfterSilence) {
+TEST(LogDownload, TransferThatStopsHalfWayEndsAfterSilence) {
     Ready h;
     h.recorder.answersDownload = false;
     h.clickDownload();
@@ -330,29 +385,32 @@ TEST(LogDownload, TransferThatStopsHalfWayGivesTheLineBackAfterSilence) {
     const std::size_t sent = h.line.written.size();
     h.clickRead();
     EXPECT_EQ(h.line.written.size(), sent);
+    EXPECT_TRUE(h.view.busyVisible);
+    EXPECT_EQ(h.view.noticeCount, 0);
     h.time.advanceBy(100);
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_EQ(h.view.noticeCount, 1);
     h.clickRead();
     EXPECT_EQ(h.line.written.back(), cmdHello);
     h.time.advanceBy(2000);
     EXPECT_EQ(h.view.temperatureText, " T: 27 C");
-    EXPECT_EQ(h.view.noticeCount, 0);
+    EXPECT_EQ(h.view.noticeCount, 1);
     EXPECT_FALSE(h.state.LogReady);
     EXPECT_EQ(h.view.reportReplaced, 0);
 }
 
-TEST(LogDownload, ProtocolTickDuringATransferDoesNotTouchTheLine) {
+TEST(LogDownload, ProtocolTickDuringATransferCollectsItAndSendsNothing) {
     Ready h;
     h.recorder.answersDownload = false;
     h.clickDownload();
     const Bytes transfer{0x09, 0x01, 0x02, 0x00, 0x64, 0x00, 0x65, 0x00, 0xC4, 0x09};
     h.line.deliver(Bytes(transfer.begin(), transfer.begin() + 7));
-    const int reads = h.line.readCalls;
-    const std::size_t queued = h.line.inputCount();
+    const std::size_t sent = h.line.written.size();
     const int clears = h.line.clearCalls;
     h.run([&] { h.link.Timer4Timer(); });  // a stray tick
-    EXPECT_EQ(h.line.readCalls, reads);
-    EXPECT_EQ(h.line.inputCount(), queued);
+    EXPECT_EQ(h.line.written.size(), sent);
     EXPECT_EQ(h.line.clearCalls, clears);
+    EXPECT_FALSE(h.state.LogReady);
     h.line.deliver(Bytes(transfer.begin() + 7, transfer.end()));
     EXPECT_TRUE(h.state.LogReady);
     EXPECT_EQ(h.view.reportLines, expectedReport(transfer, h));
@@ -434,7 +492,7 @@ TEST(LogDownload, RefusedCommandAwaitsNoTransfer) {
     h.line.failWrite = true;
     h.clickDownload();
     ASSERT_EQ(h.errors, std::vector<std::string>{"WriteFile function failed (win error code: 5)"});
-    EXPECT_TRUE(h.view.busyVisible);
+    EXPECT_FALSE(h.view.busyVisible);  // the download ended before it began
     EXPECT_FALSE(h.timer2.enabled());
     EXPECT_FALSE(h.view.led);
     EXPECT_FALSE(h.link.downloadInProgress());
