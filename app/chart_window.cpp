@@ -11,6 +11,7 @@
 #include "app/error_box.h"
 #include "app/secondary_window.h"
 #include "app/window_layout.h"
+#include "report/file_suffix.h"
 #include "report/report_file.h"
 
 namespace kalorvis {
@@ -74,7 +75,8 @@ void ChartWindow::saveImage() {
     const QByteArray bytes = pngBytes();
     try {
         writeWholeFileOrThrow(
-            *path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            withSuffixIfNone(*path, "png"),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const ReportFileError& error) {
         errorBox_.show(error.what());
     }

@@ -10,6 +10,7 @@
 #include "app/report_pane.h"
 #include "report/chart_data.h"
 #include "report/csv_export.h"
+#include "report/file_suffix.h"
 #include "report/report_file.h"
 
 namespace kalorvis {
@@ -99,7 +100,7 @@ void LogViewActions::exportCsv() {
     const std::vector<DatedSample> latest = samplesOrNotice(kCsvCaption);
     if (latest.empty()) return;
     try {
-        saveCsvFile(*path, latest);
+        saveCsvFile(withSuffixIfNone(*path, "csv"), latest);
     } catch (const ReportFileError& error) {
         errorBox_.show(error.what());
     }

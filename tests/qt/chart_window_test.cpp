@@ -189,7 +189,8 @@ TEST_F(ChartWindowTest, SavesThePictureAsPng) {
     const QString file = dir.filePath(QStringLiteral("wykres.png"));
     window_.setImagePathAsker([&](const QString& name) {
         proposed = name;
-        return std::optional<std::string>(file.toStdString());
+        // Typed without a suffix: ".png" is added.
+        return std::optional<std::string>(dir.filePath(QStringLiteral("wykres")).toStdString());
     });
     window_.saveImage();
     EXPECT_EQ(proposed, QStringLiteral("wykres-2026-03-09.png"));
@@ -230,7 +231,7 @@ TEST_F(ChartWindowTest, AnotherLogReplacesTheFirst) {
 }
 
 // The picture in the documentation: a cold room's full log.
-TEST(Screenshots, Chart) {
+TEST(ScreenshotsOfTheChart, Window) {
     const QString dir = qEnvironmentVariable("KALORVIS_SCREENSHOT_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "KALORVIS_SCREENSHOT_DIR not set";
     QDir().mkpath(dir);

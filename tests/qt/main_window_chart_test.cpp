@@ -174,6 +174,14 @@ TEST_F(MainWindowChartTest, ExportsThePanesLogAsCsv) {
     EXPECT_TRUE(errors_.texts.empty());
 }
 
+TEST_F(MainWindowChartTest, NameWithoutASuffixGetsCsv) {
+    pane().setPaneText(kExampleReport);
+    csvAnswer_ = path("pomiary").toStdString();
+    actions().exportCsv();
+    EXPECT_FALSE(QFile::exists(path("pomiary")));
+    EXPECT_TRUE(fileBytes(path("pomiary.csv")).starts_with("time,temperature_c\r\n"));
+}
+
 TEST_F(MainWindowChartTest, CancelledExportWritesNothing) {
     pane().setPaneText(kExampleReport);
     csvAnswer_.reset();
