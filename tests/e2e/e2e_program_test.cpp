@@ -225,6 +225,12 @@ TEST_F(EndToEndTest, HangUpDuringTheLogLeavesNoHalfReport) {
 
 const std::string kPortGone = "Unable to open com port (win error code: 2)";
 
+// An open failure's box explains itself on a second line; the first is the
+// line's own error text.
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
 emu::EmulatorOptions recorderAt(std::int16_t tenths) {
     emu::EmulatorOptions options;
     options.temperatureTenths = tenths;
@@ -239,7 +245,7 @@ TEST_F(EndToEndTest, RecorderBackOnTheSameLinkIsReadWithoutRestart) {
     pullCable();
     form1().BitBtn1Click();
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, kPortGone);
+    EXPECT_EQ(firstLine(boxes_[0].text), kPortGone);
     EXPECT_EQ(boxes_[0].caption, "T: 21,5 °C");
     EXPECT_EQ(text("Wysw"), " T: 21,5 C");
 
@@ -274,7 +280,7 @@ TEST_F(EndToEndTest, StartedBeforeTheRecorderTriesOncePerTickThenTakesItUp) {
     // No recorder yet, and its name does not exist: one box at start-up.
     startProgram(link_.path());
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, kPortGone);
+    EXPECT_EQ(firstLine(boxes_[0].text), kPortGone);
     int ticks = 0;
     QObject::connect(form1().timer2().findChild<QTimer*>(), &QTimer::timeout,
                      [&ticks] { ++ticks; });
@@ -323,7 +329,7 @@ TEST_F(EndToEndTest, RecorderPulledMidDownloadEndsItWithOneBoxAndTheNextRequestI
     // The next request is handled: it tries the port and says it is away.
     form1().BitBtn1Click();
     ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[1].text, kPortGone);
+    EXPECT_EQ(firstLine(boxes_[1].text), kPortGone);
     EXPECT_FALSE(program_->form2().isVisible());
 
     // Back: reading and download work again.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/serial_line.h"
 
@@ -32,6 +33,8 @@ class CountingLine final : public SerialLine {
     void setRxFlagHandler(std::function<void()> handler) override {
         inner_->setRxFlagHandler(std::move(handler));
     }
+    std::string portName() const override { return inner_->portName(); }
+    void setPortName(std::string portName) override { inner_->setPortName(std::move(portName)); }
 
   private:
     std::unique_ptr<SerialLine> inner_;

@@ -232,7 +232,7 @@ TEST(LogDownload, DeviceGoneRightAfterTheWholeLogKeepsTheLog) {
         h.line.gone = true;
         h.run([&] { h.link.ComPort1RxFlag(); });
     });
-    const Bytes transfer = logTransferBytes(3, 15, 14, 40, {227, 226});
+    const Bytes& transfer = kDefaultTransfer;
     h.line.deliver(transfer);
     EXPECT_TRUE(h.errors.empty());
     EXPECT_TRUE(h.state.LogReady);
