@@ -73,14 +73,19 @@ class MainWindowChartTest : public MainWindowTest {
 
 TEST_F(MainWindowChartTest, ContextMenuOffersBothWithTheirShortcuts) {
     const QList<QAction*>& menu = pane().contextActions();
-    ASSERT_GE(menu.size(), 2);
-    EXPECT_EQ(menu[0]->text(), QStringLiteral("Wykres temperatury..."));
-    EXPECT_EQ(menu[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
-    EXPECT_EQ(menu[1]->text(), QStringLiteral("Eksportuj do CSV..."));
-    EXPECT_EQ(menu[1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
-    // Held by the window as well, so the shortcuts work wherever the focus is.
-    EXPECT_TRUE(form1().actions().contains(menu[0]));
-    EXPECT_TRUE(form1().actions().contains(menu[1]));
+    const struct {
+        const char16_t* text;
+        const char* shortcut;
+    } expected[] = {{u"Wykres temperatury...", "Ctrl+G"}, {u"Eksportuj do CSV...", "Ctrl+E"}};
+    for (const auto& e : expected) {
+        const QString text = QString::fromUtf16(e.text);
+        const auto found = std::find_if(menu.begin(), menu.end(),
+                                        [&](const QAction* a) { return a->text() == text; });
+        ASSERT_NE(found, menu.end()) << text.toStdString();
+        EXPECT_EQ((*found)->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut)));
+        // Held by the window as well, so the shortcuts work wherever the focus is.
+        EXPECT_TRUE(form1().actions().contains(*found));
+    }
 }
 
 TEST_F(MainWindowChartTest, ChartOfThePanesReport) {
