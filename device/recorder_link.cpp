@@ -67,11 +67,12 @@ struct RecorderLink::Impl {
     }
 
     void startDeferredDownload() {
+        // Deferred no longer: the command goes out now, or the download ends.
+        arbiter.downloadEnded();
         if (state.DevicePresent) {
             download.sendCommand();
         } else {
             // The exchange found no recorder and has shown the notice.
-            arbiter.downloadEnded();
             view.hideBusyWindow();
         }
     }

@@ -70,6 +70,8 @@ struct World {
     void request(const std::function<void()>& handler) {
         ++requests;
         run(handler);
+        // A line opened again starts a new count of ticks on a dead line.
+        if (!lineDown()) ticksWhileDown = 0;
     }
 
     bool lineDown() const { return !line.connected() || line.failed(); }

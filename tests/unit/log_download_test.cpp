@@ -503,6 +503,25 @@ TEST(LogDownload, RefusedCommandAwaitsNoTransfer) {
     EXPECT_EQ(h.view.noticeCount, 0);
 }
 
+TEST(LogDownload, RefusedCommandOfAWaitingDownloadEndsIt) {
+    Ready h;
+    h.clickRead();
+    h.time.advanceBy(100);  // waiting for the temperature
+    h.clickDownload();
+    h.line.failWrite = true;
+    h.time.advanceBy(850);  // the reading step, then the refused command
+    ASSERT_EQ(h.errors, std::vector<std::string>{"WriteFile function failed (win error code: 5)"});
+    EXPECT_FALSE(h.view.busyVisible);
+    EXPECT_FALSE(h.link.downloadInProgress());
+
+    // The next click is a fresh download.
+    h.line.failWrite = false;
+    h.clickDownload();
+    EXPECT_EQ(h.line.written.back(), cmdDownloadLog);
+    h.time.advanceBy(1000);
+    EXPECT_TRUE(h.state.LogReady);
+}
+
 TEST(LogDownload, StaleBytesBeforeTheCommandAreNotTakenForTheTransfer) {
     Ready h;
     h.line.deliver(Bytes{0x01, 0x02, 0x03});
