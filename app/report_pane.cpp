@@ -11,6 +11,9 @@ ReportPane::ReportPane(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setReadOnly(false);
+    // Tab and Shift+Tab move the keyboard focus through the window, as in
+    // every other control; the report never holds a typed TAB.
+    setTabChangesFocus(true);
     // One empty line, followed by the caret's line: the pane's text is CR LF.
     setPlainText(QStringLiteral("\n"));
 }
@@ -29,7 +32,9 @@ void ReportPane::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 std::string ReportPane::paneText() const {
-    return paneTextFromWidgetText(toPlainText());
+    // The raw text, not toPlainText(): that one turns every no-break space
+    // (0xA0 in Windows-1250) into a plain space.
+    return paneTextFromDocumentText(document()->toRawText());
 }
 
 void ReportPane::setPaneText(std::string_view text) {
@@ -49,8 +54,22 @@ void ReportPane::clearPane() {
     clear();
 }
 
-std::string paneTextFromWidgetText(const QString& widgetText) {
-    const std::string utf8 = widgetText.toStdString();
+std::string paneTextFromDocumentText(QString documentText) {
+    // Block and line separators of the document, and the frame marks a plain
+    // text never holds, all stand for a line break.
+    for (QChar& c : documentText) {
+        switch (c.unicode()) {
+            case QChar::ParagraphSeparator:
+            case QChar::LineSeparator:
+            case 0xFDD0:  // beginning of a frame
+            case 0xFDD1:  // end of a frame
+                c = u'\n';
+                break;
+            default:
+                break;
+        }
+    }
+    const std::string utf8 = documentText.toStdString();
     std::string out;
     out.reserve(utf8.size() + utf8.size() / 16);
     for (char c : utf8) {

@@ -9,8 +9,8 @@
 namespace kalorvis {
 
 // The report pane Memo1: an editable, wrapping text box with a vertical
-// scroll bar. Its text, as the report files see it, is UTF-8 with every line
-// break written CR LF; the widget itself holds plain "\n".
+// scroll bar; Tab moves the focus on rather than typing a TAB. Its text, as the report files see
+// it, is UTF-8 with every line break written CR LF; the widget itself holds plain "\n".
 class ReportPane : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -39,8 +39,9 @@ class ReportPane : public QPlainTextEdit {
 };
 
 // Conversions between the pane's text and the widget's, kept apart so they
-// can be checked on their own.
-std::string paneTextFromWidgetText(const QString& widgetText);
+// can be checked on their own. The document's raw text separates its blocks
+// with U+2029 and keeps every other character as it was put in.
+std::string paneTextFromDocumentText(QString documentText);
 QString widgetTextFromPaneText(std::string_view paneText);
 
 }  // namespace kalorvis
