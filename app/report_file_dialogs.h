@@ -26,7 +26,8 @@ class ReportFileDialogs {
 // replaced without a question. OpenDialog1: all files; a name that does not
 // exist is accepted (opening it then fails). Both fill in the last chosen
 // full name of this run, the save dialog also its last type; a cancel
-// changes neither.
+// changes neither. Changing the save dialog's type changes only which files
+// are listed, never the name typed.
 class QtReportFileDialogs final : public ReportFileDialogs {
   public:
     explicit QtReportFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
