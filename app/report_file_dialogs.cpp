@@ -69,6 +69,9 @@ std::optional<std::string> QtReportFileDialogs::askOpenPath() {
 
 std::optional<std::string> QtReportFileDialogs::run(QFileDialog& dialog, QString& lastName) {
     dialog.setSizeGripEnabled(true);
+    // Lists folders without reading any file: see NameOnlyIconProvider.
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&iconProvider_);
     if (!lastName.isEmpty()) dialog.selectFile(lastName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
