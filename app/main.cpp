@@ -5,12 +5,14 @@
 #include <clocale>
 
 #include "app/program.h"
+#include "app/qt_polish_texts.h"
 #include "app/quit_on_signal.h"
 #include "platform/widgets/pictures.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
+    kalorvis::installQtPolishTexts(app);
     // Closing the main window ends the program, whatever else is shown.
     QApplication::setQuitOnLastWindowClosed(false);
     // Lets the desktop match the running program to its menu entry and icon.

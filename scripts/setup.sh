@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev
+    qt6-translations-l10n         # Qt's own texts (dialogs, menus, buttons) in Polish
     libgtest-dev libgmock-dev libbenchmark-dev
     locales
     xvfb xauth
