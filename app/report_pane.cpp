@@ -2,9 +2,22 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTextCursor>
+#include <QTimer>
 #include <memory>
 
 namespace kalorvis {
+
+namespace {
+
+// The most characters the pane takes in one turn of the event loop. The
+// text document spends about 0.1 s per million characters on a new text
+// (making one block per line), so a 10 MiB report given at once would keep
+// the window frozen for a second; in parts of this size it stays responsive
+// and shows the beginning at once.
+constexpr qsizetype kPartChars = 128 * 1024;
+
+}  // namespace
 
 ReportPane::ReportPane(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -16,6 +29,10 @@ ReportPane::ReportPane(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
     // One empty line, followed by the caret's line: the pane's text is CR LF.
     setPlainText(QStringLiteral("\n"));
+
+    loader_ = new QTimer(this);
+    loader_->setInterval(0);
+    connect(loader_, &QTimer::timeout, this, &ReportPane::takeNextPart);
 }
 
 void ReportPane::addContextAction(QAction* action) {
@@ -32,16 +49,57 @@ void ReportPane::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 std::string ReportPane::paneText() const {
+    // While a long text is still being taken in, the pane's text is all of it.
+    if (isLoading()) return paneTextFromDocumentText(loading_);
     // The raw text, not toPlainText(): that one turns every no-break space
     // (0xA0 in Windows-1250) into a plain space.
     return paneTextFromDocumentText(document()->toRawText());
 }
 
 void ReportPane::setPaneText(std::string_view text) {
-    setPlainText(widgetTextFromPaneText(text));
+    stopLoading();
+    QString widgetText = widgetTextFromPaneText(text);
+    if (widgetText.size() <= kPartChars) {
+        setPlainText(widgetText);
+        return;
+    }
+    // A long text goes in by parts, a whole number of lines each, one part
+    // per turn of the event loop. Meanwhile the pane cannot be edited, so
+    // that its text is always exactly the text given.
+    clear();
+    wasReadOnly_ = isReadOnly();
+    setReadOnly(true);
+    document()->setUndoRedoEnabled(false);
+    loading_ = std::move(widgetText);
+    loadedUpTo_ = 0;
+    takeNextPart();
+    if (isLoading()) loader_->start();
+}
+
+void ReportPane::takeNextPart() {
+    qsizetype length = std::min(kPartChars, loading_.size() - loadedUpTo_);
+    if (loadedUpTo_ + length < loading_.size()) {
+        const qsizetype lineEnd = loading_.lastIndexOf(u'\n', loadedUpTo_ + length - 1);
+        if (lineEnd >= loadedUpTo_) length = lineEnd + 1 - loadedUpTo_;
+    }
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(loading_.mid(loadedUpTo_, length));
+    loadedUpTo_ += length;
+    if (loadedUpTo_ >= loading_.size()) stopLoading();
+}
+
+void ReportPane::stopLoading() {
+    if (!isLoading()) return;
+    loader_->stop();
+    loading_.clear();
+    loadedUpTo_ = 0;
+    document()->setUndoRedoEnabled(true);
+    setReadOnly(wasReadOnly_);
 }
 
 void ReportPane::replaceLines(const std::vector<std::string>& lines) {
+    stopLoading();
     std::string text;
     for (const std::string& line : lines) {
         text += line;
@@ -51,6 +109,7 @@ void ReportPane::replaceLines(const std::vector<std::string>& lines) {
 }
 
 void ReportPane::clearPane() {
+    stopLoading();
     clear();
 }
 

@@ -125,6 +125,22 @@ TEST_F(MainWindowFilesTest, EveryNonZeroByteSurvivesThePane) {
     EXPECT_TRUE(errors_.texts.empty());
 }
 
+// A large file is shown while the pane still takes it in; saving right away
+// writes all of it.
+TEST_F(MainWindowFilesTest, ALargeFileSavedBeforeThePaneHasTakenItAllIn) {
+    std::string bytes;
+    for (int row = 0; bytes.size() < 4 * 1024 * 1024; ++row)
+        bytes += "         " + std::to_string(row % 24) + ".40                 21,5 \xB0" + "C\r\n";
+    writeFile(path("large.txt"), bytes);
+    dialogs_.openAnswer = path("large.txt").toStdString();
+    form1().BitBtn5Click();
+    EXPECT_TRUE(pane().isLoading());
+    dialogs_.saveAnswer = path("large copy.txt").toStdString();
+    form1().BitBtn4Click();
+    EXPECT_TRUE(fileBytes(path("large copy.txt")) == bytes);
+    EXPECT_TRUE(errors_.texts.empty());
+}
+
 TEST_F(MainWindowFilesTest, ARenderedReportRoundTripsThroughAFile) {
     form1().replaceReportLines(
         {"Temperatura zapisana przez rejestrator", "", "14:40   22,7 °C", "14:50   -3,2 °C"});
