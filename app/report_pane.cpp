@@ -6,16 +6,30 @@
 #include <QTimer>
 #include <memory>
 
+#include "report/line_breaks.h"
+
 namespace kalorvis {
 
 namespace {
 
-// The most characters the pane takes in one turn of the event loop. The
+// The most bytes of text the pane takes in one turn of the event loop. The
 // text document spends about 0.1 s per million characters on a new text
 // (making one block per line), so a 10 MiB report given at once would keep
 // the window frozen for a second; in parts of this size it stays responsive
 // and shows the beginning at once.
-constexpr qsizetype kPartChars = 128 * 1024;
+constexpr std::size_t kPartBytes = 128 * 1024;
+
+// Where the part of text starting at from ends: after its last line break.
+// A line longer than a part makes a part of its own: the document lays a
+// line out anew whenever text is added to it, so a line given in pieces
+// would be laid out again and again.
+std::size_t partEnd(const std::string& text, std::size_t from) {
+    if (text.size() - from <= kPartBytes) return text.size();
+    const std::size_t limit = from + kPartBytes;
+    std::size_t lineEnd = text.rfind('\n', limit - 1);
+    if (lineEnd == std::string::npos || lineEnd < from) lineEnd = text.find('\n', limit);
+    return lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+}
 
 }  // namespace
 
@@ -50,7 +64,7 @@ void ReportPane::contextMenuEvent(QContextMenuEvent* event) {
 
 std::string ReportPane::paneText() const {
     // While a long text is still being taken in, the pane's text is all of it.
-    if (isLoading()) return paneTextFromDocumentText(loading_);
+    if (isLoading()) return loading_;
     // The raw text, not toPlainText(): that one turns every no-break space
     // (0xA0 in Windows-1250) into a plain space.
     return paneTextFromDocumentText(document()->toRawText());
@@ -58,41 +72,37 @@ std::string ReportPane::paneText() const {
 
 void ReportPane::setPaneText(std::string_view text) {
     stopLoading();
-    QString widgetText = widgetTextFromPaneText(text);
-    if (widgetText.size() <= kPartChars) {
-        setPlainText(widgetText);
+    if (text.size() <= kPartBytes) {
+        setPlainText(widgetTextFromPaneText(text));
         return;
     }
-    // A long text goes in by parts, a whole number of lines each, one part
-    // per turn of the event loop. Meanwhile the pane cannot be edited, so
-    // that its text is always exactly the text given.
+    // A long text goes in by parts, one per turn of the event loop. The pane
+    // cannot be edited meanwhile, so that its text is always exactly the text
+    // given, which paneText() returns as it is until the last part is in.
     clear();
     wasReadOnly_ = isReadOnly();
     setReadOnly(true);
     document()->setUndoRedoEnabled(false);
-    loading_ = std::move(widgetText);
+    loading_ = normaliseLineBreaks(text);
     loadedUpTo_ = 0;
     takeNextPart();
     if (isLoading()) loader_->start();
 }
 
 void ReportPane::takeNextPart() {
-    qsizetype length = std::min(kPartChars, loading_.size() - loadedUpTo_);
-    if (loadedUpTo_ + length < loading_.size()) {
-        const qsizetype lineEnd = loading_.lastIndexOf(u'\n', loadedUpTo_ + length - 1);
-        if (lineEnd >= loadedUpTo_) length = lineEnd + 1 - loadedUpTo_;
-    }
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(loading_.mid(loadedUpTo_, length));
-    loadedUpTo_ += length;
+    const std::size_t end = partEnd(loading_, loadedUpTo_);
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(
+        widgetTextFromPaneText(std::string_view(loading_).substr(loadedUpTo_, end - loadedUpTo_)));
+    loadedUpTo_ = end;
     if (loadedUpTo_ >= loading_.size()) stopLoading();
 }
 
 void ReportPane::stopLoading() {
     if (!isLoading()) return;
     loader_->stop();
-    loading_.clear();
+    loading_ = std::string();
     loadedUpTo_ = 0;
     document()->setUndoRedoEnabled(true);
     setReadOnly(wasReadOnly_);

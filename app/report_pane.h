@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QPlainTextEdit>
-#include <QString>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +28,7 @@ class ReportPane : public QPlainTextEdit {
     // paneText() gives all of it from the start.
     void setPaneText(std::string_view text);
     // True while a long text is still being taken in.
-    bool isLoading() const { return !loading_.isEmpty(); }
+    bool isLoading() const { return !loading_.empty(); }
     // Replaces the pane's lines; each line is followed by a line break.
     void replaceLines(const std::vector<std::string>& lines);
     // Empties the pane: no line at all, not even an empty one.
@@ -49,8 +48,8 @@ class ReportPane : public QPlainTextEdit {
 
     QList<QAction*> contextActions_;
     QTimer* loader_ = nullptr;
-    QString loading_;  // the long text being taken in, empty when none
-    qsizetype loadedUpTo_ = 0;
+    std::string loading_;  // the long text being taken in, empty when none
+    std::size_t loadedUpTo_ = 0;
     bool wasReadOnly_ = false;
 };
 

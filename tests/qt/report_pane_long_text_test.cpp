@@ -53,6 +53,31 @@ TEST_F(ReportPaneLongText, IsWholeFromTheStartAndReadOnlyUntilIn) {
     EXPECT_EQ(pane_.document()->lastBlock().text().toStdString(), "last line without a break");
 }
 
+// Parts end at line breaks, and a line longer than a part comes whole; no
+// character and no CR LF is cut in two.
+TEST_F(ReportPaneLongText, LinesLongerThanAPartAndEveryKindOfLineBreak) {
+    struct Case {
+        const char* name;
+        std::string given;
+        std::string expected;
+    };
+    std::string letters;
+    for (int i = 0; i < 70000; ++i) letters += "\u017a";  // two bytes each
+    std::string spaces(131071, ' ');  // puts a CR LF across the first part's end
+    const Case cases[] = {
+        {"one line of two-byte letters", letters + "\r\nend", letters + "\r\nend"},
+        {"CR LF at a part's end", spaces + "\r\n" + letters, spaces + "\r\n" + letters},
+        {"lone CR and LF", "a\rb\n" + letters + "\n", "a\r\nb\r\n" + letters + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        pane_.setPaneText(c.given);
+        EXPECT_TRUE(pane_.isLoading()) << c.name;
+        EXPECT_TRUE(pane_.paneText() == c.expected) << c.name << " while loading";
+        ASSERT_TRUE(loaded()) << c.name;
+        EXPECT_TRUE(pane_.paneText() == c.expected) << c.name << " once in";
+    }
+}
+
 TEST_F(ReportPaneLongText, WhateverComesNextReplacesItWhole) {
     const std::string text = longText();
     struct Case {
