@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/x11_window_caption.h"
 #include "platform/error_box_text.h"
 
 namespace kalorvis {
@@ -17,6 +18,10 @@ void QtErrorBox::show(const std::string& message) {
                     QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setWindowModality(Qt::ApplicationModal);
+    // Before the first reading the caption is the empty title, and it must
+    // show as empty, not as the program's name.
+    box.winId();
+    keepEmptyCaptionOnX11(&box);
 
     auto it = open_.insert(text);
     if (shownHook_) {

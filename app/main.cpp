@@ -11,6 +11,7 @@
 
 #include "app/port_memory.h"
 #include "app/program.h"
+#include "app/qt_polish_texts.h"
 #include "app/quit_on_signal.h"
 #include "platform/command_line.h"
 #include "platform/widgets/pictures.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     // The arguments are the program's own; Qt gets none of them.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    kalorvis::installQtPolishTexts(app);
     // Closing the main window ends the program, whatever else is shown.
     QApplication::setQuitOnLastWindowClosed(false);
     // Lets the desktop match the running program to its menu entry and icon.

@@ -1,5 +1,6 @@
 #include "app/report_file_dialogs.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 
@@ -10,12 +11,30 @@ const QString QtReportFileDialogs::kAllFilter = QStringLiteral("(*.*)");
 
 namespace {
 
-// "(*.*)" stands for every file, as it always has on the recorder's home
-// platform; Qt would read it as "names with a dot" and hide "report" or
-// "README". The dialog's file list is therefore told "*" for that entry.
-void listEveryFileFor(QFileDialog& dialog, const QString& filter) {
-    if (filter != QtReportFileDialogs::kAllFilter) return;
-    if (auto* model = dialog.findChild<QFileSystemModel*>()) model->setNameFilters({"*"});
+// Lists the files of the chosen type. "(*.*)" stands for every file, as it
+// always has on the recorder's home platform; Qt would read it as "names with
+// a dot" and hide "report" or "README", so the list is told "*" for it.
+void listFilesOfType(QFileDialog& dialog, const QString& filter) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model) return;
+    if (filter == QtReportFileDialogs::kAllFilter)
+        model->setNameFilters({QStringLiteral("*")});
+    else if (filter == QtReportFileDialogs::kTxtFilter)
+        model->setNameFilters({QStringLiteral("*.txt")});
+}
+
+// Qt's save dialog answers a change of type by rewriting the extension of
+// the name typed so far ("raport.txt" becomes "raport.*" under "(*.*)",
+// "raport.dat" becomes "raport.txt" under "(*.txt)"). Here the name stays as
+// typed: Qt's answer to the type box is replaced by one that only changes
+// which files are listed.
+void keepTypedNameOnTypeChange(QFileDialog& dialog) {
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!types) return;
+    QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
+    QObject::connect(types, &QComboBox::activated, &dialog, [&dialog, types](int index) {
+        listFilesOfType(dialog, types->itemText(index));
+    });
 }
 
 }  // namespace
@@ -30,9 +49,8 @@ std::optional<std::string> QtReportFileDialogs::askSavePath() {
     dialog.setDefaultSuffix(QString());  // the name stays exactly as typed
     dialog.setNameFilters({kTxtFilter, kAllFilter});
     dialog.selectNameFilter(lastSaveFilter_);
-    listEveryFileFor(dialog, lastSaveFilter_);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog](const QString& filter) { listEveryFileFor(dialog, filter); });
+    listFilesOfType(dialog, lastSaveFilter_);
+    keepTypedNameOnTypeChange(dialog);
 
     auto chosen = run(dialog, lastSaveName_);
     if (chosen) lastSaveFilter_ = dialog.selectedNameFilter();
@@ -51,6 +69,9 @@ std::optional<std::string> QtReportFileDialogs::askOpenPath() {
 
 std::optional<std::string> QtReportFileDialogs::run(QFileDialog& dialog, QString& lastName) {
     dialog.setSizeGripEnabled(true);
+    // Lists folders without reading any file: see NameOnlyIconProvider.
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&iconProvider_);
     if (!lastName.isEmpty()) dialog.selectFile(lastName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

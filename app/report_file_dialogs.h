@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/name_only_icon_provider.h"
+
 class QFileDialog;
 
 namespace kalorvis {
@@ -26,7 +28,9 @@ class ReportFileDialogs {
 // replaced without a question. OpenDialog1: all files; a name that does not
 // exist is accepted (opening it then fails). Both fill in the last chosen
 // full name of this run, the save dialog also its last type; a cancel
-// changes neither.
+// changes neither. Changing the save dialog's type changes only which files
+// are listed, never the name typed. The dialogs list a folder without opening
+// any file in it, so a file that blocks on reading cannot hang the program.
 class QtReportFileDialogs final : public ReportFileDialogs {
   public:
     explicit QtReportFileDialogs(QWidget* parent = nullptr) : parent_(parent) {}
@@ -41,6 +45,7 @@ class QtReportFileDialogs final : public ReportFileDialogs {
   private:
     std::optional<std::string> run(QFileDialog& dialog, QString& lastName);
 
+    NameOnlyIconProvider iconProvider_;  // outlives every dialog it serves
     QPointer<QWidget> parent_;
     QString lastSaveName_;
     QString lastSaveFilter_ = kAllFilter;

@@ -5,13 +5,19 @@
 #include <clocale>
 #include <ctime>
 
+#include "platform/code_set_text.h"
+
 namespace kalorvis {
 
 LocaleInfo LocaleInfo::fromCurrentLocale() {
     LocaleInfo info;
+    // The locale's texts come in its own code set (ISO-8859-2 in
+    // "pl_PL.ISO-8859-2"), not necessarily UTF-8.
+    if (const char* codeSet = nl_langinfo(CODESET); codeSet && codeSet[0] != '\0')
+        info.codeSet = codeSet;
     if (const std::lconv* conv = std::localeconv();
         conv && conv->decimal_point && conv->decimal_point[0] != '\0') {
-        info.decimalSeparator = conv->decimal_point;
+        info.decimalSeparator = codeSetTextToUtf8(conv->decimal_point, info.codeSet);
     }
     // The standalone names ("październik") rather than the genitive ones
     // ("października") that MON_n gives in Polish.
@@ -20,7 +26,7 @@ LocaleInfo LocaleInfo::fromCurrentLocale() {
                                             ALTMON_9, ALTMON_10, ALTMON_11, ALTMON_12};
     for (int i = 0; i < 12; ++i) {
         const char* name = nl_langinfo(kMonths[i]);
-        info.longMonthNames[i] = name ? name : "";
+        info.longMonthNames[i] = name ? codeSetTextToUtf8(name, info.codeSet) : "";
     }
     if (const char* fmt = nl_langinfo(T_FMT); fmt && fmt[0] != '\0') {
         info.timeFormat = fmt;
@@ -48,7 +54,7 @@ std::string LocaleInfo::formatLongTime(const LocalDateTime& t) const {
     tm.tm_sec = t.second;
     char buffer[128];
     std::size_t n = std::strftime(buffer, sizeof buffer, timeFormat.c_str(), &tm);
-    return std::string(buffer, n);
+    return codeSetTextToUtf8(std::string_view(buffer, n), codeSet);
 }
 
 }  // namespace kalorvis

@@ -48,10 +48,11 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-WriteFailure writeInPlace(const std::string& path, std::string_view bytes) {
+WriteFailure writeInPlace(const std::string& path, std::string_view bytes, FileSystemCalls& fs) {
     // O_NONBLOCK so that a FIFO without a reader fails at once instead of
-    // waiting for one; the writes themselves then block as usual.
-    Descriptor fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    // waiting for one; the writes themselves then block as usual. The file is
+    // emptied only once it has opened for writing.
+    Descriptor fd(fs.open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0));
     if (fd.get() < 0) return WriteFailure::CannotCreate;
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
@@ -73,7 +74,7 @@ std::string nameOf(const std::string& path) {
 
 // Creates a new, hidden file next to target. Created with mode 0666 so the
 // process's umask applies, as it does to any new file.
-int createSibling(const std::string& target, std::string& tempPath) {
+int createSibling(const std::string& target, std::string& tempPath, FileSystemCalls& fs) {
     static std::atomic<unsigned> counter{0};
     std::random_device entropy;
     const std::string stem = folderOf(target) + "/." + nameOf(target) + ".";
@@ -81,17 +82,29 @@ int createSibling(const std::string& target, std::string& tempPath) {
         tempPath = stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
                    std::to_string(entropy() & 0xFFFFFu) + ".tmp";
         const int fd =
-            ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            fs.open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
+// The folder will not take a new file or a rename, though the file in it may
+// still be writable: a shared folder whose owner lets others write one file,
+// another user's file in a sticky folder such as /tmp, a file mounted
+// writable into a read-only folder.
+bool folderRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 WriteFailure replaceRegularFile(const std::string& target, const struct stat* existing,
-                                std::string_view bytes) {
+                                std::string_view bytes, FileSystemCalls& fs) {
     std::string tempPath;
-    Descriptor fd(createSibling(target, tempPath));
-    if (fd.get() < 0) return WriteFailure::CannotCreate;
+    Descriptor fd(createSibling(target, tempPath, fs));
+    if (fd.get() < 0) {
+        // Where the safe way is barred, an existing file is written in place.
+        if (existing != nullptr && folderRefuses(errno)) return writeInPlace(target, bytes, fs);
+        return WriteFailure::CannotCreate;
+    }
 
     if (existing != nullptr) {
         // Keep the replaced file's owner (when allowed) and permissions.
@@ -107,8 +120,10 @@ WriteFailure replaceRegularFile(const std::string& target, const struct stat* ex
         ::unlink(tempPath.c_str());
         return WriteFailure::ShortWrite;
     }
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+    if (fs.rename(tempPath.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(tempPath.c_str());
+        if (existing != nullptr && folderRefuses(error)) return writeInPlace(target, bytes, fs);
         return WriteFailure::CannotCreate;
     }
     return WriteFailure::None;
@@ -117,16 +132,20 @@ WriteFailure replaceRegularFile(const std::string& target, const struct stat* ex
 }  // namespace
 
 WriteFailure writeWholeFile(const std::string& path, std::string_view bytes) {
+    return writeWholeFile(path, bytes, systemFileCalls());
+}
+
+WriteFailure writeWholeFile(const std::string& path, std::string_view bytes, FileSystemCalls& fs) {
     if (path.empty()) return WriteFailure::CannotCreate;
 
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         // A missing file is created; anything else (a missing folder, no
         // access) fails when the temporary file is made.
-        return replaceRegularFile(path, nullptr, bytes);
+        return replaceRegularFile(path, nullptr, bytes, fs);
     }
     if (S_ISDIR(info.st_mode)) return WriteFailure::CannotCreate;
-    if (!S_ISREG(info.st_mode)) return writeInPlace(path, bytes);
+    if (!S_ISREG(info.st_mode)) return writeInPlace(path, bytes, fs);
     // A file we may not write stays as it is, even where the folder would let
     // us replace it.
     if (::access(path.c_str(), W_OK) != 0) return WriteFailure::CannotCreate;
@@ -137,7 +156,7 @@ WriteFailure writeWholeFile(const std::string& path, std::string_view bytes) {
         target = resolved;
         std::free(resolved);
     }
-    return replaceRegularFile(target, &info, bytes);
+    return replaceRegularFile(target, &info, bytes, fs);
 }
 
 }  // namespace kalorvis

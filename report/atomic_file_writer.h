@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "report/file_system_calls.h"
+
 namespace kalorvis {
 
 // Why writing a whole file failed.
@@ -21,6 +23,12 @@ enum class WriteFailure {
 // 0666 & ~umask. A symbolic link keeps pointing where it did: its target is
 // replaced. Files that are not regular (a device such as /dev/full, a FIFO)
 // are written in place, never replaced.
+//
+// Where the folder refuses the temporary file or the rename (EACCES, EPERM,
+// EROFS) but the existing file itself opens for writing, it is written in
+// place as well: then the old content is not kept should the write fail.
 WriteFailure writeWholeFile(const std::string& path, std::string_view bytes);
+// The same through the given file system calls.
+WriteFailure writeWholeFile(const std::string& path, std::string_view bytes, FileSystemCalls& fs);
 
 }  // namespace kalorvis

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev
+    qt6-translations-l10n         # Qt's own texts (dialogs, menus, buttons) in Polish
     libgtest-dev libgmock-dev libbenchmark-dev
     locales
     xvfb xauth
@@ -40,6 +41,17 @@ if ! locale -a 2>/dev/null | grep -qix 'pl_PL.utf8'; then
         "${sudo_cmd[@]}" sed -i 's/^# *\(pl_PL.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     elif ! grep -q '^pl_PL.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
         echo 'pl_PL.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+    "${sudo_cmd[@]}" locale-gen >/dev/null
+fi
+
+# ... and in an 8-bit code set, whose texts the program converts to show them.
+if ! locale -a 2>/dev/null | grep -qix 'pl_PL.iso88592'; then
+    echo "Generating the pl_PL.ISO-8859-2 locale"
+    if [ -f /etc/locale.gen ] && grep -q '^# *pl_PL ISO-8859-2' /etc/locale.gen; then
+        "${sudo_cmd[@]}" sed -i 's/^# *\(pl_PL ISO-8859-2\)/\1/' /etc/locale.gen
+    elif ! grep -q '^pl_PL ISO-8859-2' /etc/locale.gen 2>/dev/null; then
+        echo 'pl_PL ISO-8859-2' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
     fi
     "${sudo_cmd[@]}" locale-gen >/dev/null
 fi

@@ -21,6 +21,10 @@ constexpr int kTicks = VrMeter::kMaxValue - VrMeter::kMinValue + 1;  // 81, one 
 constexpr int kLongTickEvery = 5;
 constexpr int kLabelEvery = 10;  // 81 ticks / 8 labels, whole-number division
 constexpr int kBlueTicks = 30;   // whole part of 81 x 38 %: -30 .. -1
+// The labels' 8-point Arial as pixels at 96 dpi. The label size follows the
+// layout's factor alone: a point size would be scaled by the screen's
+// density a second time.
+constexpr qreal kLabelPixelsAt96Dpi = 8.0 * 96.0 / 72.0;
 
 const QColor kSilver{192, 192, 192};
 const QColor kHubColour{96, 96, 96};
@@ -51,13 +55,17 @@ void VrMeter::setPosition(int position) {
 
 void VrMeter::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    paint(p);
+}
+
+void VrMeter::paint(QPainter& p) const {
     const qreal unit = std::min(width() / kNaturalWidth, height() / kNaturalHeight);
     const QRectF face = drawDisplayFrame(p, QRectF(rect()), unit);
     p.setRenderHint(QPainter::Antialiasing);
 
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(std::max(1.0, 8.0 * unit));
+    font.setPixelSize(std::max(1, qRound(kLabelPixelsAt96Dpi * unit)));
     p.setFont(font);
     const QFontMetricsF metrics(font);
     const qreal labelHeight = metrics.ascent();  // digits and minus need no descent

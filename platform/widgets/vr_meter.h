@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace kalorvis {
 
 // Analogue meter: scale -30..50 over an arc of 120 degrees, 81 ticks (every
@@ -18,6 +20,10 @@ class VrMeter : public QWidget {
 
     void setPosition(int position);  // clamped to kMinValue..kMaxValue
     int position() const { return position_; }
+
+    // Draws the meter at the widget's size onto the painter's device, at
+    // whatever density that device has.
+    void paint(QPainter& painter) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,8 +3,16 @@
 //   KALORVIS_SCREENSHOT_DIR=docs build/tests/kalorvis_app_tests --gtest_filter='Screenshots*'
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
+#include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include "app/form2_busy.h"
@@ -14,7 +22,12 @@
 #include "app/form6_no_device.h"
 #include "app/form7_help.h"
 #include "app/port_picker.h"
+#include "app/qt_polish_texts.h"
+#include "app/report_file_dialogs.h"
+#include "app/report_pane.h"
 #include "platform/widgets/qt_timer.h"
+#include "report/report_renderer.h"
+#include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
@@ -90,6 +103,103 @@ TEST_F(Screenshots, PortPicker) {
     } ports;
     PortPickerDialog dialog(ports, "/dev/ttyUSB0");
     save(dialog, "port-picker.png");
+}
+
+// Qt's own windows and menus in Polish, as the program sets them up.
+class PolishScreenshots : public testing_support::MainWindowTest {
+  protected:
+    void SetUp() override {
+        if (screenshotDir().isEmpty()) GTEST_SKIP() << "KALORVIS_SCREENSHOT_DIR not set";
+        QDir().mkpath(screenshotDir());
+        translator_ = installQtPolishTexts(*qApp);
+        ASSERT_NE(translator_, nullptr) << "Qt's Polish translations are not installed";
+    }
+    void TearDown() override {
+        if (!translator_) return;
+        QCoreApplication::removeTranslator(translator_);
+        delete translator_;
+    }
+    QTranslator* translator_ = nullptr;
+};
+
+// Runs answer on the first popup or modal window of type W that comes up.
+template <typename W>
+void whenShown(std::function<void(W&)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        W* widget = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!widget) widget = qobject_cast<W*>(QApplication::activePopupWidget());
+        if (!widget || !widget->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        answer(*widget);
+    });
+    poll->start(5);
+}
+
+TEST_F(PolishScreenshots, SaveDialog) {
+    // A folder with a short name of its own, for the picture; removed after.
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("raporty"));
+    ASSERT_FALSE(QDir(folder).exists()) << folder.toStdString() << " is in the way";
+    QDir().mkpath(folder);
+    struct Remove {
+        QString path;
+        ~Remove() { QDir(path).removeRecursively(); }
+    } remove{folder};
+    for (const char* name : {"rejestrator-07-10.txt", "rejestrator-08-10.txt", "pomiary.dat"}) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Data pobrania: \r\n");
+    }
+    QtReportFileDialogs dialogs;
+    whenShown<QFileDialog>([&](QFileDialog& d) {
+        d.resize(620, 400);
+        d.setDirectory(folder);
+        d.selectFile(QDir(folder).filePath(QStringLiteral("rejestrator-09-10.txt")));
+        widget_testing::pumpFor(500);  // the folder is listed on another thread
+        const QString path = QDir(screenshotDir()).filePath(QStringLiteral("save-dialog.png"));
+        EXPECT_TRUE(d.grab().save(path)) << path.toStdString();
+        d.reject();
+    });
+    dialogs.askSavePath();
+}
+
+// The main window with a report and the pane's context menu open over it.
+TEST_F(PolishScreenshots, ReportPaneContextMenu) {
+    createWindows();
+    DeviceState state;
+    state.StartDay = 6, state.StartMonth = 10, state.LogHour = 9, state.LogMinute = 40;
+    const std::int16_t words[] = {215, 214, 210, 208, 203, 199, 195, 190, 188, 185, 181, 178};
+    int entry = 1;
+    for (std::int16_t word : words) state.Samples[entry++] = wordToTemperature(word);
+    state.Samples[entry] = wordToTemperature(LogTerminator);
+    state.SampleEnd = static_cast<std::int16_t>(entry);
+    form1().showLogReport(state);
+    form1().show();
+    ASSERT_TRUE(widget_testing::pumpUntil([&] { return form1().isVisible(); }));
+    widget_testing::pumpFor(100);
+
+    ReportPane& pane = form1().reportPane();
+    const QPoint at(60, 110);
+    QImage picture;
+    whenShown<QMenu>([&](QMenu& menu) {
+        widget_testing::pumpFor(100);
+        // The menu may reach past the window: the picture holds both.
+        const QRect window(QPoint(0, 0), form1().size());
+        const QRect popup(form1().mapFromGlobal(menu.pos()), menu.size());
+        const QRect both = window.united(popup);
+        picture = QImage(both.size(), QImage::Format_RGB32);
+        picture.fill(QColor(0x40, 0x40, 0x40));
+        QPainter painter(&picture);
+        painter.drawPixmap(window.topLeft() - both.topLeft(), form1().grab());
+        painter.drawPixmap(popup.topLeft() - both.topLeft(), menu.grab());
+        menu.close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, pane.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(pane.viewport(), &event);
+    ASSERT_FALSE(picture.isNull());
+    const QString path = QDir(screenshotDir()).filePath(QStringLiteral("report-pane-menu.png"));
+    EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 
 }  // namespace

@@ -107,6 +107,40 @@ TEST_F(MainWindowFilesTest, OpenedLineBreaksBecomeCrLfAndSaveBackByteForByte) {
     EXPECT_TRUE(errors_.texts.empty());
 }
 
+// Every byte but zero goes from a file through the pane into a saved file
+// unchanged; a line break byte becomes CR LF. The no-break space 0xA0 is the
+// one the widget's plain-text reading would turn into a space.
+TEST_F(MainWindowFilesTest, EveryNonZeroByteSurvivesThePane) {
+    for (int b = 1; b <= 255; ++b) {
+        const char byte = static_cast<char>(b);
+        const std::string file = std::string("A") + byte + "B";
+        const std::string expected = (b == '\r' || b == '\n') ? "A\r\nB" : file;
+        writeFile(path("in.txt"), file);
+        dialogs_.openAnswer = path("in.txt").toStdString();
+        form1().BitBtn5Click();
+        dialogs_.saveAnswer = path("out.txt").toStdString();
+        form1().BitBtn4Click();
+        EXPECT_EQ(fileBytes(path("out.txt")), expected) << "byte 0x" << std::hex << b;
+    }
+    EXPECT_TRUE(errors_.texts.empty());
+}
+
+// A large file is shown while the pane still takes it in; saving right away
+// writes all of it.
+TEST_F(MainWindowFilesTest, ALargeFileSavedBeforeThePaneHasTakenItAllIn) {
+    std::string bytes;
+    for (int row = 0; bytes.size() < 4 * 1024 * 1024; ++row)
+        bytes += "         " + std::to_string(row % 24) + ".40                 21,5 \xB0" + "C\r\n";
+    writeFile(path("large.txt"), bytes);
+    dialogs_.openAnswer = path("large.txt").toStdString();
+    form1().BitBtn5Click();
+    EXPECT_TRUE(pane().isLoading());
+    dialogs_.saveAnswer = path("large copy.txt").toStdString();
+    form1().BitBtn4Click();
+    EXPECT_TRUE(fileBytes(path("large copy.txt")) == bytes);
+    EXPECT_TRUE(errors_.texts.empty());
+}
+
 TEST_F(MainWindowFilesTest, ARenderedReportRoundTripsThroughAFile) {
     form1().replaceReportLines(
         {"Temperatura zapisana przez rejestrator", "", "14:40   22,7 °C", "14:50   -3,2 °C"});

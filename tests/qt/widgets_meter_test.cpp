@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include <QImage>
+#include <QPainter>
 #include <QtMath>
 #include <cmath>
 
@@ -145,6 +146,42 @@ TEST(Meter, ScaleIsBlueBelowZeroAndRedFromZero) {
     EXPECT_EQ(blueRight, 0);
     EXPECT_GT(redRight, redLeft);
     EXPECT_GT(redLeft, 0);
+}
+
+// Pixels of the silver labels when the meter, laid out at 1.5 times its
+// 96-dpi size, is drawn on a device of the given density.
+int labelPixelsAt(int dpi) {
+    VrMeter meter;
+    meter.resize(374, 146);
+    meter.setPosition(10);  // needle straight up, between the labels
+    QImage image(meter.size(), QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        meter.paint(painter);
+    }
+    int count = 0;
+    const int border = 12;  // the frame's bevels are grey too
+    for (int y = border; y < image.height() - border; ++y)
+        for (int x = border; x < image.width() - border; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool grey =
+                std::abs(c.red() - c.green()) < 24 && std::abs(c.green() - c.blue()) < 24;
+            count += grey && c.green() > 100;
+        }
+    return count;
+}
+
+// The labels grow with the layout (the meter's size), not once more with
+// the density a point size is converted at.
+TEST(MeterLabels, ScaleOnceAtAnyDensity) {
+    const int at96 = labelPixelsAt(96);
+    const int at144 = labelPixelsAt(144);
+    ASSERT_GT(at96, 100) << "no labels found";
+    EXPECT_NEAR(static_cast<double>(at144) / at96, 1.0, 0.15) << at96 << " vs " << at144;
 }
 
 TEST(MeterRepaint, OnlyWhenTheHeldPositionChanges) {

@@ -1,0 +1,127 @@
+// Qt's own texts in Polish: the file dialogs, the report pane's context
+// menu and the buttons of message boxes, from Qt's Polish translations.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+#include <functional>
+
+#include "app/qt_polish_texts.h"
+#include "app/report_file_dialogs.h"
+#include "app/report_pane.h"
+
+namespace kalorvis {
+namespace {
+
+// Runs answer on the first widget of type W that comes up, modal or popup.
+template <typename W>
+void whenShown(std::function<void(W&)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        W* widget = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!widget) widget = qobject_cast<W*>(QApplication::activePopupWidget());
+        if (!widget || !widget->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        answer(*widget);
+    });
+    poll->start(5);
+}
+
+class QtPolishTexts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        translator_ = installQtPolishTexts(*qApp);
+        ASSERT_NE(translator_, nullptr)
+            << "Qt's Polish translations are missing from "
+            << QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString()
+            << " (Debian: qt6-translations-l10n, installed by scripts/setup.sh)";
+    }
+    void TearDown() override {
+        if (!translator_) return;
+        QCoreApplication::removeTranslator(translator_);
+        delete translator_;
+    }
+    QTranslator* translator_ = nullptr;
+};
+
+QString labelText(QWidget& parent, const char* name) {
+    auto* label = parent.findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+
+QString buttonText(QDialogButtonBox* box, QDialogButtonBox::StandardButton which) {
+    QPushButton* button = box ? box->button(which) : nullptr;
+    return button ? button->text() : QStringLiteral("<no button>");
+}
+
+TEST_F(QtPolishTexts, OpenDialog) {
+    QtReportFileDialogs dialogs;
+    whenShown<QFileDialog>([](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Otwórz");
+        EXPECT_EQ(labelText(d, "lookInLabel"), "Szukaj w:");
+        EXPECT_EQ(labelText(d, "fileNameLabel"), "Nazwa &pliku:");
+        auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        EXPECT_EQ(buttonText(buttons, QDialogButtonBox::Open), "&Otwórz");
+        EXPECT_EQ(buttonText(buttons, QDialogButtonBox::Cancel), "Anuluj");
+        d.reject();
+    });
+    dialogs.askOpenPath();
+}
+
+TEST_F(QtPolishTexts, SaveDialog) {
+    QtReportFileDialogs dialogs;
+    whenShown<QFileDialog>([](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Zachowaj jako");
+        EXPECT_EQ(labelText(d, "fileTypeLabel"), "Pliki rodzaju:");
+        auto* buttons = d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        EXPECT_EQ(buttonText(buttons, QDialogButtonBox::Save), "&Zachowaj");
+        // The program's own type names stay as they are.
+        EXPECT_EQ(d.nameFilters(), QStringList({"(*.txt)", "(*.*)"}));
+        d.reject();
+    });
+    dialogs.askSavePath();
+}
+
+TEST_F(QtPolishTexts, MessageBoxButtons) {
+    QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::Cancel);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), "&Tak");
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), "Anuluj");
+}
+
+TEST_F(QtPolishTexts, ReportPaneContextMenuKeepsTheProgramsActionsLast) {
+    ReportPane pane;
+    pane.resize(185, 233);
+    pane.show();
+    QAction own(QStringLiteral("Wykres"));
+    pane.addContextAction(&own);
+    QStringList texts;
+    whenShown<QMenu>([&texts](QMenu& menu) {
+        for (QAction* action : menu.actions())
+            if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+        menu.close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            pane.viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(pane.viewport(), &event);
+    EXPECT_TRUE(texts.contains("&Cofnij")) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains("S&kopiuj")) << texts.join(", ").toStdString();
+    EXPECT_TRUE(texts.contains("Zaznacz wszystko")) << texts.join(", ").toStdString();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.last(), "Wykres");
+}
+
+}  // namespace
+}  // namespace kalorvis
