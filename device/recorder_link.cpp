@@ -4,7 +4,6 @@
 #include "device/line_recovery.h"
 #include "device/live_reading.h"
 #include "device/log_download.h"
-#include "device/word_io.h"
 #include "platform/com_error.h"
 
 namespace kalorvis {
