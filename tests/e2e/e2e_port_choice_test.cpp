@@ -19,6 +19,7 @@
 #include "app/port_picker.h"
 #include "app/program.h"
 #include "platform/widgets/qt_timer.h"
+#include "tests/e2e/run_until.h"
 #include "tools/pty_link.h"
 #include "tools/recorder_emulator.h"
 
@@ -27,17 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <typename Condition>
-bool runUntil(Condition condition, std::chrono::milliseconds deadline = 8000ms) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using testing_support::runUntil;
 
 class ListedPorts final : public SerialPortList {
   public:

@@ -23,6 +23,7 @@
 #include "platform/widgets/vr_matrix.h"
 #include "platform/widgets/vr_meter.h"
 #include "report/report_renderer.h"
+#include "tests/e2e/run_until.h"
 #include "tests/support/counting_line.h"
 #include "tests/support/port_link.h"
 #include "tools/recorder_emulator.h"
@@ -32,18 +33,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs the event loop until condition holds or the deadline passes.
-template <typename Condition>
-bool runUntil(Condition condition, std::chrono::milliseconds deadline = 8000ms) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using testing_support::runUntil;
 
 void runFor(std::chrono::milliseconds time) {
     runUntil([] { return false; }, time);

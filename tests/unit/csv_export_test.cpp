@@ -14,6 +14,7 @@
 #include "report/report_file.h"
 #include "report/report_renderer.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_folder.h"
 
 namespace kalorvis {
 namespace {
@@ -96,22 +97,11 @@ TEST(WithSuffixIfNone, AddsTheSuffixOnlyToANameWithoutOne) {
 
 class SaveCsvFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kalorvis-csv-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string bytesOf(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string path(const std::string& name) const { return folder_.path(name); }
+    static std::string bytesOf(const std::string& file) { return testing_support::bytesOf(file); }
 
-    fs::path dir_;
+    testing_support::TempFolder folder_{"kalorvis-csv"};
+    const fs::path& dir_ = folder_.dir();
     const std::vector<DatedSample> samples_ = {at(2026, 3, 9, 9, 40, 215)};
 };
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "report/atomic_file_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace kalorvis {
 namespace {
@@ -64,25 +65,14 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 
 class RefusingFolder : public ::testing::TestWithParam<RefusalCase> {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kalorvis-refusing-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    static std::string bytesOf(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string bytesOf(const fs::path& file) { return testing_support::bytesOf(file); }
     static ino_t inodeOf(const fs::path& file) {
         struct stat info {};
         return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
     }
 
-    fs::path dir_;
+    testing_support::TempFolder folder_{"kalorvis-refusing"};
+    const fs::path& dir_ = folder_.dir();
 };
 
 TEST_P(RefusingFolder, WritesInPlaceOnlyWhereTheSafeWayIsBarred) {

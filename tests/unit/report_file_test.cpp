@@ -15,6 +15,7 @@
 
 #include "report/report_renderer.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/temp_folder.h"
 
 namespace kalorvis {
 namespace {
@@ -24,21 +25,8 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class ReportFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kalorvis-report-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    static std::string bytesOf(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string path(const std::string& name) const { return folder_.path(name); }
+    static std::string bytesOf(const std::string& file) { return testing_support::bytesOf(file); }
     static void writeBytes(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
     }
@@ -46,7 +34,8 @@ class ReportFileTest : public ::testing::Test {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
     }
 
-    fs::path dir_;
+    testing_support::TempFolder folder_{"kalorvis-report"};
+    const fs::path& dir_ = folder_.dir();
 };
 
 std::string paneTextOf(const std::vector<std::string>& lines) {
