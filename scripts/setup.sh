@@ -34,24 +34,21 @@ if [ ${#missing[@]} -gt 0 ]; then
         "${missing[@]}" >/dev/null
 fi
 
-# The tests check Polish texts (decimal comma, month names) in a real locale.
-if ! locale -a 2>/dev/null | grep -qix 'pl_PL.utf8'; then
-    echo "Generating the pl_PL.UTF-8 locale"
-    if [ -f /etc/locale.gen ] && grep -q '^# *pl_PL.UTF-8 UTF-8' /etc/locale.gen; then
-        "${sudo_cmd[@]}" sed -i 's/^# *\(pl_PL.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-    elif ! grep -q '^pl_PL.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-        echo 'pl_PL.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+# Generates a locale that `locale -a` does not list yet. $1 is its line in
+# /etc/locale.gen, $2 its name as `locale -a` prints it.
+generate_locale() {
+    local entry=$1 name=$2
+    locale -a 2>/dev/null | grep -qix "$name" && return 0
+    echo "Generating the ${entry% *} locale"
+    if [ -f /etc/locale.gen ] && grep -q "^# *$entry\$" /etc/locale.gen; then
+        "${sudo_cmd[@]}" sed -i "s/^# *\($entry\)\$/\1/" /etc/locale.gen
+    elif ! grep -q "^$entry\$" /etc/locale.gen 2>/dev/null; then
+        echo "$entry" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
     fi
     "${sudo_cmd[@]}" locale-gen >/dev/null
-fi
+}
 
-# ... and in an 8-bit code set, whose texts the program converts to show them.
-if ! locale -a 2>/dev/null | grep -qix 'pl_PL.iso88592'; then
-    echo "Generating the pl_PL.ISO-8859-2 locale"
-    if [ -f /etc/locale.gen ] && grep -q '^# *pl_PL ISO-8859-2' /etc/locale.gen; then
-        "${sudo_cmd[@]}" sed -i 's/^# *\(pl_PL ISO-8859-2\)/\1/' /etc/locale.gen
-    elif ! grep -q '^pl_PL ISO-8859-2' /etc/locale.gen 2>/dev/null; then
-        echo 'pl_PL ISO-8859-2' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
-    fi
-    "${sudo_cmd[@]}" locale-gen >/dev/null
-fi
+# The tests check Polish texts (decimal comma, month names) in a real locale,
+# and in an 8-bit code set, whose texts the program converts to show them.
+generate_locale "pl_PL.UTF-8 UTF-8" pl_PL.utf8
+generate_locale "pl_PL ISO-8859-2" pl_PL.iso88592
