@@ -122,20 +122,7 @@ class PolishScreenshots : public testing_support::MainWindowTest {
     QTranslator* translator_ = nullptr;
 };
 
-// Runs answer on the first popup or modal window of type W that comes up.
-template <typename W>
-void whenShown(std::function<void(W&)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        W* widget = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!widget) widget = qobject_cast<W*>(QApplication::activePopupWidget());
-        if (!widget || !widget->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        answer(*widget);
-    });
-    poll->start(5);
-}
+using widget_testing::whenShown;
 
 TEST_F(PolishScreenshots, SaveDialog) {
     // A folder with a short name of its own, for the picture; removed after.

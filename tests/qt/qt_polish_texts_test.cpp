@@ -20,24 +20,12 @@
 #include "app/qt_polish_texts.h"
 #include "app/report_file_dialogs.h"
 #include "app/report_pane.h"
+#include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {
 namespace {
 
-// Runs answer on the first widget of type W that comes up, modal or popup.
-template <typename W>
-void whenShown(std::function<void(W&)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        W* widget = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!widget) widget = qobject_cast<W*>(QApplication::activePopupWidget());
-        if (!widget || !widget->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        answer(*widget);
-    });
-    poll->start(5);
-}
+using widget_testing::whenShown;
 
 class QtPolishTexts : public ::testing::Test {
   protected:

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -44,6 +46,21 @@ inline bool showAndSettle(QWidget& widget, PaintCounter& counter) {
     pumpFor(50);  // let any follow-up paint of the first show go by
     counter.count = 0;
     return true;
+}
+
+// Runs answer on the first modal window or popup of type W that comes up.
+template <typename W>
+void whenShown(std::function<void(W&)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        W* widget = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!widget) widget = qobject_cast<W*>(QApplication::activePopupWidget());
+        if (!widget || !widget->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        answer(*widget);
+    });
+    poll->start(5);
 }
 
 }  // namespace kalorvis::widget_testing

@@ -7,6 +7,7 @@
 
 #include "report/report_renderer.h"
 #include "tests/support/dated_sample_printing.h"
+#include "tests/support/log_state.h"
 
 namespace kalorvis {
 namespace {
@@ -170,16 +171,7 @@ struct RoundTripCase {
 };
 
 DeviceState stateFor(const RoundTripCase& c) {
-    DeviceState state;
-    state.StartDay = static_cast<std::int16_t>(c.startDay);
-    state.StartMonth = static_cast<std::int16_t>(c.startMonth);
-    state.LogHour = static_cast<std::int16_t>(c.hour);
-    state.LogMinute = static_cast<std::int16_t>(c.minute);
-    int entry = SampleTable::kFirst;
-    for (std::int16_t w : c.words) state.Samples[entry++] = wordToTemperature(w);
-    state.Samples[entry] = wordToTemperature(LogTerminator);
-    state.SampleEnd = static_cast<std::int16_t>(entry);
-    return state;
+    return testing_support::logState(c.startDay, c.startMonth, c.hour, c.minute, c.words);
 }
 
 class RenderThenRead : public ::testing::TestWithParam<RoundTripCase> {};

@@ -1,4 +1,5 @@
 #include "report/report_renderer.h"
+#include "tests/support/log_state.h"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,8 @@ struct RenderCase {
 };
 
 DeviceState stateFor(const RenderCase& c) {
-    DeviceState state;
-    state.StartDay = static_cast<std::int16_t>(c.startDay);
-    state.StartMonth = static_cast<std::int16_t>(c.startMonth);
-    state.LogHour = static_cast<std::int16_t>(c.hour);
-    state.LogMinute = static_cast<std::int16_t>(c.minute);
-    int entry = SampleTable::kFirst;
-    for (std::int16_t w : c.words) state.Samples[entry++] = wordToTemperature(w);
-    state.Samples[entry] = wordToTemperature(LogTerminator);
-    state.SampleEnd = static_cast<std::int16_t>(entry);
+    DeviceState state =
+        testing_support::logState(c.startDay, c.startMonth, c.hour, c.minute, c.words);
     state.SampleIndex = 77;  // stale cursor from an earlier user
     return state;
 }
