@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 
+#include "app/file_dialog.h"
+
 namespace kalorvis {
 
 const QString QtReportFileDialogs::kTxtFilter = QStringLiteral("(*.txt)");
@@ -41,8 +43,8 @@ void keepTypedNameOnTypeChange(QFileDialog& dialog) {
 
 std::optional<std::string> QtReportFileDialogs::askSavePath() {
     QFileDialog dialog(parent_);
+    prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -59,8 +61,8 @@ std::optional<std::string> QtReportFileDialogs::askSavePath() {
 
 std::optional<std::string> QtReportFileDialogs::askOpenPath() {
     QFileDialog dialog(parent_);
+    prepareFileDialog(dialog);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Any name is accepted; a missing file fails when it is opened.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -68,10 +70,6 @@ std::optional<std::string> QtReportFileDialogs::askOpenPath() {
 }
 
 std::optional<std::string> QtReportFileDialogs::run(QFileDialog& dialog, QString& lastName) {
-    dialog.setSizeGripEnabled(true);
-    // Lists folders without reading any file: see NameOnlyIconProvider.
-    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
-    dialog.setIconProvider(&iconProvider_);
     if (!lastName.isEmpty()) dialog.selectFile(lastName);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

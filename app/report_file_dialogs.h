@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "app/name_only_icon_provider.h"
-
 class QFileDialog;
 
 namespace kalorvis {
@@ -45,7 +43,6 @@ class QtReportFileDialogs final : public ReportFileDialogs {
   private:
     std::optional<std::string> run(QFileDialog& dialog, QString& lastName);
 
-    NameOnlyIconProvider iconProvider_;  // outlives every dialog it serves
     QPointer<QWidget> parent_;
     QString lastSaveName_;
     QString lastSaveFilter_ = kAllFilter;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 
+#include "app/file_dialog.h"
 #include "report/file_suffix.h"
 
 namespace kalorvis {
@@ -14,13 +15,12 @@ SaveAsDialog::SaveAsDialog(QString objectName, QString caption, QString typeFilt
 
 std::optional<std::string> SaveAsDialog::ask(QWidget* parent, const QString& proposedName) {
     QFileDialog dialog(parent, caption_);
+    prepareFileDialog(dialog);
     dialog.setObjectName(objectName_);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(typeFilter_);
     dialog.setDefaultSuffix(suffix_);
-    dialog.setSizeGripEnabled(true);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Szukaj w:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nazwa pliku:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Typ pliku:"));

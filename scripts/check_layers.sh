@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Fails on an include that runs against the layers (HACKING.md):
 #
-#   app/  ->  device/, report/, platform/widgets/  ->  model/  ->  platform/
+#   app/, cli/  ->  graphics/  ->  watch/  ->  archive/  ->  device/, report/
+#   app/  ->  platform/widgets/
+#   device/, report/, platform/widgets/  ->  model/  ->  platform/
 #
 # device/ and report/ sit side by side and never include each other; nothing
-# below app/ includes Qt, except the widgets in platform/widgets/. tools/
+# below app/ includes Qt, except the widgets in platform/widgets/ and the
+# drawings in graphics/ (Qt Gui); cli/ uses Qt only through graphics/. tools/
 # (the emulator, the icon maker) stands beside the program on platform/.
 # Usage: check_layers.sh [source root]
 set -euo pipefail
@@ -18,11 +21,15 @@ rules=(
     "model:model/"
     "device:device/ model/ platform/"
     "report:report/ model/ platform/"
-    "app:app/ device/ report/ model/ platform/"
+    "archive:archive/ device/ report/ model/ platform/"
+    "watch:watch/ archive/ device/ report/ model/ platform/"
+    "graphics:graphics/ watch/ archive/ device/ report/ model/ platform/"
+    "app:app/ graphics/ watch/ archive/ device/ report/ model/ platform/"
+    "cli:cli/ graphics/ watch/ archive/ device/ report/ model/ platform/"
     "tools:tools/ platform/"
 )
 # Folders whose code stays free of Qt.
-qt_free=(platform/*.h platform/*.cpp model device report tools/recorder_* tools/emulator_* tools/pty_link*
+qt_free=(platform/*.h platform/*.cpp model device report archive watch cli tools/recorder_* tools/emulator_* tools/pty_link*
          tools/velquist_*)
 
 failures=0

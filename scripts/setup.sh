@@ -8,6 +8,9 @@ packages=(
     qt6-base-dev
     qt6-translations-l10n         # Qt's own texts (dialogs, menus, buttons) in Polish
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsqlite3-dev sqlite3        # the archive (SQLite's C API); sqlite3 for looking inside
+    poppler-utils                 # pdftotext, pdftoppm: the printed report read back by the tests
+    dbus                          # a private session bus for the notification tests
     locales
     xvfb xauth
     clang-14 libclang-rt-14-dev   # libFuzzer for the fuzz targets

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRectF>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/analysis.h"
+#include "archive/archive_types.h"
+#include "watch/excursions.h"
+#include "watch/limits.h"
+
+class QPainter;
+
+namespace kalorvis {
+
+// What a temperature chart shows: samples over the recorder's wall clock,
+// with breaks at the gaps, the limits as a band, excursions shaded and
+// conflicts marked. The same drawing serves the screen (the pane's chart,
+// the archive window) and print (the inspector's report).
+struct ChartContent {
+    std::vector<ArchivedSample> samples;  // time order, one per minute
+    std::vector<Gap> gaps;
+    std::vector<WallMinute> conflictMinutes;
+    std::vector<Excursion> excursions;
+    Limits limits;
+    std::string decimalSeparator = ",";
+};
+
+enum class ChartMedium { Screen, Print };
+
+// Draws the period from..to of content into area: axes, curve (a min/max
+// band per pixel column where there are more samples than columns, so no
+// peak is hidden), breaks, band, shading and marks. Costs O(columns x
+// log(samples)) plus the samples in view, never more.
+void drawTemperatureChart(QPainter& painter, const QRectF& area, const ChartContent& content,
+                          WallMinute from, WallMinute to, ChartMedium medium);
+
+}  // namespace kalorvis

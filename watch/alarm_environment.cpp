@@ -1,0 +1,52 @@
+#include <ctime>
+
+#include "archive/analysis.h"
+#include "watch/alarm_command.h"
+
+namespace kalorvis {
+
+namespace {
+
+const char* eventName(AlarmEvent::Kind kind) {
+    switch (kind) {
+        case AlarmEvent::Kind::Start:
+            return "start";
+        case AlarmEvent::Kind::Reminder:
+            return "reminder";
+        case AlarmEvent::Kind::End:
+            return "end";
+        case AlarmEvent::Kind::Silent:
+            return "silent";
+        case AlarmEvent::Kind::SilentEnd:
+            return "silent-end";
+    }
+    return "";
+}
+
+// "2026-03-09T09:40" in local time.
+std::string localIsoMinute(std::int64_t utcSeconds) {
+    const std::time_t t = static_cast<std::time_t>(utcSeconds);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M", &local);
+    return text;
+}
+
+std::string optionalTenths(const std::optional<std::int32_t>& tenths) {
+    return tenths ? tenthsText(*tenths) : std::string();
+}
+
+}  // namespace
+
+AlarmCommandEnvironment alarmEnvironment(const AlarmEvent& event, const std::string& room) {
+    return {{
+        {"KALORVIS_EVENT", eventName(event.kind)},
+        {"KALORVIS_TEMPERATURE", optionalTenths(event.tenths)},
+        {"KALORVIS_LIMIT", optionalTenths(event.limitTenths)},
+        {"KALORVIS_SINCE", localIsoMinute(event.sinceUtc)},
+        {"KALORVIS_ROOM", room},
+    }};
+}
+
+}  // namespace kalorvis
