@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "model/temperature.h"
+#include "report/log_start_year.h"
 
 namespace kalorvis {
 
@@ -45,23 +46,13 @@ std::string downloadDateLine(const LocalDateTime& now, const LocaleInfo& locale)
     return twoDigits(now.day) + " " + month + " " + fourDigitYear(now.year);
 }
 
-// The log began at most a few days before the download, so a start date later
-// in the calendar than the download date belongs to the year before (a log
-// started on 28 December and downloaded on 2 January).
-int startYear(int startMonth, int startDay, const LocalDateTime& now) {
-    const bool monthKnown = startMonth >= 1 && startMonth <= 12;
-    const bool afterDownload =
-        startMonth > now.month || (startMonth == now.month && startDay > now.day);
-    return monthKnown && afterDownload ? now.year - 1 : now.year;
-}
-
 std::string startDateLine(const DeviceState& state, const LocalDateTime& now) {
     // A month number the table has no name for is shown as the number itself.
     const bool monthKnown = state.StartMonth >= 1 && state.StartMonth <= 12;
     const std::string month = monthKnown ? MonthNames[static_cast<std::size_t>(state.StartMonth)]
                                          : std::to_string(state.StartMonth);
     return std::to_string(state.StartDay) + " " + month + " " +
-           fourDigitYear(startYear(state.StartMonth, state.StartDay, now));
+           fourDigitYear(logStartYear(state.StartMonth, state.StartDay, now));
 }
 
 std::string row(int hour, int minute, TempValue temperature, const LocaleInfo& locale) {
