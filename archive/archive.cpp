@@ -60,10 +60,10 @@ MergeCounts Archive::addDownload(const LogTransfer& transfer,
             .bind(5, std::int64_t(rawBytes.size()))
             .bind(6, std::int64_t(transfer.samples.size()));
         const bool anyDated = samples && !samples->empty();
-        insert.bind(7, anyDated ? std::optional<std::int64_t>(samples->front().minute)
-                                : std::nullopt);
-        insert.bind(8, anyDated ? std::optional<std::int64_t>(samples->back().minute)
-                                : std::nullopt);
+        insert.bind(7,
+                    anyDated ? std::optional<std::int64_t>(samples->front().minute) : std::nullopt);
+        insert.bind(8,
+                    anyDated ? std::optional<std::int64_t>(samples->back().minute) : std::nullopt);
         insert.step();
         const std::int64_t id = sqlite3_last_insert_rowid(impl_->db);
 
@@ -82,36 +82,74 @@ MergeCounts Archive::addDownload(const LogTransfer& transfer,
     });
 }
 
+namespace {
+
+// One report file's samples and hash, read before the transaction.
+struct ParsedFile {
+    std::string hash;
+    std::vector<ArchivedSample> samples;
+};
+
+ParsedFile parseReportFile(std::string_view bytes) {
+    return {sha256Hex(bytes), reportFileSamples(bytes)};
+}
+
+// Inside a transaction: nullopt when a file with the same bytes is there.
+std::optional<MergeCounts> storeReportFile(const ArchiveFile& archive, const std::string& fileName,
+                                           std::size_t byteCount, const ParsedFile& file,
+                                           std::int64_t importedAtUtc) {
+    auto known = archive.statement("SELECT 1 FROM sources WHERE sha256=?1");
+    known.bind(1, file.hash);
+    if (known.step()) return std::nullopt;
+
+    const auto [first, last] = std::minmax_element(
+        file.samples.begin(), file.samples.end(),
+        [](const ArchivedSample& a, const ArchivedSample& b) { return a.minute < b.minute; });
+    auto insert = archive.statement(
+        "INSERT INTO sources(kind, added_at_utc, name, byte_count, sha256, sample_count, "
+        "first_minute, last_minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    insert.bind(1, std::int64_t{kStoredImport})
+        .bind(2, importedAtUtc)
+        .bind(3, fileName)
+        .bind(4, std::int64_t(byteCount))
+        .bind(5, file.hash)
+        .bind(6, std::int64_t(file.samples.size()))
+        .bind(7, first->minute)
+        .bind(8, last->minute);
+    insert.step();
+    const std::int64_t id = sqlite3_last_insert_rowid(archive.db);
+    const MergeCounts counts = mergeReadings(archive, id, file.samples);
+    storeCounts(archive, id, counts);
+    return counts;
+}
+
+}  // namespace
+
 std::optional<MergeCounts> Archive::importReportFile(const std::string& fileName,
                                                      std::string_view fileBytes,
                                                      std::int64_t importedAtUtc) {
-    const std::string hash = sha256Hex(fileBytes);
-    const auto samples = reportFileSamples(fileBytes);
-    if (samples.empty()) throw ArchiveError(reportWithoutRowsText(fileName));
-    const auto [first, last] = std::minmax_element(
-        samples.begin(), samples.end(),
-        [](const ArchivedSample& a, const ArchivedSample& b) { return a.minute < b.minute; });
-    return impl_->write([&]() -> std::optional<MergeCounts> {
-        auto known = impl_->statement("SELECT 1 FROM sources WHERE sha256=?1");
-        known.bind(1, hash);
-        if (known.step()) return std::nullopt;
+    const ParsedFile file = parseReportFile(fileBytes);
+    if (file.samples.empty()) throw ArchiveError(reportWithoutRowsText(fileName));
+    return impl_->write(
+        [&] { return storeReportFile(*impl_, fileName, fileBytes.size(), file, importedAtUtc); });
+}
 
-        auto insert = impl_->statement(
-            "INSERT INTO sources(kind, added_at_utc, name, byte_count, sha256, sample_count, "
-            "first_minute, last_minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
-        insert.bind(1, std::int64_t{kStoredImport})
-            .bind(2, importedAtUtc)
-            .bind(3, fileName)
-            .bind(4, std::int64_t(fileBytes.size()))
-            .bind(5, hash)
-            .bind(6, std::int64_t(samples.size()))
-            .bind(7, first->minute)
-            .bind(8, last->minute);
-        insert.step();
-        const std::int64_t id = sqlite3_last_insert_rowid(impl_->db);
-        const MergeCounts counts = mergeReadings(*impl_, id, samples);
-        storeCounts(*impl_, id, counts);
-        return counts;
+std::vector<Archive::ImportResult> Archive::importReportFiles(
+    std::span<const ReportFileInput> files, std::int64_t importedAtUtc) {
+    std::vector<ParsedFile> parsed;
+    parsed.reserve(files.size());
+    for (const ReportFileInput& input : files) parsed.push_back(parseReportFile(input.bytes));
+    return impl_->write([&] {
+        std::vector<ImportResult> results(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (parsed[i].samples.empty()) {
+                results[i].error = reportWithoutRowsText(files[i].fileName);
+            } else {
+                results[i].counts = storeReportFile(
+                    *impl_, files[i].fileName, files[i].bytes.size(), parsed[i], importedAtUtc);
+            }
+        }
+        return results;
     });
 }
 

@@ -74,6 +74,22 @@ class Archive {
                                                 std::string_view fileBytes,
                                                 std::int64_t importedAtUtc);
 
+    // Several saved report files in one transaction (one wait for the disk
+    // instead of one per file): all of them go in or, on an error of the
+    // archive (ArchiveError thrown), none. Per file, in the given order: its
+    // counts; nullopt counts for a file imported before; or the Polish error
+    // of a file that holds no dated rows (that file alone is left out).
+    struct ReportFileInput {
+        std::string fileName;
+        std::string_view bytes;
+    };
+    struct ImportResult {
+        std::optional<MergeCounts> counts;
+        std::string error;  // empty unless the file was refused
+    };
+    std::vector<ImportResult> importReportFiles(std::span<const ReportFileInput> files,
+                                                std::int64_t importedAtUtc);
+
     // One sample per minute in time order; where a minute is in conflict,
     // the value added last.
     std::vector<ArchivedSample> samples(const Period& period = {}) const;

@@ -5,8 +5,8 @@ namespace kalorvis {
 MergeCounts mergeReadings(const ArchiveFile& archive, std::int64_t sourceId,
                           std::span<const ArchivedSample> samples) {
     auto values = archive.statement("SELECT tenths FROM readings WHERE minute=?1");
-    auto touch = archive.statement(
-        "UPDATE readings SET last_source=?3 WHERE minute=?1 AND tenths=?2");
+    auto touch =
+        archive.statement("UPDATE readings SET last_source=?3 WHERE minute=?1 AND tenths=?2");
     auto insert = archive.statement(
         "INSERT INTO readings(minute, tenths, first_source, last_source) VALUES(?1, ?2, ?3, ?3)");
     MergeCounts counts;

@@ -15,7 +15,8 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 std::string archiveNotSqliteText(std::string_view path) {
-    return joined({"Plik ", path, " nie jest archiwum pomiarów (to nie jest baza SQLite)", kLeftAlone});
+    return joined(
+        {"Plik ", path, " nie jest archiwum pomiarów (to nie jest baza SQLite)", kLeftAlone});
 }
 
 std::string archiveForeignText(std::string_view path) {

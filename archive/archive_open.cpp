@@ -30,7 +30,9 @@ std::uint32_t bigEndian(const std::array<unsigned char, kHeaderSize>& h, std::si
     return value;
 }
 
-std::string errnoText(int error) { return std::strerror(error); }
+std::string errnoText(int error) {
+    return std::strerror(error);
+}
 
 std::string folderOf(const std::string& path) {
     const auto parent = std::filesystem::path(path).parent_path();
@@ -77,9 +79,8 @@ void checkHeader(const std::string& path) {
     struct stat info {};
     const bool statOk = ::fstat(fd, &info) == 0;
     ::close(fd);
-    if (got < kHeaderSize ||
-        std::string_view(reinterpret_cast<const char*>(header.data()), kSqliteMagic.size()) !=
-            kSqliteMagic) {
+    if (got < kHeaderSize || std::string_view(reinterpret_cast<const char*>(header.data()),
+                                              kSqliteMagic.size()) != kSqliteMagic) {
         throw ArchiveError(archiveNotSqliteText(path));
     }
     if (std::int32_t(bigEndian(header, 68, 4)) != kArchiveApplicationId) {
@@ -130,8 +131,8 @@ void createArchive(const std::string& path) {
                               "; PRAGMA user_version=" + std::to_string(kArchiveSchemaVersion) +
                               ";" + kArchiveSchema + "COMMIT; PRAGMA journal_mode=WAL;";
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr);
-    const std::string reason = rc == SQLITE_FULL ? std::string("brak miejsca na dysku")
-                                                 : std::string(sqlite3_errstr(rc));
+    const std::string reason =
+        rc == SQLITE_FULL ? std::string("brak miejsca na dysku") : std::string(sqlite3_errstr(rc));
     if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
     if (rc != SQLITE_OK) {
         removeTemporary();
@@ -155,7 +156,9 @@ bool writable(const std::string& path) {
            (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
 }
 
-bool folderWritable(const std::string& path) { return writable(folderOf(path)); }
+bool folderWritable(const std::string& path) {
+    return writable(folderOf(path));
+}
 
 }  // namespace
 
@@ -171,15 +174,14 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
     }
     checkHeader(path);
 
-    readOnly = mode == Archive::Mode::ReadOnly || !writable(path) ||
-               !folderWritable(path);
+    readOnly = mode == Archive::Mode::ReadOnly || !writable(path) || !folderWritable(path);
     const bool walMissing = ::access((path + "-wal").c_str(), F_OK) != 0;
     // In a folder nobody may write, no write-ahead log can appear: the file
     // is read as it lies.
     const bool immutable = readOnly && !folderWritable(path) && walMissing;
     const std::string name = fileUri(path, immutable ? "?immutable=1" : "");
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI |
+                      SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = sqlite3_errstr(rc);
@@ -211,23 +213,25 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
     }
 }
 
-ArchiveFile::~ArchiveFile() { sqlite3_close(db); }
+ArchiveFile::~ArchiveFile() {
+    sqlite3_close(db);
+}
 
 void ArchiveFile::raise(int code) const {
     const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     switch (code & 0xff) {
-    case SQLITE_FULL:
-        throw ArchiveError(archiveFullText(path));
-    case SQLITE_READONLY:
-        throw ArchiveError(archiveReadOnlyText(path));
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw ArchiveBusyError(archiveBusyText(path));
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        throw ArchiveError(archiveDamagedText(path, "SQLite zgłasza: " + reason));
-    default:
-        throw ArchiveError(archiveFailureText(path, reason));
+        case SQLITE_FULL:
+            throw ArchiveError(archiveFullText(path));
+        case SQLITE_READONLY:
+            throw ArchiveError(archiveReadOnlyText(path));
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            throw ArchiveBusyError(archiveBusyText(path));
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            throw ArchiveError(archiveDamagedText(path, "SQLite zgłasza: " + reason));
+        default:
+            throw ArchiveError(archiveFailureText(path, reason));
     }
 }
 
@@ -254,9 +258,13 @@ void ArchiveFile::requireWritable() {
     checkedForWriting = true;
 }
 
-void ArchiveFile::begin() { exec("BEGIN IMMEDIATE"); }
+void ArchiveFile::begin() {
+    exec("BEGIN IMMEDIATE");
+}
 
-void ArchiveFile::commit() { exec("COMMIT"); }
+void ArchiveFile::commit() {
+    exec("COMMIT");
+}
 
 void ArchiveFile::rollback() noexcept {
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -266,7 +274,9 @@ Archive::Archive(const std::string& path, Mode mode) : impl_(std::make_unique<Im
 
 Archive::~Archive() = default;
 
-const std::string& Archive::path() const { return impl_->path; }
+const std::string& Archive::path() const {
+    return impl_->path;
+}
 
 void Archive::limitPages(std::int64_t pages) {
     impl_->exec(("PRAGMA max_page_count=" + std::to_string(pages)).c_str());

@@ -30,9 +30,8 @@ std::optional<std::vector<ArchivedSample>> datedTransferSamples(const LogTransfe
         transfer.minute > 59) {
         return std::nullopt;
     }
-    const WallMinute start =
-        minutesSinceEpoch(SampleTime{year, transfer.month, transfer.day, transfer.hour,
-                                     transfer.minute});
+    const WallMinute start = minutesSinceEpoch(
+        SampleTime{year, transfer.month, transfer.day, transfer.hour, transfer.minute});
     std::vector<ArchivedSample> samples;
     samples.reserve(transfer.samples.size());
     for (std::size_t i = 0; i < transfer.samples.size(); ++i) {

@@ -13,7 +13,9 @@ SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql, const Sqlite
     }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(statement_);
+}
 
 void SqliteStatement::check(int rc) const {
     if (rc != SQLITE_OK) fail_(rc);

@@ -95,8 +95,7 @@ std::vector<MergeCase> mergeCases() {
           {"2026-03-09T11:10", 231}},
          {}},
         {"DownloadAcrossNewYear",
-         {Download{transferFrom(12, 31, 23, 40, {-180, -181, -182}),
-                   downloadedOn(2027, 1, 2)}},
+         {Download{transferFrom(12, 31, 23, 40, {-180, -181, -182}), downloadedOn(2027, 1, 2)}},
          {counts(3, 0, 0)},
          {{"2026-12-31T23:40", -180}, {"2026-12-31T23:50", -181}, {"2027-01-01T00:00", -182}},
          {}},
@@ -169,7 +168,9 @@ TEST_P(ArchiveMerge, GivesTheUnionWithConflictsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiveMerge, ::testing::ValuesIn(mergeCases()),
-                         [](const ::testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<MergeCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(ArchiveRecords, DownloadKeepsItsContextRangeAndCounts) {
     TempFolder folder("archive-records");
@@ -226,6 +227,48 @@ TEST(ArchiveRecords, FileWithoutDatedRowsIsRefusedByName) {
         }
     }
     EXPECT_TRUE(archive.imports().empty());
+}
+
+TEST(ArchiveRecords, SeveralFilesInOneCallReportEachFile) {
+    TempFolder folder("archive-records");
+    Archive archive(folder.path("archive.sqlite3"));
+    const std::string later = reportFileBytes("9 marzec 2026", reportRows(9, 40, {217, 300}));
+    const std::vector<Archive::ReportFileInput> files = {
+        {"a.txt", kFileA}, {"lista.txt", "zakupy\r\n"}, {"kopia a.txt", kFileA}, {"b.txt", later}};
+    const auto results = archive.importReportFiles(files, 1'773'200'000);
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_EQ(results[0].counts, counts(3, 0, 0));
+    EXPECT_FALSE(results[1].counts);
+    EXPECT_NE(results[1].error.find("lista.txt"), std::string::npos);
+    EXPECT_FALSE(results[2].counts);  // the same bytes as a.txt
+    EXPECT_TRUE(results[2].error.empty());
+    EXPECT_EQ(results[3].counts, counts(1, 1, 0));
+    EXPECT_EQ(archive.imports().size(), 2u);
+    EXPECT_EQ(archive.samples().size(), 4u);
+    EXPECT_TRUE(archive.check().ok());
+}
+
+TEST(ArchiveRecords, SeveralFilesGoInAllOrNoneOnAFullDisk) {
+    TempFolder folder("archive-records");
+    const std::string path = folder.path("archive.sqlite3");
+    Archive archive(path);
+    std::vector<std::string> bytes;
+    for (int day = 1; day <= 28; ++day) {
+        bytes.push_back(reportFileBytes(std::to_string(day) + " 2 2026",
+                                        reportRows(0, 0, std::vector<std::int32_t>(144, day))));
+    }
+    std::vector<Archive::ReportFileInput> files;
+    for (const std::string& b : bytes) files.push_back({"raport.txt", b});
+    archive.limitPages(20);
+    try {
+        archive.importReportFiles(files, 0);
+        ADD_FAILURE() << "fitted";
+    } catch (const ArchiveError& error) {
+        EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
+    }
+    EXPECT_TRUE(archive.imports().empty());
+    EXPECT_TRUE(archive.samples().empty());
+    EXPECT_TRUE(archive.check().ok());
 }
 
 TEST(ArchiveRecords, PeriodLimitsSamplesAndConflicts) {
