@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/poll_until.h"
 #include "tests/support/temp_folder.h"
 #include "watch/alarm_command.h"
 
@@ -134,12 +135,18 @@ TEST(AlarmCommand, AHangingCommandIsKilledWithWhatItStarted) {
                   std::string::npos)
             << lines[0];
     }
-    // The sleep was in the killed group: it no longer runs (it may linger as
-    // a zombie of init for a moment, never as a running process).
+    // The sleep was in the killed group: it goes too (the kill takes a moment
+    // to land; it may linger as a zombie of init, never as a running process).
     const std::string pid = bytesOf(pidFile);
     if (pid.empty()) return;  // killed before it could say which it was
-    const std::string state = bytesOf("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
-    EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
+    const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+    EXPECT_TRUE(testing_support::pollUntil(
+        [&] {
+            const std::string state = bytesOf(stat);
+            return state.empty() || state.find(") Z") != std::string::npos;
+        },
+        std::chrono::seconds(30)))
+        << bytesOf(stat);
 }
 
 TEST(AlarmCommand, DestroyingTheRunnerKillsAndReapsWhatRuns) {
