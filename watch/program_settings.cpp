@@ -176,6 +176,11 @@ LoadedSettings loadSettings(const std::string& path) {
                                   "”; przyjęto ustawienia domyślne.");
         return loaded;
     }
+    if (read.bytes.find('\0') != std::string::npos) {
+        loaded.problems.push_back("Plik ustawień „" + path +
+                                  "” nie jest plikiem tekstowym; przyjęto ustawienia domyślne.");
+        return loaded;
+    }
     const IniFile file = IniFile::parse(read.bytes);
     Reader reader(file, loaded.problems);
     ProgramSettings& s = loaded.settings;
@@ -221,6 +226,11 @@ void saveSettings(const std::string& path, const ProgramSettings& settings) {
         if (read.status != BoundedRead::Status::Ok)
             throw std::runtime_error("Nie można odczytać pliku ustawień „" + path +
                                      "”, więc ustawienia nie zostały w nim zapisane.");
+        // Nor is a file that is not text (a NUL byte): it is not ours to edit.
+        if (read.bytes.find('\0') != std::string::npos)
+            throw std::runtime_error("Plik ustawień „" + path +
+                                     "” nie jest plikiem tekstowym, więc ustawienia nie zostały "
+                                     "w nim zapisane.");
         existing = read.bytes;
     }
     IniFile file = IniFile::parse(existing);

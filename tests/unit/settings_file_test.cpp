@@ -243,6 +243,15 @@ TEST(ProgramSettings, StrangeFilesGiveTheDefaultsWithoutHanging) {
             EXPECT_NE(loaded.problems[0].find(row.path), std::string::npos);
         }
     }
+    // A file that is not text is reported, and never written over.
+    const std::string binary = folder.path("picture.png");
+    const std::string pictureBytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    writeFile(binary, pictureBytes);
+    const LoadedSettings fromPicture = loadSettings(binary);
+    EXPECT_EQ(fromPicture.settings, ProgramSettings{});
+    EXPECT_EQ(fromPicture.problems.size(), 1u);
+    EXPECT_THROW(saveSettings(binary, ProgramSettings{}), std::runtime_error);
+    EXPECT_EQ(bytesOf(binary), pictureBytes);
     // Saving there is refused, never blocking on the FIFO.
     EXPECT_THROW(saveSettings(fifo, ProgramSettings{}), std::runtime_error);
     EXPECT_THROW(saveSettings(folder.dir().string(), ProgramSettings{}), std::runtime_error);
