@@ -55,7 +55,7 @@ int runExcursionsCommand(CommandContext& context) {
                 "," + tenthsText(excursion.limitTenths) + "," +
                 (ack ? csvField(ack->initials) + "," + csvField(ack->comment) + "," +
                            csvField(ack->action)
-                     : std::string(","));
+                     : std::string(",,"));  // three empty fields
         text += kCsvRecordEnd;
     }
     context.out << text;
