@@ -10,5 +10,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int code = kalorvis::runArchiveCommand(args, std::cout, std::cerr);
     std::cout.flush();
-    return std::cout.good() ? code : kalorvis::kExitError;
+    if (!std::cout.good()) {
+        // A full disk or a closed pipe behind standard output: the output is
+        // not whole, whatever the command did.
+        std::cerr << "kalorvis-archive: nie udało się wypisać całego wyniku\n";
+        return kalorvis::kExitError;
+    }
+    return code;
 }
