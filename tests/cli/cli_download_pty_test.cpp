@@ -1,0 +1,115 @@
+// kalorvis-archive download against the emulator on a pseudo-terminal: the
+// port chosen as the program chooses it, the log archived and counted, and a
+// recorder that does not answer or a port that is not there reported in one
+// line with nothing archived.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/cli/cli_fixture.h"
+#include "tools/recorder_emulator.h"
+
+namespace kalorvis {
+namespace {
+
+using testing_support::CliHome;
+using testing_support::CliRun;
+using testing_support::runCli;
+
+emu::EmulatorOptions recorder(emu::Fault fault = emu::Fault::None) {
+    emu::EmulatorOptions options;
+    options.logStart = {3, 15, 14, 40};
+    options.samples = {227, 226, -53};
+    options.paced = false;
+    options.fault = fault;
+    return options;
+}
+
+std::size_t archivedSamples(const std::string& archive) {
+    return Archive(archive, Archive::Mode::ReadOnly).samples().size();
+}
+
+TEST(CliDownload, ArchivesTheLogAndCountsWhatWasNew) {
+    CliHome home;
+    emu::RecorderEmulator emulator(recorder());
+    emulator.start();
+    const std::string archive = home.path("archive.sqlite3");
+    const std::string port = emulator.slavePath();
+
+    const CliRun first = runCli({"--archive", archive, "download", port});
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, "Pobrano dziennik z portu " + port +
+                             " (pomiarów: 3): nowe: 3, te same: 0, w konflikcie: 0\n");
+    EXPECT_EQ(first.err, "");
+    const CliRun again = runCli({"--archive", archive, "download", port});
+    EXPECT_EQ(again.out, "Pobrano dziennik z portu " + port +
+                             " (pomiarów: 3): nowe: 0, te same: 3, w konflikcie: 0\n");
+
+    const Archive kept(archive, Archive::Mode::ReadOnly);
+    ASSERT_EQ(kept.downloads().size(), 2u);
+    EXPECT_EQ(kept.downloads().front().port, port);
+    EXPECT_FALSE(kept.downloads().front().automatic);
+    EXPECT_EQ(kept.downloads().front().byteCount, 12);  // 4 + 3 x 2 + 2
+    EXPECT_EQ(kept.samples().size(), 3u);
+    EXPECT_EQ(emulator.counters().downloads, 2);
+}
+
+// Without an argument: KALORVIS_COM1, else the port remembered in the
+// settings file, as the program itself chooses.
+TEST(CliDownload, PortComesFromTheEnvironmentOrTheRememberedOne) {
+    CliHome home;
+    emu::RecorderEmulator emulator(recorder());
+    emulator.start();
+    const std::string archive = home.path("archive.sqlite3");
+
+    std::filesystem::create_directories(home.path("config/kalorvis"));
+    std::ofstream(home.settingsFile()) << "[General]\nport=" << emulator.slavePath() << "\n";
+    EXPECT_EQ(runCli({"--archive", archive, "download"}).code, 0);
+
+    ::setenv("KALORVIS_COM1", home.path("no-such-port").c_str(), 1);
+    const CliRun run = runCli({"--archive", archive, "download"});
+    ::unsetenv("KALORVIS_COM1");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find(home.path("no-such-port")), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(emulator.counters().downloads, 1);
+}
+
+struct FailedDownload {
+    const char* name;
+    emu::Fault fault;
+    std::string message;  // PORT stands for the terminal's path
+};
+
+class CliDownloadFailure : public ::testing::TestWithParam<FailedDownload> {};
+
+TEST_P(CliDownloadFailure, OneLineAndNothingArchived) {
+    CliHome home;
+    emu::RecorderEmulator emulator(recorder(GetParam().fault));
+    emulator.start();
+    const std::string archive = home.path("archive.sqlite3");
+    const CliRun run = runCli({"--archive", archive, "download", emulator.slavePath()});
+    std::string message = GetParam().message;
+    message.replace(message.find("PORT"), 4, emulator.slavePath());
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "kalorvis-archive: " + message + "\n");
+    EXPECT_EQ(archivedSamples(archive), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CliDownloadFailure,
+    ::testing::Values(
+        FailedDownload{"Silent", emu::Fault::Silent,
+                       "Rejestrator nie odpowiedział na porcie PORT."},
+        FailedDownload{"NoAck", emu::Fault::NoAck, "Rejestrator nie odpowiedział na porcie PORT."},
+        FailedDownload{"Hangup", emu::Fault::HangupDuringLog,
+                       "Łącze z rejestratorem na porcie PORT zawiodło: ReadFile function failed "
+                       "(win error code: 5)."}),
+    [](const ::testing::TestParamInfo<FailedDownload>& param) {
+        return std::string(param.param.name);
+    });
+
+}  // namespace
+}  // namespace kalorvis
