@@ -162,6 +162,15 @@ void ComPort::open() {
         closeQuietly(fd);
         throw ComError(com_message::kOpen, ENOTTY, path, ComError::Cause::kControllingTerminal);
     }
+    // Exclusive use: TIOCEXCL keeps other programs out (root is let through
+    // by the kernel), the lock keeps out a second opening by this program
+    // even when it runs as root. A refused opening touches nothing: the
+    // device may be another line's.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+        const int error = errno;
+        closeQuietly(fd);
+        throw ComError(com_message::kOpen, error, path);
+    }
     SavedSettings original;
     original.take(fd);
     // Any failure below puts the settings back and closes the device again
@@ -171,12 +180,6 @@ void ComPort::open() {
         closeQuietly(fd);
         return ComError(message, error, path);
     };
-    // Exclusive use: TIOCEXCL keeps other programs out (root is let through
-    // by the kernel), the lock keeps out a second opening by this program
-    // even when it runs as root.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
-        throw fail(com_message::kOpen, errno);
-    }
     if (!applyLineSettings(fd) || !holdModemLinesOff(fd)) {
         throw fail(com_message::kSetCommState, errno);
     }
