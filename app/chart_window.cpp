@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,6 +17,10 @@
 
 namespace kalorvis {
 
+const QString ChartWindow::kNoLogText = QStringLiteral(
+    "Okno raportu nie zawiera już pomiarów: wykres pojawi się po pobraniu danych "
+    "albo otwarciu raportu.");
+
 ChartWindow::ChartWindow(ErrorBox& errorBox, LocaleInfo locale, QWidget* parent)
     : QWidget(parent, Qt::Window),
       errorBox_(errorBox),
@@ -28,6 +33,11 @@ ChartWindow::ChartWindow(ErrorBox& errorBox, LocaleInfo locale, QWidget* parent)
     setFont(QFont());
 
     chart_ = new ChartWidget(this);
+    noLog_ = new QLabel(kNoLogText, this);
+    noLog_->setObjectName(QStringLiteral("noLogLabel"));
+    noLog_->setAlignment(Qt::AlignCenter);
+    noLog_->setWordWrap(true);
+    noLog_->hide();
     saveButton_ = new QPushButton(QStringLiteral("Zapisz obraz..."), this);
     saveButton_->setObjectName(QStringLiteral("saveImageButton"));
     saveButton_->setAutoDefault(false);
@@ -39,6 +49,7 @@ ChartWindow::ChartWindow(ErrorBox& errorBox, LocaleInfo locale, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(6));
     layout->addWidget(chart_, 1);
+    layout->addWidget(noLog_, 1);
     layout->addLayout(buttons);
     resize(scaled(800), scaled(500));
 
@@ -51,6 +62,19 @@ ChartWindow::~ChartWindow() = default;
 
 void ChartWindow::showLog(LogChart chart) {
     chart_->setLog(std::move(chart), locale_.decimalSeparator);
+    noLog_->hide();
+    chart_->show();
+    saveButton_->setEnabled(true);
+}
+
+void ChartWindow::showNoLog() {
+    chart_->hide();
+    noLog_->show();
+    saveButton_->setEnabled(false);
+}
+
+bool ChartWindow::showsLog() const {
+    return !chart_->isHidden();
 }
 
 QByteArray ChartWindow::pngBytes() const {
@@ -62,6 +86,7 @@ QByteArray ChartWindow::pngBytes() const {
 }
 
 void ChartWindow::saveImage() {
+    if (!showsLog()) return;  // nothing drawn, nothing to save
     QString proposed = QStringLiteral("wykres.png");
     if (!chart_->log().samples.empty()) {
         const SampleTime& t = chart_->log().samples.front().time;
@@ -78,7 +103,7 @@ void ChartWindow::saveImage() {
             withSuffixIfNone(*path, "png"),
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const ReportFileError& error) {
-        errorBox_.show(error.what());
+        errorBox_.show(error.boxMessage());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/locale_info.h"
 #include "report/chart_data.h"
 
+class QLabel;
 class QPushButton;
 
 namespace kalorvis {
@@ -29,6 +30,12 @@ class ChartWindow final : public QWidget {
 
     // Shows chart in place of whatever the window showed.
     void showLog(LogChart chart);
+    // The pane it followed holds no sample any more: says so in place of the
+    // chart, and there is no picture to save.
+    void showNoLog();
+    // Whether a chart is shown (not the notice of showNoLog).
+    bool showsLog() const;
+    static const QString kNoLogText;
 
     // "Zapisz obraz...": asks for a file name, then writes the picture; a
     // failure goes to the error box.
@@ -46,6 +53,7 @@ class ChartWindow final : public QWidget {
     ErrorBox& errorBox_;
     LocaleInfo locale_;
     ChartWidget* chart_ = nullptr;
+    QLabel* noLog_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     SaveAsDialog imageDialog_;
     PathAsker askImagePath_;

@@ -198,6 +198,9 @@ void TForm1::guarded(const std::function<void()>& handler) {
         static const SystemSerialPorts systemPorts;
         services_.errorBox.show(
             lineErrorMessage(error, services_.serialPorts ? *services_.serialPorts : systemPorts));
+    } catch (const ReportFileError& error) {
+        // A file that cannot be written or read says why on a second line.
+        services_.errorBox.show(error.boxMessage());
     } catch (const std::exception& error) {
         services_.errorBox.show(error.what());
     }
@@ -325,6 +328,10 @@ void TForm1::setCyclicLed(bool on) {
 
 void TForm1::showNoDeviceNotice() {
     if (windows_.form6) showWindow(windows_.form6);
+}
+
+void TForm1::hideNoDeviceNotice() {
+    if (windows_.form6) windows_.form6->hide();
 }
 
 void TForm1::showBusyWindow() {

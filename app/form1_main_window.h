@@ -121,6 +121,7 @@ class TForm1 final : public QWidget, public DeviceView {
     void setApplicationTitle(const std::string& title) override;
     void setCyclicLed(bool on) override;
     void showNoDeviceNotice() override;
+    void hideNoDeviceNotice() override;
     void showBusyWindow() override;
     void hideBusyWindow() override;
     void showLogReport(DeviceState& state) override;

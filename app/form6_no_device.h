@@ -8,8 +8,8 @@ namespace kalorvis {
 
 class FramedPanel;
 
-// The no-device notice: the recorder did not answer. Only its close box
-// hides it.
+// The no-device notice: the recorder did not answer. Its close box hides it,
+// and so does the next reading or download that goes through.
 class TForm6 : public QWidget {
     Q_OBJECT
   public:

@@ -2,12 +2,16 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 
+#include "app/chart_widget.h"
 #include "app/chart_window.h"
 #include "app/error_box.h"
 #include "app/report_pane.h"
+#include "app/screen_fit.h"
+#include "app/timing.h"
 #include "report/chart_data.h"
 #include "report/csv_export.h"
 #include "report/file_suffix.h"
@@ -59,6 +63,14 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     connect(chartAction_, &QAction::triggered, this, [this] { showChart(); });
     connect(csvAction_, &QAction::triggered, this, [this] { exportCsv(); });
 
+    follow_ = new QTimer(this);
+    follow_->setSingleShot(true);
+    follow_->setInterval(kChartFollowMs);
+    connect(follow_, &QTimer::timeout, this, [this] { followPane(); });
+    connect(&pane_, &QPlainTextEdit::textChanged, this, [this] {
+        if (chartWindow_ && chartWindow_->isVisible()) follow_->start();
+    });
+
     askCsvPath_ = [this](const QString& proposedName) {
         return csvDialog_.ask(window_, proposedName);
     };
@@ -85,9 +97,27 @@ void LogViewActions::showChart() {
     if (samples.empty()) return;
     if (!chartWindow_) chartWindow_ = new ChartWindow(errorBox_, locale_, window_);
     chartWindow_->showLog(makeLogChart(std::move(samples), locale_.decimalSeparator));
+    fitWithinScreen(*chartWindow_);
     chartWindow_->show();
     chartWindow_->raise();
     chartWindow_->activateWindow();
+}
+
+void LogViewActions::followPane() {
+    if (!chartWindow_ || !chartWindow_->isVisible()) return;
+    // A file still being taken in is followed once it is whole.
+    if (pane_.isLoading()) {
+        follow_->start();
+        return;
+    }
+    std::vector<DatedSample> samples = readLogReport(pane_.paneText(), locale_.decimalSeparator);
+    if (samples.empty()) {
+        chartWindow_->showNoLog();
+        return;
+    }
+    // The same log (an edit elsewhere in the pane): the chart stays as it is.
+    if (chartWindow_->showsLog() && chartWindow_->chart().log().samples == samples) return;
+    chartWindow_->showLog(makeLogChart(std::move(samples), locale_.decimalSeparator));
 }
 
 void LogViewActions::exportCsv() {
@@ -102,7 +132,7 @@ void LogViewActions::exportCsv() {
     try {
         saveCsvFile(withSuffixIfNone(*path, "csv"), latest);
     } catch (const ReportFileError& error) {
-        errorBox_.show(error.what());
+        errorBox_.show(error.boxMessage());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "report/report_reader.h"
 
 class QAction;
+class QTimer;
 class QWidget;
 
 namespace kalorvis {
@@ -56,6 +57,11 @@ class LogViewActions final : public QObject {
     // The chart window once it has been opened, else null.
     ChartWindow* chartWindow() const;
 
+    // An open chart follows the pane: a new download, an opened file, a
+    // cleared or edited pane redraw it (kChartFollowMs after the last change),
+    // and a pane with no sample leaves it saying so. Runs that now (tests).
+    void followPane();
+
   private:
     // The pane's samples; with none, the notice under caption and nothing.
     std::vector<DatedSample> samplesOrNotice(const QString& caption);
@@ -67,6 +73,7 @@ class LogViewActions final : public QObject {
     QAction* chartAction_ = nullptr;
     QAction* csvAction_ = nullptr;
     QPointer<ChartWindow> chartWindow_;
+    QTimer* follow_ = nullptr;
     SaveAsDialog csvDialog_;
     PathAsker askCsvPath_;
     Notice notice_;

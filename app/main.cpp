@@ -14,6 +14,7 @@
 #include "app/qt_polish_texts.h"
 #include "app/quit_on_signal.h"
 #include "platform/command_line.h"
+#include "platform/graphical_session.h"
 #include "platform/widgets/pictures.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
         std::fputs(request.out.c_str(), stdout);
         std::fputs(request.err.c_str(), stderr);
         return request.exitCode;
+    }
+    // Qt would abort with no screen to open; say so and end instead.
+    if (!kalorvis::graphicalSessionFound(kalorvis::processEnvironment)) {
+        std::fputs(kalorvis::kNoGraphicalSessionText, stderr);
+        return kalorvis::kNoGraphicalSessionExitCode;
     }
     // The arguments are the program's own; Qt gets none of them.
     int qtArgc = 1;

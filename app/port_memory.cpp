@@ -26,6 +26,8 @@ void SettingsPortMemory::save(const std::string& port) {
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.setValue(kPortKey, QString::fromStdString(port));
     settings.sync();
+    kept_ = settings.status() == QSettings::NoError &&
+            settings.value(kPortKey).toString().toStdString() == port;
 }
 
 }  // namespace kalorvis

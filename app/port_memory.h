@@ -12,6 +12,11 @@ class PortMemory {
     // The remembered port; empty when none was ever chosen.
     virtual std::string load() const = 0;
     virtual void save(const std::string& port) = 0;
+    // Whether the last save reached the place it is kept (a settings folder
+    // that cannot be written keeps nothing).
+    virtual bool lastSaveKept() const { return true; }
+    // Where the port is kept, for the user.
+    virtual std::string place() const { return {}; }
 };
 
 // Kept as the key "port" of a Qt settings file (INI format), by default
@@ -23,12 +28,15 @@ class SettingsPortMemory final : public PortMemory {
 
     std::string load() const override;
     void save(const std::string& port) override;
+    bool lastSaveKept() const override { return kept_; }
+    std::string place() const override { return filePath_.toStdString(); }
 
     static QString defaultFilePath();
     const QString& filePath() const { return filePath_; }
 
   private:
     QString filePath_;
+    bool kept_ = true;
 };
 
 }  // namespace kalorvis

@@ -2,13 +2,16 @@
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/screen_fit.h"
 #include "app/window_layout.h"
 
 namespace kalorvis {
@@ -21,9 +24,14 @@ QString portListText(const SerialPort& port) {
            device;
 }
 
+const QString PortPickerDialog::kInUseMark = QStringLiteral("  (w użyciu)");
+
 PortPickerDialog::PortPickerDialog(const SerialPortList& ports, std::string current,
-                                   QWidget* parent)
-    : QDialog(parent), ports_(ports), current_(std::move(current)) {
+                                   QWidget* parent, std::string inUse)
+    : QDialog(parent),
+      ports_(ports),
+      current_(inUse.empty() ? std::move(current) : inUse),
+      inUse_(std::move(inUse)) {
     setObjectName(QStringLiteral("PortPicker"));
     setWindowTitle(QStringLiteral("Port rejestratora"));
     setFont(windowFont(13));
@@ -38,6 +46,12 @@ PortPickerDialog::PortPickerDialog(const SerialPortList& ports, std::string curr
                        this);
     none_->setObjectName(QStringLiteral("NoPorts"));
     none_->setWordWrap(true);
+    // Any device path: a link of the user's own, a port the search cannot see.
+    path_ = new QLineEdit(this);
+    path_->setObjectName(QStringLiteral("PortPath"));
+    path_->setPlaceholderText(QStringLiteral("np. /dev/ttyUSB0"));
+    auto* pathRow = new QFormLayout;
+    pathRow->addRow(QStringLiteral("Inna ścieżka:"), path_);
     auto* note = new QLabel(QStringLiteral("Wybrany port będzie otwierany także przy następnych "
                                            "uruchomieniach programu."),
                             this);
@@ -56,6 +70,7 @@ PortPickerDialog::PortPickerDialog(const SerialPortList& ports, std::string curr
     layout->addWidget(intro);
     layout->addWidget(list_);
     layout->addWidget(none_);
+    layout->addLayout(pathRow);
     layout->addWidget(note);
     layout->addWidget(buttons);
 
@@ -66,6 +81,7 @@ PortPickerDialog::PortPickerDialog(const SerialPortList& ports, std::string curr
         if (list_->currentRow() >= 0) accept();
     });
     connect(list_, &QListWidget::currentRowChanged, this, [this] { updateButtons(); });
+    connect(path_, &QLineEdit::textChanged, this, [this] { updateButtons(); });
     refresh();
 }
 
@@ -75,11 +91,24 @@ void PortPickerDialog::refresh() {
                                      ? shown_[static_cast<std::size_t>(list_->currentRow())].name
                                      : current_;
     shown_ = ports_.ports();
+    // The port in use comes first, found or not.
+    bool inUseFound = false;
+    if (!inUse_.empty()) {
+        const auto it = std::find_if(shown_.begin(), shown_.end(), [this](const SerialPort& p) {
+            return p.name == inUse_ || p.devicePath == inUse_;
+        });
+        inUseFound = it != shown_.end();
+        const SerialPort port = inUseFound ? *it : SerialPort{inUse_, inUse_};
+        if (inUseFound) shown_.erase(it);
+        shown_.insert(shown_.begin(), port);
+    }
     list_->clear();
     int row = shown_.empty() ? -1 : 0;
     for (std::size_t i = 0; i < shown_.size(); ++i) {
         const SerialPort& port = shown_[i];
-        auto* item = new QListWidgetItem(portListText(port), list_);
+        QString text = portListText(port);
+        if (i == 0 && !inUse_.empty()) text += kInUseMark;
+        auto* item = new QListWidgetItem(text, list_);
         item->setToolTip(QString::fromStdString(port.name));
         if (port.name == selected || port.devicePath == selected) row = static_cast<int>(i);
     }
@@ -92,8 +121,12 @@ void PortPickerDialog::refresh() {
 }
 
 void PortPickerDialog::updateButtons() {
-    open_->setEnabled(list_->currentRow() >= 0);
+    open_->setEnabled(list_->currentRow() >= 0 || !path_->text().trimmed().isEmpty());
     open_->setDefault(true);
+}
+
+void PortPickerDialog::typePath(const QString& path) {
+    path_->setText(path);
 }
 
 void PortPickerDialog::selectRow(int row) {
@@ -101,8 +134,12 @@ void PortPickerDialog::selectRow(int row) {
 }
 
 std::optional<std::string> PortPickerDialog::chosen() const {
+    if (result() != QDialog::Accepted) return std::nullopt;
+    // A typed path wins over the list: the user wrote it on purpose.
+    const QString typed = path_->text().trimmed();
+    if (!typed.isEmpty()) return typed.toStdString();
     const int row = list_->currentRow();
-    if (result() != QDialog::Accepted || row < 0) return std::nullopt;
+    if (row < 0) return std::nullopt;
     return shown_[static_cast<std::size_t>(row)].name;
 }
 
@@ -110,8 +147,10 @@ std::optional<std::string> QtPortPicker::pick(const SerialPortList& ports,
                                               const std::string& current) {
     // A hidden parent (the main window during start-up) would misplace it.
     QWidget* parent = parent_ && parent_->isVisible() ? parent_.data() : nullptr;
-    PortPickerDialog dialog(ports, current, parent);
+    PortPickerDialog dialog(ports, current, parent, portInUse());
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.adjustSize();
+    fitWithinScreen(dialog);
     if (shownHook_) {
         QPointer<PortPickerDialog> guard(&dialog);
         QTimer::singleShot(0, &dialog, [this, guard] {

@@ -10,6 +10,14 @@
 
 namespace kalorvis {
 
+std::string portNotRememberedText(const std::string& port, const std::string& place) {
+    return "Nie można zapamiętać wybranego portu " + port +
+           (place.empty() ? std::string() : ": nie da się zapisać pliku " + place) + ".\nPort " +
+           port +
+           " jest używany teraz, ale przy następnym uruchomieniu trzeba go wybrać ponownie "
+           "albo podać w wierszu poleceń (kalorvis PORT).";
+}
+
 Program::Program(Options options) : options_(std::move(options)) {}
 
 Program::~Program() {
@@ -74,6 +82,9 @@ void Program::choosePort() {
     PortPicker& picker = options_.portPicker ? *options_.portPicker : qtPortPicker_;
     // The device the line uses now, so the picker can select it.
     const std::string current = ComPort::devicePathFor(form1_->line().portName());
+    // A line that is open and working: the picker offers to keep it.
+    const bool inUse = form1_->line().connected() && !form1_->line().failed();
+    picker.setPortInUse(inUse ? current : std::string());
     const std::optional<std::string> chosen = picker.pick(serialPorts(), current);
     if (!chosen) return;
     PortMemory* memory = options_.portMemory;
@@ -85,6 +96,10 @@ void Program::choosePort() {
     // with (a group joined, another program closed), the next start finds it.
     memory->save(*chosen);
     form1_->switchPort(*chosen);
+    if (!memory->lastSaveKept()) {
+        ErrorBox& box = options_.errorBox ? *options_.errorBox : qtErrorBox_;
+        box.show(portNotRememberedText(*chosen, memory->place()));
+    }
 }
 
 bool Program::offerPortChoice() {

@@ -16,6 +16,9 @@
 
 namespace kalorvis {
 
+// The box shown when the port chosen in the picker cannot be remembered.
+std::string portNotRememberedText(const std::string& port, const std::string& place);
+
 // The program's windows and what they share, from start-up to the end:
 // the application title, the error box, the file dialogs and the seven
 // windows Form1 to Form7. The QApplication must exist first.

@@ -21,11 +21,6 @@ std::optional<std::string> SaveAsDialog::ask(QWidget* parent, const QString& pro
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(typeFilter_);
     dialog.setDefaultSuffix(suffix_);
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Szukaj w:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nazwa pliku:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Typ pliku:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Zapisz"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Anuluj"));
     dialog.selectFile(lastName_.isEmpty() ? proposedName : lastName_);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();

@@ -9,7 +9,7 @@
 namespace kalorvis {
 
 // The save dialog of the program's newer views (the CSV export, the chart's
-// image): Qt's own dialog with Polish labels and one file type. Its suffix is
+// image): the program's file dialog (prepareFileDialog) with one file type. Its suffix is
 // added to a name typed without one, and an existing file is replaced only
 // after a question. The name chosen last in this run fills the name box the
 // next time; before that, the proposed name does.

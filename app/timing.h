@@ -5,5 +5,8 @@ namespace kalorvis {
 // Intervals of the windows' own timers, in milliseconds.
 inline constexpr int kClockTickMs = 900;          // Timer1: the clock display
 inline constexpr int kBusyAnimationStepMs = 100;  // Form2's moving dots
+// An open chart follows the report pane this long after the pane's last
+// change (typing, a file taken in by parts), not at every keystroke.
+inline constexpr int kChartFollowMs = 250;
 
 }  // namespace kalorvis

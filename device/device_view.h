@@ -22,6 +22,10 @@ class DeviceView {
     virtual void setCyclicLed(bool on) = 0;
     // Form6, the no-device notice: shown modeless; showing it again changes nothing.
     virtual void showNoDeviceNotice() = 0;
+    // Takes the notice away once the recorder answers again (a reading or a
+    // download went through): it would say something no longer true. A view
+    // without the notice has nothing to hide.
+    virtual void hideNoDeviceNotice() {}
     // Form2, the busy window of a download.
     virtual void showBusyWindow() = 0;
     virtual void hideBusyWindow() = 0;

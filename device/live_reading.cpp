@@ -57,6 +57,7 @@ void LiveReading::readingStep() {
     // A word's temperature is within +-3277 degrees; the meter clamps to its scale.
     view_.setMeterPosition(static_cast<int>(meterPosition(state_.Temperature)));
     view_.setApplicationTitle(readingTitleText(state_.Temperature, separator));
+    view_.hideNoDeviceNotice();
     line_.clear(true, true);
     timer4_.setEnabled(false);
     timer4_.setInterval(kAckWaitMs);

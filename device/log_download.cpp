@@ -71,6 +71,7 @@ void LogDownload::finish() {
     assembler_.reset();
     view_.showLogReport(state_);
     view_.hideBusyWindow();
+    view_.hideNoDeviceNotice();
     state_.LogReady = true;
 }
 

@@ -16,6 +16,14 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         message(FATAL_ERROR "lintian on ${package}:\n${findings}")
     endif()
     message(STATUS "lintian: no error or warning in ${package}")
+    # Every manual page in English and in Polish.
+    execute_process(COMMAND dpkg-deb --contents ${package} OUTPUT_VARIABLE contents)
+    foreach(page man1/kalorvis.1.gz man1/velquist-emu.1.gz pl/man1/kalorvis.1.gz
+                 pl/man1/velquist-emu.1.gz)
+        if(NOT contents MATCHES "usr/share/man/${page}")
+            message(FATAL_ERROR "${package} holds no usr/share/man/${page}")
+        endif()
+    endforeach()
 endforeach()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)

@@ -14,17 +14,27 @@ namespace kalorvis {
 // the error box can say in plain words what went wrong with which device.
 class ComError : public std::runtime_error {
   public:
-    ComError(const std::string& message, int code, std::string devicePath = {})
+    // Why an opening failed where errno alone does not tell it.
+    enum class Cause {
+        kSystem,               // code says it
+        kControllingTerminal,  // the device is the terminal the program was started from
+    };
+
+    ComError(const std::string& message, int code, std::string devicePath = {},
+             Cause cause = Cause::kSystem)
         : std::runtime_error(message + " (win error code: " + std::to_string(code) + ")"),
           code_(code),
-          devicePath_(std::move(devicePath)) {}
+          devicePath_(std::move(devicePath)),
+          cause_(cause) {}
     int code() const { return code_; }
     // The device an opening failed on; empty for the errors of an open line.
     const std::string& devicePath() const { return devicePath_; }
+    Cause cause() const { return cause_; }
 
   private:
     int code_;
     std::string devicePath_;
+    Cause cause_;
 };
 
 // Fixed messages of the serial-port component.

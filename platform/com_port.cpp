@@ -53,6 +53,28 @@ bool applyLineSettings(int fd) {
     return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
+// The settings a terminal had before this program changed them, to be put
+// back when it lets the terminal go, as serial programs do: a terminal left
+// at 4800 baud, raw and exclusive is of no use to the next program.
+struct SavedSettings {
+    termios tio{};
+    bool saved = false;
+
+    void take(int fd) { saved = ::tcgetattr(fd, &tio) == 0; }
+    // Best effort: a vanished device takes no settings any more.
+    void putBack(int fd) const {
+        if (fd < 0) return;
+        ::ioctl(fd, TIOCNXCL);
+        if (saved) ::tcsetattr(fd, TCSANOW, &tio);
+    }
+};
+
+// Whether fd is the terminal this program was started from (its controlling
+// terminal): the kernel tells a terminal's session only to its own members.
+bool isControllingTerminal(int fd) {
+    return ::tcgetsid(fd) >= 0;
+}
+
 // Holds DTR and RTS off. A line without modem control (a pseudo-terminal,
 // some adapters) refuses the request; that is no error for this program.
 bool holdModemLinesOff(int fd) {
@@ -68,6 +90,8 @@ struct ComPort::Session {
     // the monitor; closed by the user-interface thread only.
     int fd = -1;
     int wakeRead = -1;
+    // The device's settings before the opening; put back before it is closed.
+    SavedSettings original;
 
     mutable std::mutex mutex;
     std::condition_variable changed;
@@ -132,17 +156,30 @@ void ComPort::open() {
 
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) throw ComError(com_message::kOpen, errno, path);
-    // Any failure below closes the device again before it throws.
-    auto fail = [&fd, &path](const char* message, int error) {
+    // The user's own terminal ("kalorvis /dev/tty") is no recorder: taking
+    // it would write to the screen and leave the shell unusable.
+    if (isControllingTerminal(fd)) {
+        closeQuietly(fd);
+        throw ComError(com_message::kOpen, ENOTTY, path, ComError::Cause::kControllingTerminal);
+    }
+    // Exclusive use: TIOCEXCL keeps other programs out (root is let through
+    // by the kernel), the lock keeps out a second opening by this program
+    // even when it runs as root. A refused opening touches nothing: the
+    // device may be another line's.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
+        const int error = errno;
+        closeQuietly(fd);
+        throw ComError(com_message::kOpen, error, path);
+    }
+    SavedSettings original;
+    original.take(fd);
+    // Any failure below puts the settings back and closes the device again
+    // before it throws.
+    auto fail = [&fd, &path, &original](const char* message, int error) {
+        original.putBack(fd);
         closeQuietly(fd);
         return ComError(message, error, path);
     };
-    // Exclusive use: TIOCEXCL keeps other programs out (root is let through
-    // by the kernel), the lock keeps out a second opening by this program
-    // even when it runs as root.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
-        throw fail(com_message::kOpen, errno);
-    }
     if (!applyLineSettings(fd) || !holdModemLinesOff(fd)) {
         throw fail(com_message::kSetCommState, errno);
     }
@@ -156,6 +193,7 @@ void ComPort::open() {
 
     auto session = std::make_shared<Session>();
     session->fd = fd;
+    session->original = original;
     session->wakeRead = wakeRead_;
     session->handler = handler_;
     try {
@@ -181,6 +219,7 @@ void ComPort::close() {
     int& fd = session_->fd;
     // Unsent output would make close() wait for it on a real port.
     if (fd >= 0) ::tcflush(fd, TCIOFLUSH);
+    session_->original.putBack(fd);
     closeQuietly(fd);
     session_.reset();
     closeWakePipe();
@@ -332,6 +371,7 @@ void ComPort::lose(const std::shared_ptr<Session>& session, int error) {
     dispatcher_.post([session] {
         std::lock_guard lock(session->mutex);
         if (session->closed) return;  // close() takes care of it
+        session->original.putBack(session->fd);
         closeQuietly(session->fd);
     });
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/device_group.h"
 #include "platform/error_box_text.h"
 
 namespace kalorvis {
@@ -10,6 +11,23 @@ namespace {
 
 // How the picker is reached from the main window.
 constexpr const char* kPickPort = "wybierz port rejestratora klawiszami Ctrl+P";
+// The group of serial ports on Debian, advised when the device's own is unknown.
+constexpr const char* kSerialPortGroup = "dialout";
+// A group no user should be added to: only the administrator can help.
+constexpr const char* kSuperuserGroup = "root";
+
+std::string permissionAdvice(const std::string& path, const std::string& deviceGroup) {
+    if (deviceGroup == kSuperuserGroup) {
+        return "Brak uprawnień do urządzenia " + path +
+               " (należy do grupy root): poproś administratora o dostęp do niego albo " +
+               kPickPort + ".";
+    }
+    const std::string group = deviceGroup.empty() ? kSerialPortGroup : deviceGroup;
+    return "Brak uprawnień do urządzenia " + path + ": dodaj swoje konto do grupy " + group +
+           " (sudo usermod -aG " + group +
+           " $USER), potem wyloguj się i zaloguj "
+           "ponownie.";
+}
 
 bool deviceMissing(int code) {
     return code == ENOENT || code == ENODEV || code == ENXIO || code == ENOTDIR;
@@ -27,8 +45,14 @@ std::string joined(const std::vector<std::string>& items) {
 }  // namespace
 
 std::string openFailureExplanation(const std::string& devicePath, int errorCode,
-                                   const std::vector<std::string>& presentPorts) {
+                                   const std::vector<std::string>& presentPorts,
+                                   const std::string& deviceGroup, ComError::Cause cause) {
     const std::string& path = devicePath;
+    if (cause == ComError::Cause::kControllingTerminal) {
+        return path +
+               " to terminal, z którego uruchomiono program, a nie port szeregowy: " + kPickPort +
+               ".";
+    }
     if (deviceMissing(errorCode)) {
         if (presentPorts.empty()) {
             return "Nie ma urządzenia " + path +
@@ -41,9 +65,7 @@ std::string openFailureExplanation(const std::string& devicePath, int errorCode,
     switch (errorCode) {
         case EACCES:
         case EPERM:
-            return "Brak uprawnień do urządzenia " + path +
-                   ": dodaj swoje konto do grupy dialout (sudo usermod -aG dialout $USER), "
-                   "potem wyloguj się i zaloguj ponownie.";
+            return permissionAdvice(path, deviceGroup);
         case EBUSY:
         case EAGAIN:  // the lock of another program (EWOULDBLOCK is the same number)
             return "Urządzenie " + path +
@@ -67,10 +89,12 @@ std::string lineErrorMessage(const ComError& error, const SerialPortList& ports)
     if (deviceMissing(error.code())) {
         for (const SerialPort& port : ports.ports()) present.push_back(port.devicePath);
     }
+    const bool refused = error.code() == EACCES || error.code() == EPERM;
+    const std::string group = refused ? deviceGroupName(error.devicePath()) : std::string();
     // The first line as the box shows it on its own; the explanation ends in
     // a full stop, so the box adds nothing after it.
     return errorBoxText(error.what()) + "\n" +
-           openFailureExplanation(error.devicePath(), error.code(), present);
+           openFailureExplanation(error.devicePath(), error.code(), present, group, error.cause());
 }
 
 }  // namespace kalorvis

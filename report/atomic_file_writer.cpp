@@ -115,15 +115,19 @@ WriteFailure replaceRegularFile(const std::string& target, const struct stat* ex
     }
 
     const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    int error = written ? 0 : errno;
     const bool closed = fd.close();
+    if (written && !closed) error = errno;
     if (!written || !closed) {
         ::unlink(tempPath.c_str());
+        errno = error;
         return WriteFailure::ShortWrite;
     }
     if (fs.rename(tempPath.c_str(), target.c_str()) != 0) {
-        const int error = errno;
+        error = errno;
         ::unlink(tempPath.c_str());
         if (existing != nullptr && folderRefuses(error)) return writeInPlace(target, bytes, fs);
+        errno = error;
         return WriteFailure::CannotCreate;
     }
     return WriteFailure::None;
@@ -136,7 +140,10 @@ WriteFailure writeWholeFile(const std::string& path, std::string_view bytes) {
 }
 
 WriteFailure writeWholeFile(const std::string& path, std::string_view bytes, FileSystemCalls& fs) {
-    if (path.empty()) return WriteFailure::CannotCreate;
+    if (path.empty()) {
+        errno = ENOENT;
+        return WriteFailure::CannotCreate;
+    }
 
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
@@ -144,7 +151,10 @@ WriteFailure writeWholeFile(const std::string& path, std::string_view bytes, Fil
         // access) fails when the temporary file is made.
         return replaceRegularFile(path, nullptr, bytes, fs);
     }
-    if (S_ISDIR(info.st_mode)) return WriteFailure::CannotCreate;
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return WriteFailure::CannotCreate;
+    }
     if (!S_ISREG(info.st_mode)) return writeInPlace(path, bytes, fs);
     // A file we may not write stays as it is, even where the folder would let
     // us replace it.

@@ -27,6 +27,8 @@ enum class WriteFailure {
 // Where the folder refuses the temporary file or the rename (EACCES, EPERM,
 // EROFS) but the existing file itself opens for writing, it is written in
 // place as well: then the old content is not kept should the write fail.
+//
+// On a failure errno tells why (EISDIR for a folder).
 WriteFailure writeWholeFile(const std::string& path, std::string_view bytes);
 // The same through the given file system calls.
 WriteFailure writeWholeFile(const std::string& path, std::string_view bytes, FileSystemCalls& fs);

@@ -1,7 +1,9 @@
 #include "report/bounded_file_reader.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,15 +11,37 @@
 
 namespace kalorvis {
 
-BoundedRead readFileBounded(const std::string& path, std::size_t limit) {
+namespace {
+
+// Files of /proc are regular by their mode, but made up as they are read;
+// some (kmsg) wait for content for ever.
+bool onProcFileSystem(int fd) {
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+}  // namespace
+
+BoundedRead readFileBounded(const std::string& path, std::size_t limit,
+                            BoundedRead::Accept accept) {
     BoundedRead result;
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return result;
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
 
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        result.error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
+        return result;
+    }
+    if (accept == BoundedRead::Accept::RegularFilesOnly &&
+        (!S_ISREG(info.st_mode) || onProcFileSystem(fd))) {
+        ::close(fd);
+        result.status = BoundedRead::Status::NotRegularFile;
         return result;
     }
 
@@ -36,6 +60,7 @@ BoundedRead readFileBounded(const std::string& path, std::size_t limit) {
             // Nothing more is waiting in a pipe or device: take what came.
             if (errno == EAGAIN || errno == EWOULDBLOCK) break;
             failed = true;
+            result.error = errno;
             break;
         }
         if (got == 0) break;

@@ -1,11 +1,14 @@
 #include "report/report_file.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/error_box_text.h"
 #include "report/atomic_file_writer.h"
 #include "report/bounded_file_reader.h"
 #include "report/cp1250.h"
+#include "report/file_failure_text.h"
 #include "report/line_breaks.h"
 
 namespace kalorvis {
@@ -28,14 +31,23 @@ std::string fullName(const std::string& path) {
 
 }  // namespace
 
+std::string ReportFileError::boxMessage() const {
+    if (explanation_.empty()) return what();
+    return errorBoxText(what()) + "\n" + explanation_;
+}
+
 void writeWholeFileOrThrow(const std::string& path, std::string_view bytes) {
-    switch (writeWholeFile(path, bytes)) {
+    const WriteFailure failure = writeWholeFile(path, bytes);
+    const int error = errno;  // why, when it failed
+    switch (failure) {
         case WriteFailure::None:
             return;
         case WriteFailure::CannotCreate:
-            throw ReportFileError("Cannot create file " + fullName(path));
+            throw ReportFileError("Cannot create file " + fullName(path),
+                                  fileFailureExplanation(FileAction::Create, error));
         case WriteFailure::ShortWrite:
-            throw ReportFileError("Stream write error");
+            throw ReportFileError("Stream write error",
+                                  fileFailureExplanation(FileAction::Write, error));
     }
 }
 
@@ -44,14 +56,18 @@ void saveReportFile(const std::string& path, std::string_view paneText) {
 }
 
 std::string openReportFile(const std::string& path, std::size_t capacity) {
-    BoundedRead read = readFileBounded(path, capacity);
+    BoundedRead read = readFileBounded(path, capacity, BoundedRead::Accept::RegularFilesOnly);
     switch (read.status) {
         case BoundedRead::Status::Ok:
             break;
         case BoundedRead::Status::CannotOpen:
-            throw ReportFileError("Cannot open file " + fullName(path));
+            throw ReportFileError("Cannot open file " + fullName(path),
+                                  fileFailureExplanation(FileAction::Open, read.error));
+        case BoundedRead::Status::NotRegularFile:
+            throw ReportFileError("Cannot open file " + fullName(path),
+                                  fileFailureExplanation(FileAction::Open, kNotRegularFile));
         case BoundedRead::Status::TooLarge:
-            throw ReportFileError("Text exceeds memo capacity");
+            throw ReportFileError("Text exceeds memo capacity", paneCapacityExplanation(capacity));
     }
     // Line breaks are ASCII, so they are the same bytes before and after the
     // code-page conversion.

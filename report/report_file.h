@@ -7,12 +7,21 @@
 
 namespace kalorvis {
 
-// A report file operation that failed; what() is the text for the error box
+// A report file operation that failed; what() is the error box's first line
 // ("Cannot create file %s", "Stream write error", "Cannot open file %s",
-// "Text exceeds memo capacity").
+// "Text exceeds memo capacity") and explanation() a Polish second line saying
+// why (empty when nothing more is known).
 class ReportFileError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ReportFileError(const std::string& message, std::string explanation = {})
+        : std::runtime_error(message), explanation_(std::move(explanation)) {}
+    const std::string& explanation() const { return explanation_; }
+    // The error box's message: the first line as the box shows it on its own
+    // (full stop rule applied), the explanation below it.
+    std::string boxMessage() const;
+
+  private:
+    std::string explanation_;
 };
 
 // The most text the report pane takes from a file, in bytes.
@@ -32,7 +41,8 @@ void saveReportFile(const std::string& path, std::string_view paneText);
 
 // Reads a report file into pane text: every line break (CR LF, lone CR, lone
 // LF) becomes "\r\n", a zero byte ends the text, and each byte maps to one
-// character. Throws ReportFileError.
+// character. Only a regular file is read: a FIFO, a device or a file of /proc
+// is refused as "Cannot open file %s". Throws ReportFileError.
 std::string openReportFile(const std::string& path, std::size_t capacity = kPaneCapacity);
 
 }  // namespace kalorvis

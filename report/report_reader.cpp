@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "report/log_start_year.h"
 #include "report/report_renderer.h"
 
 namespace kalorvis {
@@ -142,7 +143,10 @@ std::optional<SampleTime> startDate(std::string_view line) {
     if (parts.size() != 3) return std::nullopt;
     const auto day = number(parts[0], 2);
     const auto month = monthNumber(parts[1]);
-    const auto year = number(parts[2], 4);
+    auto year = number(parts[2], 4);
+    // A log started on 29 February started in a leap year, whatever year an
+    // older report wrote beside it.
+    if (year && day == 29 && month == 2) year = leapDayYear(*year);
     if (!day || !month || !year || !isCalendarDate(*year, *month, *day)) return std::nullopt;
     return SampleTime{*year, *month, *day, 0, 0};
 }

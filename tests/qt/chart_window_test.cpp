@@ -207,7 +207,8 @@ TEST_F(ChartWindowTest, PictureThatCannotBeSavedIsAnError) {
         [&](const QString&) { return std::optional<std::string>(file.toStdString()); });
     window_.saveImage();
     ASSERT_EQ(errors_.texts.size(), 1u);
-    EXPECT_EQ(errors_.texts[0], "Cannot create file " + file.toStdString() + ".");
+    EXPECT_EQ(errors_.texts[0], "Cannot create file " + file.toStdString() + ".\n" +
+                                    "Nie ma takiego folderu: wybierz folder, który istnieje.");
 }
 
 TEST_F(ChartWindowTest, CancelledSaveWritesNothing) {

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,9 +13,11 @@
 #include "app/chart_window.h"
 #include "app/log_view_actions.h"
 #include "app/report_pane.h"
+#include "app/timing.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/cold_room_log.h"
+#include "tests/support/log_state.h"
 
 namespace kalorvis::testing_support {
 namespace {
@@ -201,7 +205,8 @@ TEST_F(MainWindowChartTest, ExportThatCannotBeWrittenShowsTheErrorBox) {
     csvAnswer_ = path("missing/pomiary.csv").toStdString();
     actions().exportCsv();
     ASSERT_EQ(errors_.texts.size(), 1u);
-    EXPECT_EQ(errors_.texts[0], "Cannot create file " + *csvAnswer_ + ".");
+    EXPECT_EQ(errors_.texts[0], "Cannot create file " + *csvAnswer_ + ".\n" +
+                                    "Nie ma takiego folderu: wybierz folder, który istnieje.");
 }
 
 // A log downloaded while the dialog is open is the one written, as with the
@@ -216,6 +221,65 @@ TEST_F(MainWindowChartTest, ExportWritesThePaneAsItIsWhenTheDialogIsConfirmed) {
     const std::string csv = fileBytes(path("latest.csv"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 400);
     EXPECT_TRUE(csv.starts_with("time,temperature_c\r\n2026-03-09T09:40,"));
+}
+
+// An open chart follows the pane: whatever puts another log into the pane
+// redraws it, and a pane left without samples says so in its place.
+TEST_F(MainWindowChartTest, AnOpenChartFollowsThePane) {
+    pane().setPaneText(kExampleReport);
+    actions().showChart();
+    ChartWindow* window = actions().chartWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return window->isVisible(); }));
+    ASSERT_EQ(window->chart().log().samples.size(), 4u);
+
+    // A new download: the cold room's 399 samples.
+    DeviceState downloaded =
+        logState(kColdRoomStartDay, 3, 9, 40, std::vector<std::int16_t>(399, 41));
+    form1().showLogReport(downloaded);
+    EXPECT_TRUE(pumpUntil([&] { return window->chart().log().samples.size() == 399u; }));
+    EXPECT_TRUE(window->showsLog());
+
+    // An opened file: the worked example again.
+    {
+        QFile file(path("opened.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(kExampleReport));
+    }
+    dialogs_.openAnswer = path("opened.txt").toStdString();
+    form1().BitBtn5Click();
+    EXPECT_TRUE(pumpUntil([&] { return window->chart().log().samples.size() == 4u; }));
+
+    // A cleared pane: no chart of a log that is gone, and nothing to save.
+    form1().BitBtn9Click();
+    EXPECT_TRUE(pumpUntil([&] { return !window->showsLog(); }));
+    auto* saveButton = window->findChild<QPushButton*>(QStringLiteral("saveImageButton"));
+    ASSERT_NE(saveButton, nullptr);
+    EXPECT_FALSE(saveButton->isEnabled());
+    auto* noLog = window->findChild<QLabel*>(QStringLiteral("noLogLabel"));
+    ASSERT_NE(noLog, nullptr);
+    EXPECT_TRUE(noLog->isVisibleTo(window));
+    EXPECT_EQ(noLog->text(), ChartWindow::kNoLogText);
+
+    // And back once the pane holds a log again.
+    pane().setPaneText(kExampleReport);
+    EXPECT_TRUE(pumpUntil([&] { return window->showsLog(); }));
+    EXPECT_TRUE(saveButton->isEnabled());
+    EXPECT_EQ(window->chart().log().samples.size(), 4u);
+    EXPECT_TRUE(notices_.empty());
+}
+
+TEST_F(MainWindowChartTest, AClosedChartIsNotRedrawnBehindTheUsersBack) {
+    pane().setPaneText(kExampleReport);
+    actions().showChart();
+    ChartWindow* window = actions().chartWindow();
+    ASSERT_NE(window, nullptr);
+    window->close();
+    form1().BitBtn9Click();
+    widget_testing::pumpFor(2 * kChartFollowMs);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->showsLog());
+    EXPECT_TRUE(notices_.empty());
 }
 
 }  // namespace

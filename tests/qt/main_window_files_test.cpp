@@ -70,7 +70,8 @@ TEST_F(MainWindowFilesTest, OpeningAMissingFileShowsItsFullNameAndKeepsThePane) 
     dialogs_.openAnswer = missing;
     form1().BitBtn5Click();
     ASSERT_EQ(errors_.texts.size(), 1u);
-    EXPECT_EQ(errors_.texts[0], "Cannot open file " + missing + ".");
+    EXPECT_EQ(errors_.texts[0], "Cannot open file " + missing + ".\n" +
+                                    "Nie ma takiego pliku ani folderu: sprawdź nazwę.");
     EXPECT_EQ(pane().paneText(), "kept\r\n");
 }
 
@@ -80,7 +81,8 @@ TEST_F(MainWindowFilesTest, SavingIntoAMissingFolderFailsAndKeepsThePane) {
     dialogs_.saveAnswer = bad;
     form1().BitBtn4Click();
     ASSERT_EQ(errors_.texts.size(), 1u);
-    EXPECT_EQ(errors_.texts[0], "Cannot create file " + bad + ".");
+    EXPECT_EQ(errors_.texts[0], "Cannot create file " + bad + ".\n" +
+                                    "Nie ma takiego folderu: wybierz folder, który istnieje.");
     EXPECT_EQ(pane().paneText(), "kept\r\n");
 }
 

@@ -56,7 +56,10 @@ class RecordingMemory final : public PortMemory {
   public:
     std::string load() const override { return saved.empty() ? "" : saved.back(); }
     void save(const std::string& port) override { saved.push_back(port); }
+    bool lastSaveKept() const override { return keeps; }
+    std::string place() const override { return "/ro/kalorvis/kalorvis.conf"; }
     std::vector<std::string> saved;
+    bool keeps = true;
 };
 
 const SerialPort kUsb{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
@@ -266,6 +269,7 @@ class PortPickerDialogTest : public ::testing::Test {
     std::optional<std::string> runPicker(const std::string& current,
                                          std::function<void(PortPickerDialog&)> act) {
         QtPortPicker picker;
+        picker.setPortInUse(inUse);
         picker.setShownHook([&](PortPickerDialog& dialog) {
             seen = dialog.shownPorts();
             texts.clear();
@@ -285,6 +289,7 @@ class PortPickerDialogTest : public ::testing::Test {
     }
 
     ListedPorts ports;
+    std::string inUse;
     std::vector<SerialPort> seen;
     std::vector<std::string> texts;
     int selectedRow = -2;
@@ -362,6 +367,105 @@ TEST(SettingsPortMemoryTest, TheDefaultFileIsInTheUsersConfigurationFolder) {
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", saved);
+}
+
+// The port in use, the typed path and a choice that cannot be remembered.
+TEST_F(PortChoiceTest, ThePickerIsToldThePortInUseOnlyWhileTheLineWorks) {
+    ports_.list = {kUsb};
+    start(0, "/tmp/velquist");  // a link of the user's own, found by no search
+    picker_.answer = std::nullopt;
+    form1().PortActionExecute();
+    EXPECT_EQ(picker_.portInUse(), "/tmp/velquist");
+    program_.reset();
+
+    start(ENOENT);
+    picker_.answer = std::nullopt;
+    program_->offerPortChoice();
+    EXPECT_EQ(picker_.portInUse(), "");
+}
+
+TEST_F(PortChoiceTest, AChoiceThatCannotBeRememberedIsSaidAndStillUsed) {
+    ports_.list = {kUsb, kAcm};
+    start(0);
+    memory_.keeps = false;
+    picker_.answer = kAcm.name;
+    form1().PortActionExecute();
+    EXPECT_EQ(line_->portName(), kAcm.name);
+    EXPECT_TRUE(line_->connected());
+    ASSERT_EQ(errors_.texts.size(), 1u);
+    EXPECT_EQ(errors_.texts[0],
+              "Nie można zapamiętać wybranego portu /dev/ttyACM0: nie da się zapisać pliku "
+              "/ro/kalorvis/kalorvis.conf.\n"
+              "Port /dev/ttyACM0 jest używany teraz, ale przy następnym uruchomieniu trzeba go "
+              "wybrać ponownie albo podać w wierszu poleceń (kalorvis PORT).");
+}
+
+TEST_F(PortPickerDialogTest, ThePortInUseComesFirstAndSelectedEvenWhenNotFound) {
+    ports.list = {kUsb, kAcm};
+    struct Case {
+        std::string inUse;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"/tmp/velquist",
+         {"/tmp/velquist  (w użyciu)",
+          "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n    /dev/ttyUSB0", "/dev/ttyACM0"}},
+        {"/dev/ttyACM0",
+         {"/dev/ttyACM0  (w użyciu)",
+          "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n    /dev/ttyUSB0"}},
+        // In use by its device path: listed by its stable name.
+        {"/dev/ttyUSB0",
+         {"usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n    /dev/ttyUSB0  (w użyciu)",
+          "/dev/ttyACM0"}},
+    };
+    for (const Case& c : cases) {
+        inUse = c.inUse;
+        // Enter, as a user keeping the recorder would press it.
+        const auto chosen = runPicker("/dev/ttyS0", [](PortPickerDialog& d) { click(d, "Open"); });
+        EXPECT_EQ(texts, c.texts) << c.inUse;
+        EXPECT_EQ(selectedRow, 0) << c.inUse;
+        ASSERT_TRUE(chosen.has_value()) << c.inUse;
+        EXPECT_TRUE(*chosen == c.inUse || *chosen == kUsb.name) << *chosen;
+        EXPECT_EQ(seen.front().devicePath == c.inUse || seen.front().name == c.inUse, true);
+    }
+}
+
+TEST_F(PortPickerDialogTest, ATypedPathIsChosenOverTheList) {
+    ports.list = {kUsb};
+    EXPECT_EQ(runPicker("",
+                        [](PortPickerDialog& d) {
+                            d.typePath(QStringLiteral("  /tmp/my-recorder "));
+                            click(d, "Open");
+                        }),
+              std::optional<std::string>("/tmp/my-recorder"));
+    // With no port found at all, a typed path can still be opened.
+    ports.list.clear();
+    bool enabledAfterTyping = false;
+    EXPECT_EQ(runPicker("",
+                        [&](PortPickerDialog& d) {
+                            d.typePath(QStringLiteral("/dev/ttyS4"));
+                            enabledAfterTyping =
+                                d.findChild<QPushButton*>(QStringLiteral("Open"))->isEnabled();
+                            click(d, "Open");
+                        }),
+              std::optional<std::string>("/dev/ttyS4"));
+    EXPECT_TRUE(enabledAfterTyping);
+}
+
+TEST(SettingsPortMemoryTest, AFolderThatCannotBeWrittenKeepsNothingAndSaysSo) {
+    // A plain file where the folder should be: no user, root included, can
+    // make the settings file under it.
+    const QString blocker = QDir::temp().filePath(
+        QStringLiteral("kalorvis-not-a-folder-%1").arg(QCoreApplication::applicationPid()));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    SettingsPortMemory memory(blocker + QStringLiteral("/kalorvis/kalorvis.conf"));
+    EXPECT_TRUE(memory.lastSaveKept());
+    memory.save(kUsb.name);
+    EXPECT_FALSE(memory.lastSaveKept());
+    EXPECT_EQ(memory.place(), (blocker + QStringLiteral("/kalorvis/kalorvis.conf")).toStdString());
+    QFile::remove(blocker);
 }
 
 }  // namespace

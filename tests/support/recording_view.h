@@ -23,7 +23,11 @@ class RecordingView final : public DeviceView {
     void setMeterPosition(int degrees) override { meter = degrees; }
     void setApplicationTitle(const std::string& text) override { title = text; }
     void setCyclicLed(bool on) override { led = on; }
-    void showNoDeviceNotice() override { ++noticeCount; }
+    void showNoDeviceNotice() override {
+        ++noticeCount;
+        noticeVisible = true;
+    }
+    void hideNoDeviceNotice() override { noticeVisible = false; }
     void showBusyWindow() override {
         busyVisible = true;
         ++busyShown;
@@ -39,6 +43,7 @@ class RecordingView final : public DeviceView {
     std::optional<std::string> title;
     bool led = false;
     int noticeCount = 0;
+    bool noticeVisible = false;
     bool busyVisible = false;
     int busyShown = 0;
     std::vector<std::string> reportLines;

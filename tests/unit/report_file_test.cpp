@@ -240,8 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OpenFolder", makeFolder, open, "folder", "Cannot open file ", true},
         FailureCase{"OpenPastCapacity", makeElevenBytes, openSmall, "big.txt",
                     "Text exceeds memo capacity", false},
-        FailureCase{"OpenEndlessDevice", nullptr, openSmall, "/dev/zero",
-                    "Text exceeds memo capacity", false}),
+        // A device is no report, however much it would give.
+        FailureCase{"OpenEndlessDevice", nullptr, openSmall, "/dev/zero", "Cannot open file ",
+                    true}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return p.param.name; });
 
 TEST_F(ReportFileTest, FileOfExactlyTheCapacityOpens) {
@@ -260,11 +261,12 @@ TEST_F(ReportFileTest, ErrorNamesARelativeFileByItsFullPath) {
     }
 }
 
-// A FIFO nobody holds open at the other end must not make the program wait.
+// A FIFO nobody holds open at the other end must not make the program wait;
+// it is refused as no report rather than read as an empty one.
 TEST_F(ReportFileTest, FifoWithoutPeerNeitherHangsNorIsReplaced) {
     const std::string fifo = path("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(openReportFile(fifo), "");
+    EXPECT_THROW(openReportFile(fifo), ReportFileError);
     EXPECT_THROW(saveReportFile(fifo, "x"), ReportFileError);
     struct stat info {};
     ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
