@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QString>
+
+#include "tests/support/temp_folder.h"
+#include "watch/ini_file.h"
+#include "watch/program_settings.h"
+
+namespace kalorvis {
+namespace {
+
+using testing_support::TempFolder;
+
+// Strings that QSettings must quote or escape, and text in Polish.
+const char* const kAwkwardTexts[] = {
+    "plain",
+    "",
+    "Apteka \"Pod Lwem\", ul. Długa 5; Kraków",
+    "\"; rm -rf ~ #",
+    " leading and trailing ",
+    "C:\\Program Files\\x",
+    "a=b",
+    "@zaplecze",
+    "tab\tnew\nline",
+    "zażółć gęślą jaźń – °C",
+    "echo \"$KALORVIS_ROOM\" >> ~/alarmy.log",
+};
+
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+TEST(SettingsFileWithQSettings, WhatQSettingsWritesWeRead) {
+    TempFolder folder("kalorvis-qsettings");
+    const std::string path = folder.path("kalorvis.conf");
+    int i = 0;
+    for (const char* text : kAwkwardTexts) {
+        {
+            QSettings settings(q(path), QSettings::IniFormat);
+            settings.setValue("port", "/dev/ttyUSB0");
+            settings.setValue("site/room", QString::fromUtf8(text));
+            settings.setValue("alarm/command", QString::fromUtf8(text));
+            settings.setValue("limits/upper", 8.5);
+            settings.setValue("limits/lower", 2);
+            settings.setValue("limits/delay_minutes", 15 + i++);
+            settings.sync();
+            ASSERT_EQ(settings.status(), QSettings::NoError);
+        }
+        EXPECT_EQ(iniValue(path, "General", "port"), "/dev/ttyUSB0");
+        const LoadedSettings loaded = loadSettings(path);
+        EXPECT_TRUE(loaded.problems.empty()) << text;
+        EXPECT_EQ(loaded.settings.roomName, text);
+        EXPECT_EQ(loaded.settings.alarmCommand, text);
+        EXPECT_EQ(loaded.settings.limits.upperTenths, 85);
+        EXPECT_EQ(loaded.settings.limits.lowerTenths, 20);
+        EXPECT_EQ(loaded.settings.limits.delayMinutes, 14 + i);
+    }
+}
+
+TEST(SettingsFileWithQSettings, WhatWeWriteQSettingsReadsAndKeeps) {
+    TempFolder folder("kalorvis-qsettings");
+    const std::string path = folder.path("kalorvis.conf");
+    {
+        QSettings settings(q(path), QSettings::IniFormat);
+        settings.setValue("port", "/dev/ttyACM0");
+        settings.setValue("other/key", "kept");
+        settings.sync();
+    }
+    for (const char* text : kAwkwardTexts) {
+        ProgramSettings s;
+        s.limits.lowerTenths = -250;
+        s.limits.upperTenths = -185;
+        s.limits.delayMinutes = 30;
+        s.limits.hysteresisTenths = 10;
+        s.downloadEveryHours = 6;
+        s.siteName = text;
+        s.roomName = text;
+        s.alarmCommand = text;
+        s.silentMinutes = 7;
+        saveSettings(path, s);
+
+        const QSettings settings(q(path), QSettings::IniFormat);
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+        EXPECT_EQ(settings.value("port").toString(), "/dev/ttyACM0");
+        EXPECT_EQ(settings.value("other/key").toString(), "kept");
+        EXPECT_EQ(settings.value("site/name").toString(), QString::fromUtf8(text));
+        EXPECT_EQ(settings.value("site/room").toString(), QString::fromUtf8(text));
+        EXPECT_EQ(settings.value("alarm/command").toString(), QString::fromUtf8(text));
+        EXPECT_EQ(settings.value("limits/lower").toString(), "-25");
+        EXPECT_EQ(settings.value("limits/upper").toString(), "-18.5");
+        EXPECT_EQ(settings.value("limits/delay_minutes").toInt(), 30);
+        EXPECT_EQ(settings.value("limits/hysteresis").toDouble(), 1.0);
+        EXPECT_EQ(settings.value("archive/download_every_hours").toInt(), 6);
+        EXPECT_EQ(settings.value("alarm/silent_minutes").toInt(), 7);
+    }
+    // The port picker saving after us keeps our keys.
+    {
+        QSettings settings(q(path), QSettings::IniFormat);
+        settings.setValue("port", "/dev/ttyUSB9");
+        settings.sync();
+    }
+    EXPECT_EQ(loadSettings(path).settings.limits.upperTenths, -185);
+    EXPECT_EQ(iniValue(path, "General", "port"), "/dev/ttyUSB9");
+}
+
+}  // namespace
+}  // namespace kalorvis
