@@ -40,7 +40,7 @@ void greet(SerialLine& line, FetchTime& time) {
     DeviceState state;
     discardLeftovers(line);
     writeCommand(line, state, cmdHello);
-    const std::int64_t deadline = time.nowMs() + kFirstAckWaitMs;
+    const std::int64_t deadline = time.nowMs() + kFetchAckWaitMs;
     while (line.inputCount() < 2 && time.nowMs() < deadline) {
         checkLine(line);
         time.sleepMs(kFetchPollMs);

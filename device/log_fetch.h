@@ -49,8 +49,8 @@ class SystemFetchTime final : public FetchTime {
 };
 
 // Fetches the recorder's log on an open line, blocking, for programs without
-// an event loop. Greets the recorder and, as the live exchange does, expects
-// the whole acknowledgement within kFirstAckWaitMs; then sends the download
+// an event loop. Greets the recorder and expects the live exchange's whole
+// acknowledgement word within kFetchAckWaitMs; then sends the download
 // command and collects the transfer until it is whole, or until the line has
 // been silent for kDownloadSilenceMs. Bytes waiting before the greeting are
 // dropped. Throws LogFetchError; the line stays open either way.

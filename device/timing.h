@@ -22,5 +22,9 @@ inline constexpr int kDownloadWatchMs = 500;
 // How often a blocking fetch (device/log_fetch.h), having no event to wake
 // it, looks at the line.
 inline constexpr int kFetchPollMs = 5;
+// How long a blocking fetch waits for the acknowledgement of its greeting:
+// as long as the live exchange ever waits for a reply, since a process on a
+// busy machine may be scheduled later than the 30 ms a window's timer keeps.
+inline constexpr int kFetchAckWaitMs = kTemperatureWaitMs;
 
 }  // namespace kalorvis

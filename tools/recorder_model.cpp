@@ -58,12 +58,15 @@ void RecorderModel::setLiveLog(const LiveLog& live) {
     using namespace std::chrono;
     behaviour_.live = live;
     if (behaviour_.live.speed < 1) behaviour_.live.speed = 1;
+    clockSteps_ = 0;
+    // Only a logging recorder steps its log start; any other may hold bytes
+    // that are no date at all (the tests' odd transfers).
+    if (!live.on) return;
     const LogStart& start = behaviour_.logStart;
     const year_month_day date{year{live.year}, month{static_cast<unsigned>(start.month)},
                               day{static_cast<unsigned>(start.day)}};
     startDay_ = sys_days{date}.time_since_epoch().count();
     startMinute_ = start.hour * 60 + start.minute;
-    clockSteps_ = 0;
 }
 
 int RecorderModel::runClock(std::chrono::milliseconds elapsed) {

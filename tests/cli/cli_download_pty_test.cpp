@@ -6,6 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include "tools/emulator_cli.h"
 
 #include "tests/cli/cli_fixture.h"
 #include "tools/recorder_emulator.h"
@@ -74,6 +77,39 @@ TEST(CliDownload, PortComesFromTheEnvironmentOrTheRememberedOne) {
     EXPECT_NE(run.err.find(home.path("no-such-port")), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(emulator.counters().downloads, 1);
+}
+
+// A recorder that keeps logging (a sample every 100 ms of real time, its
+// 399-sample memory lasting 39.9 s) downloaded three times: the archive holds
+// one unbroken run from the log start, each sample the recorder's daily curve
+// at its slot, however the downloads overlapped.
+TEST(CliDownload, RepeatedDownloadsOfALiveRecorderLeaveNoHole) {
+    CliHome home;
+    const std::time_t now = std::time(nullptr);
+    emu::EmulatorOptions options = recorder();
+    options.logStart = emu::defaultLogStart(now);
+    options.samples.clear();
+    options.live = {true, 6000, emu::WhenFull::Wrap, emu::logStartYear(options.logStart, now)};
+    emu::RecorderEmulator emulator(options);
+    emulator.start();
+    const std::string archive = home.path("archive.sqlite3");
+    for (int download = 0; download < 3; ++download) {
+        ASSERT_TRUE(
+            emulator.waitFor([&](const auto& c) { return c.samplesLogged >= 3 * (download + 1); },
+                             std::chrono::milliseconds(20000)));
+        const CliRun run = runCli({"--archive", archive, "download", emulator.slavePath()});
+        ASSERT_EQ(run.code, 0) << run.err;
+    }
+    const Archive kept(archive, Archive::Mode::ReadOnly);
+    const std::vector<ArchivedSample> samples = kept.samples();
+    ASSERT_GE(samples.size(), 9u);
+    EXPECT_TRUE(kept.conflicts().empty());
+    const int firstMinute = options.logStart.hour * 60 + options.logStart.minute;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        EXPECT_EQ(samples[k].minute, samples.front().minute + 10 * static_cast<WallMinute>(k));
+        EXPECT_EQ(samples[k].tenths, emu::dailyCurveTenths(firstMinute, static_cast<long>(k)));
+    }
+    EXPECT_EQ(runCli({"--archive", archive, "gaps"}).out, "from,to,minutes\r\n");
 }
 
 struct FailedDownload {

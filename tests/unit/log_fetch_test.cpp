@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HalfAnAcknowledgement", [](Rig& r) { r.recorder.setFault(emu::Fault::Short); },
                     Kind::NoRecorder, kNoRecorder},
         FailureCase{"AcknowledgementTooLate",
-                    [](Rig& r) { r.recorder.ackDelayMs = kFirstAckWaitMs + 10; }, Kind::NoRecorder,
+                    [](Rig& r) { r.recorder.ackDelayMs = kFetchAckWaitMs + 10; }, Kind::NoRecorder,
                     kNoRecorder},
         FailureCase{"NoTransferAtAll", [](Rig& r) { r.recorder.answersDownload = false; },
                     Kind::Stalled, "Rejestrator na porcie /dev/ttyUSB0 nie przysłał dziennika."},
@@ -143,6 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& param) {
         return std::string(param.param.name);
     });
+
+// A slow acknowledgement within the wait still counts.
+TEST(LogFetch, AcknowledgementLateButWithinTheWaitCounts) {
+    Rig rig;
+    rig.recorder.ackDelayMs = kFetchAckWaitMs - 10;
+    EXPECT_EQ(rig.fetch().rawBytes, kLog);
+}
 
 // The stall ends the fetch once kDownloadSilenceMs have passed since the
 // last byte, not sooner and not much later.
