@@ -99,6 +99,8 @@ void LogViewActions::showChart() {
     chartWindow_->showLog(makeLogChart(std::move(samples), locale_.decimalSeparator));
     fitWithinScreen(*chartWindow_);
     chartWindow_->show();
+    // Once shown, the window manager's frame is known: fit with it too.
+    fitWithinScreen(*chartWindow_);
     chartWindow_->raise();
     chartWindow_->activateWindow();
 }

@@ -151,6 +151,8 @@ std::optional<std::string> QtPortPicker::pick(const SerialPortList& ports,
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.adjustSize();
     fitWithinScreen(dialog);
+    // Again once shown, with the window manager's frame known.
+    QTimer::singleShot(0, &dialog, [&dialog] { fitWithinScreen(dialog); });
     if (shownHook_) {
         QPointer<PortPickerDialog> guard(&dialog);
         QTimer::singleShot(0, &dialog, [this, guard] {

@@ -14,6 +14,7 @@
 #include "app/log_view_actions.h"
 #include "app/report_pane.h"
 #include "app/timing.h"
+#include "report/report_file.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/cold_room_log.h"
@@ -241,11 +242,7 @@ TEST_F(MainWindowChartTest, AnOpenChartFollowsThePane) {
     EXPECT_TRUE(window->showsLog());
 
     // An opened file: the worked example again.
-    {
-        QFile file(path("opened.txt"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(kExampleReport));
-    }
+    saveReportFile(path("opened.txt").toStdString(), kExampleReport);  // as Windows-1250
     dialogs_.openAnswer = path("opened.txt").toStdString();
     form1().BitBtn5Click();
     EXPECT_TRUE(pumpUntil([&] { return window->chart().log().samples.size() == 4u; }));
