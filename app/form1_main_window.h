@@ -132,14 +132,12 @@ class TForm1 final : public QWidget, public DeviceView {
     // Keeps every whole log transfer (the archive), before its report is
     // shown; returns the error when it could not be kept. quiet: from a
     // quiet download. Unset: nothing is kept.
-    using DownloadKeeper = std::function<std::string(
-        const LogTransfer&, std::span<const std::uint8_t>, bool quiet)>;
+    using DownloadKeeper =
+        std::function<std::string(const LogTransfer&, std::span<const std::uint8_t>, bool quiet)>;
     void setDownloadKeeper(DownloadKeeper keeper) { keepDownload_ = std::move(keeper); }
     // Told when a quiet download ended without its log.
     using QuietFailureHandler = std::function<void(QuietDownloadFailure, const std::string&)>;
-    void setQuietFailureHandler(QuietFailureHandler handler) {
-        quietFailed_ = std::move(handler);
-    }
+    void setQuietFailureHandler(QuietFailureHandler handler) { quietFailed_ = std::move(handler); }
     // Memo1: replaces all lines of the report pane.
     void replaceReportLines(const std::vector<std::string>& lines);
 

@@ -5,5 +5,7 @@ namespace kalorvis {
 // Intervals of the windows' own timers, in milliseconds.
 inline constexpr int kClockTickMs = 900;          // Timer1: the clock display
 inline constexpr int kBusyAnimationStepMs = 100;  // Form2's moving dots
+// After the main window is shown: the archive opens, automatic downloads start.
+inline constexpr int kAutoDownloadStartDelayMs = 3000;
 
 }  // namespace kalorvis
