@@ -23,9 +23,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string fileHash(const std::string& path) {
-    return sha256Hex(bytesOf(path));
-}
+std::string fileHash(const std::string& path) { return sha256Hex(bytesOf(path)); }
 
 // The error a call throws ("" when none), checked to name the file.
 std::string errorOf(const std::function<void()>& call, const std::string& path) {
@@ -45,8 +43,7 @@ bool contains(const std::string& text, const std::string& part) {
 
 void addSomeDownloads(Archive& archive, int count) {
     for (int i = 0; i < count; ++i) {
-        const auto transfer =
-            transferFrom(3, 1 + i % 28, 9, 0, std::vector<std::int16_t>(399, 200));
+        const auto transfer = transferFrom(3, 1 + i % 28, 9, 0, std::vector<std::int16_t>(399, 200));
         archive.addDownload(transfer, rawBytesOf(transfer), downloadedOn(2026, 3, 30));
     }
 }
@@ -82,31 +79,30 @@ TEST_P(RefusedFile, IsNamedAndLeftUnchangedInBothModes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedFile,
-    ::testing::Values(RefusedCase{"ForeignSqliteDatabase", makeForeignDatabase, "innego programu"},
-                      RefusedCase{"TextFile",
-                                  [](const std::string& path) {
-                                      writeBytes(path, std::string(5000, 'x') + "\n21,5 °C\n");
-                                  },
-                                  "nie jest archiwum"},
-                      RefusedCase{"EmptyFile",
-                                  [](const std::string& path) { writeBytes(path, ""); },
-                                  "nie jest archiwum"},
-                      RefusedCase{"TruncatedArchive",
-                                  [](const std::string& path) {
-                                      {
-                                          Archive archive(path);
-                                          addSomeDownloads(archive, 20);
-                                      }
-                                      std::filesystem::resize_file(
-                                          path, std::filesystem::file_size(path) / 2);
-                                  },
-                                  "uszkodzone"},
-                      RefusedCase{"ArchiveCutInsideItsHeader",
-                                  [](const std::string& path) {
-                                      { Archive archive(path); }
-                                      std::filesystem::resize_file(path, 60);
-                                  },
-                                  "nie jest archiwum"}),
+    ::testing::Values(
+        RefusedCase{"ForeignSqliteDatabase", makeForeignDatabase, "innego programu"},
+        RefusedCase{"TextFile",
+                    [](const std::string& path) {
+                        writeBytes(path, std::string(5000, 'x') + "\n21,5 °C\n");
+                    },
+                    "nie jest archiwum"},
+        RefusedCase{"EmptyFile", [](const std::string& path) { writeBytes(path, ""); },
+                    "nie jest archiwum"},
+        RefusedCase{"TruncatedArchive",
+                    [](const std::string& path) {
+                        {
+                            Archive archive(path);
+                            addSomeDownloads(archive, 20);
+                        }
+                        std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+                    },
+                    "uszkodzone"},
+        RefusedCase{"ArchiveCutInsideItsHeader",
+                    [](const std::string& path) {
+                        { Archive archive(path); }
+                        std::filesystem::resize_file(path, 60);
+                    },
+                    "nie jest archiwum"}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
 
 TEST(DamagedArchive, IsNeverWrittenAndCheckReportsIt) {
@@ -177,8 +173,8 @@ TEST(ReadOnlyArchive, InAReadOnlyFolderStillReads) {
     {
         Archive archive(path);
         EXPECT_EQ(archive.samples().size(), 399u);
-        EXPECT_TRUE(
-            contains(errorOf([&] { addSomeDownloads(archive, 1); }, path), "tylko do odczytu"));
+        EXPECT_TRUE(contains(errorOf([&] { addSomeDownloads(archive, 1); }, path),
+                             "tylko do odczytu"));
     }
     ::chmod(inner.c_str(), 0755);
 }
@@ -201,8 +197,8 @@ TEST(FullDisk, RollsBackTheWholeDownloadWithAClearError) {
     std::size_t kept = 0;
     for (int i = 0; i < 200 && error.empty(); ++i) {
         kept = archive.downloads().size();
-        const auto transfer =
-            transferFrom(4, 1 + i % 28, i % 24, 0, std::vector<std::int16_t>(399, std::int16_t(i)));
+        const auto transfer = transferFrom(4, 1 + i % 28, i % 24, 0,
+                                           std::vector<std::int16_t>(399, std::int16_t(i)));
         error = errorOf(
             [&] {
                 archive.addDownload(transfer, rawBytesOf(transfer),
@@ -251,7 +247,8 @@ TEST(DefaultPath, FollowsXdgDataHome) {
 
 TEST(Sha256, MatchesTheStandardVectors) {
     EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256Hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(sha256Hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
     EXPECT_EQ(sha256Hex(std::string(1000000, 'a')),

@@ -95,7 +95,8 @@ std::vector<MergeCase> mergeCases() {
           {"2026-03-09T11:10", 231}},
          {}},
         {"DownloadAcrossNewYear",
-         {Download{transferFrom(12, 31, 23, 40, {-180, -181, -182}), downloadedOn(2027, 1, 2)}},
+         {Download{transferFrom(12, 31, 23, 40, {-180, -181, -182}),
+                   downloadedOn(2027, 1, 2)}},
          {counts(3, 0, 0)},
          {{"2026-12-31T23:40", -180}, {"2026-12-31T23:50", -181}, {"2027-01-01T00:00", -182}},
          {}},
@@ -168,9 +169,7 @@ TEST_P(ArchiveMerge, GivesTheUnionWithConflictsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArchiveMerge, ::testing::ValuesIn(mergeCases()),
-                         [](const ::testing::TestParamInfo<MergeCase>& p) {
-                             return std::string(p.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<MergeCase>& p) { return std::string(p.param.name); });
 
 TEST(ArchiveRecords, DownloadKeepsItsContextRangeAndCounts) {
     TempFolder folder("archive-records");

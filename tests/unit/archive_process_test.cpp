@@ -43,15 +43,17 @@ void addSource(Archive& archive, int index) {
         archive.addDownload(transfer, rawBytesOf(transfer), downloadedOn(year, 3, 20));
     } else {
         const std::vector<std::int32_t> tenths(values.begin(), values.end());
-        archive.importReportFile(
-            "raport-" + std::to_string(index) + ".txt",
-            reportFileBytes("1 3 " + std::to_string(year), reportRows(9, 0, tenths)), 0);
+        archive.importReportFile("raport-" + std::to_string(index) + ".txt",
+                                 reportFileBytes("1 3 " + std::to_string(year),
+                                                 reportRows(9, 0, tenths)),
+                                 0);
     }
 }
 
 // The source's samples are all there with its values, or none of them.
 void expectWholeOrAbsent(const Archive& archive, int index) {
-    const WallMinute first = *parseIsoMinute(std::to_string(kFirstYear + index) + "-03-01T09:00");
+    const WallMinute first =
+        *parseIsoMinute(std::to_string(kFirstYear + index) + "-03-01T09:00");
     const WallMinute last = first + 10 * WallMinute(kRows - 1);
     const auto samples = archive.samples({first, last});
     if (samples.empty()) return;
@@ -86,8 +88,7 @@ TEST(KilledWriter, LeavesEverySourceWholeOrAbsent) {
     for (int round = 0; round < kRounds; ++round) {
         const pid_t child = inChild([&] {
             Archive archive(path);
-            for (int i = 0; i < kSourcesPerRound; ++i)
-                addSource(archive, round * kSourcesPerRound + i);
+            for (int i = 0; i < kSourcesPerRound; ++i) addSource(archive, round * kSourcesPerRound + i);
         });
         ASSERT_GT(child, 0);
         std::this_thread::sleep_for(

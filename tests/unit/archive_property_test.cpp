@@ -36,12 +36,11 @@ std::vector<Source> randomSources(std::mt19937& random) {
         s.download = kind(random) == 0;
         s.firstSlot = slot(random);
         const int n = length(random);
-        for (int i = 0; i < n; ++i)
-            s.values.push_back(static_cast<std::int16_t>(200 + value(random)));
+        for (int i = 0; i < n; ++i) s.values.push_back(static_cast<std::int16_t>(200 + value(random)));
         if (!s.download) {
             const std::vector<std::int32_t> tenths(s.values.begin(), s.values.end());
-            s.fileBytes = reportFileBytes(
-                "9 3 2026", reportRows(s.firstSlot / 6, s.firstSlot % 6 * 10, tenths));
+            s.fileBytes = reportFileBytes("9 3 2026", reportRows(s.firstSlot / 6,
+                                                                 s.firstSlot % 6 * 10, tenths));
         }
     }
     // The same file twice: the second is skipped.
@@ -66,7 +65,8 @@ struct Model {
 
 void add(Archive& archive, const Source& s) {
     if (s.download) {
-        const auto transfer = transferFrom(3, 9, s.firstSlot / 6, s.firstSlot % 6 * 10, s.values);
+        const auto transfer =
+            transferFrom(3, 9, s.firstSlot / 6, s.firstSlot % 6 * 10, s.values);
         archive.addDownload(transfer, rawBytesOf(transfer), downloadedOn(2026, 3, 12));
     } else {
         archive.importReportFile("raport.txt", s.fileBytes, 0);
