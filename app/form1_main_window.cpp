@@ -1,5 +1,7 @@
 #include "app/form1_main_window.h"
 
+#include <QTimer>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -348,6 +350,26 @@ void TForm1::replaceReportLines(const std::vector<std::string>& lines) {
 
 void TForm1::showLogReport(DeviceState& state) {
     replaceReportLines(RenderLogReport(state, services_.clock.localNow(), services_.locale));
+}
+
+void TForm1::logTransferArrived(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
+                                bool quiet) {
+    if (!keepDownload_) return;
+    const std::string error = keepDownload_(transfer, rawBytes, quiet);
+    // A clicked download the archive could not keep: the user asked for it,
+    // so the box says so, once the report has replaced the pane. A quiet
+    // one's failure is only in the archive's status.
+    if (!error.empty() && !quiet) {
+        QTimer::singleShot(0, this, [this, error] { services_.errorBox.show(error); });
+    }
+}
+
+void TForm1::quietDownloadFailed(QuietDownloadFailure why, const std::string& detail) {
+    if (quietFailed_) quietFailed_(why, detail);
+}
+
+bool TForm1::fetchLogQuietly() {
+    return link_->fetchLogQuietly();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

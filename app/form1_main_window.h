@@ -125,6 +125,20 @@ class TForm1 final : public QWidget, public DeviceView {
     void showBusyWindow() override;
     void hideBusyWindow() override;
     void showLogReport(DeviceState& state) override;
+    void logTransferArrived(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
+                            bool quiet) override;
+    void quietDownloadFailed(QuietDownloadFailure why, const std::string& detail) override;
+    // A quiet download of the log for the archive (RecorderLink::fetchLogQuietly).
+    bool fetchLogQuietly();
+    // Keeps every whole log transfer (the archive), before its report is
+    // shown; returns the error when it could not be kept. quiet: from a
+    // quiet download. Unset: nothing is kept.
+    using DownloadKeeper =
+        std::function<std::string(const LogTransfer&, std::span<const std::uint8_t>, bool quiet)>;
+    void setDownloadKeeper(DownloadKeeper keeper) { keepDownload_ = std::move(keeper); }
+    // Told when a quiet download ended without its log.
+    using QuietFailureHandler = std::function<void(QuietDownloadFailure, const std::string&)>;
+    void setQuietFailureHandler(QuietFailureHandler handler) { quietFailed_ = std::move(handler); }
     // Memo1: replaces all lines of the report pane.
     void replaceReportLines(const std::vector<std::string>& lines);
 
@@ -155,6 +169,8 @@ class TForm1 final : public QWidget, public DeviceView {
     void guarded(const std::function<void()>& handler);
 
     Form1Services services_;
+    DownloadKeeper keepDownload_;
+    QuietFailureHandler quietFailed_;
     DeviceState state_;
 
     // Declared in the order they must be built; destroyed in reverse, so the

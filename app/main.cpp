@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     {
         kalorvis::Program::Options options;
         options.portName = request.port.name;
+        options.useArchive = true;
         options.portMemory = &portMemory;
         kalorvis::Program program(std::move(options));
         // SIGTERM/SIGINT close the main window as its close box would, and

@@ -6,7 +6,11 @@
 #include "app/form5_about.h"
 #include "app/form6_no_device.h"
 #include "app/form7_help.h"
+#include "app/timing.h"
 #include "platform/com_port.h"
+#include "watch/program_settings.h"
+
+#include <QTimer>
 
 namespace kalorvis {
 
@@ -18,9 +22,13 @@ std::string portNotRememberedText(const std::string& port, const std::string& pl
            "albo podać w wierszu poleceń (kalorvis PORT).";
 }
 
-Program::Program(Options options) : options_(std::move(options)) {}
+Program::Program(Options options)
+    : options_(std::move(options)),
+      archive_(std::make_unique<ArchiveAccess>(
+          options_.archivePath.empty() ? Archive::defaultPath() : options_.archivePath)) {}
 
 Program::~Program() {
+    autoDownload_.reset();
     // The main window first: it closes the line, so no line event can reach
     // a window that is already gone.
     form1_.reset();
@@ -68,10 +76,39 @@ void Program::createWindows() {
     form7_ = std::make_unique<TForm7>();
     form1_->attachSecondaryWindows(
         {form2_.get(), form3_.get(), form4_.get(), form5_.get(), form6_.get(), form7_.get()});
+
+    if (!options_.useArchive) return;
+    autoDownload_ = std::make_unique<AutoDownload>(
+        *archive_, clock, [this] { return form1_->fetchLogQuietly(); },
+        [this] { return form1_->line().portName(); }, DownloadSchedule::kDefaultHours);
+    if (options_.autoDownloadEverySeconds > 0) {
+        autoDownload_->setIntervalSeconds(options_.autoDownloadEverySeconds);
+    }
+    form1_->setDownloadKeeper(
+        [this](const LogTransfer& transfer, std::span<const std::uint8_t> raw, bool quiet) {
+            return autoDownload_->keep(transfer, raw, quiet);
+        });
+    form1_->setQuietFailureHandler([this](QuietDownloadFailure why, const std::string& detail) {
+        autoDownload_->quietFailed(why, detail);
+    });
+}
+
+void Program::startAutoDownload() {
+    if (!autoDownload_) return;
+    if (options_.autoDownloadEverySeconds <= 0) {
+        const std::string path =
+            options_.settingsPath.empty() ? defaultSettingsPath() : options_.settingsPath;
+        autoDownload_->setIntervalHours(loadSettings(path).settings.downloadEveryHours);
+    }
+    autoDownload_->start();
 }
 
 void Program::showMainWindow() {
     form1_->show();
+    if (!autoDownload_) return;
+    // The archive opens once the window is up and the link start-up has had
+    // its first reading, so neither start-up nor the first fetch waits.
+    QTimer::singleShot(kAutoDownloadStartDelayMs, form1_.get(), [this] { startAutoDownload(); });
 }
 
 const SerialPortList& Program::serialPorts() const {

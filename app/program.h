@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "app/application_title.h"
+#include "app/archive_access.h"
+#include "app/auto_download.h"
 #include "app/error_box.h"
 #include "app/form1_main_window.h"
 #include "app/port_memory.h"
@@ -38,6 +41,15 @@ class Program {
         ErrorBox* errorBox = nullptr;
         ReportFileDialogs* dialogs = nullptr;
         const Clock* clock = nullptr;
+        // Every download kept in the archive and automatic downloads (main()
+        // turns them on; tests that want them give their own files).
+        bool useArchive = false;
+        // The archive and the settings file; empty: the user's own.
+        std::string archivePath;
+        std::string settingsPath;
+        // Tests only: automatic downloads every this many seconds instead of
+        // the settings' hours (0: the settings decide); needs useArchive.
+        std::int64_t autoDownloadEverySeconds = 0;
     };
 
     explicit Program(Options options);
@@ -60,6 +72,11 @@ class Program {
     // the machine has serial ports at all. Returns whether it was shown.
     bool offerPortChoice();
 
+    // The archive's automatic downloads and its status; null until the main
+    // window has been shown.
+    AutoDownload* autoDownload() { return autoDownload_.get(); }
+    ArchiveAccess& archiveAccess() { return *archive_; }
+
     ApplicationTitle& title() { return title_; }
     QtErrorBox& qtErrorBox() { return qtErrorBox_; }
     QtPortPicker& qtPortPicker() { return qtPortPicker_; }
@@ -74,6 +91,9 @@ class Program {
 
   private:
     const SerialPortList& serialPorts() const;
+    // Off the start-up path: opens the archive, reads the settings and
+    // starts the automatic downloads.
+    void startAutoDownload();
 
     Options options_;
     SystemClock systemClock_;
@@ -93,6 +113,10 @@ class Program {
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm6> form6_;
     std::unique_ptr<TForm7> form7_;
+
+    // Every download goes into the archive, opened on first use.
+    std::unique_ptr<ArchiveAccess> archive_;
+    std::unique_ptr<AutoDownload> autoDownload_;
 };
 
 }  // namespace kalorvis

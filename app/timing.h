@@ -8,5 +8,7 @@ inline constexpr int kBusyAnimationStepMs = 100;  // Form2's moving dots
 // An open chart follows the report pane this long after the pane's last
 // change (typing, a file taken in by parts), not at every keystroke.
 inline constexpr int kChartFollowMs = 250;
+// After the main window is shown: the archive opens, automatic downloads start.
+inline constexpr int kAutoDownloadStartDelayMs = 3000;
 
 }  // namespace kalorvis

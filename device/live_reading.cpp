@@ -84,13 +84,32 @@ void LiveReading::abandon() {
 }
 
 void LiveReading::toggleCyclic() {
+    if (cyclicPaused_) {
+        cyclicOnResume_ = !cyclicOnResume_;
+        view_.setCyclicLed(cyclicOnResume_);
+        return;
+    }
     timer2_.setEnabled(!timer2_.enabled());
     view_.setCyclicLed(timer2_.enabled());
 }
 
 void LiveReading::stopCyclic() {
+    cyclicOnResume_ = false;
     timer2_.setEnabled(false);
     view_.setCyclicLed(false);
+}
+
+void LiveReading::pauseCyclic() {
+    if (cyclicPaused_) return;
+    cyclicPaused_ = true;
+    cyclicOnResume_ = timer2_.enabled();
+    timer2_.setEnabled(false);
+}
+
+void LiveReading::resumeCyclic() {
+    if (!cyclicPaused_) return;
+    cyclicPaused_ = false;
+    if (cyclicOnResume_) timer2_.setEnabled(true);
 }
 
 }  // namespace kalorvis

@@ -26,6 +26,11 @@ class LiveReading {
     // Cyclic reading on/off, with Led1.
     void toggleCyclic();
     void stopCyclic();
+    // Cyclic reading held off the line for a quiet log download: Timer2
+    // stops, Led1 stays as it is. A toggle while paused changes what resume
+    // gives back (and Led1 at once); stopCyclic cancels the resume.
+    void pauseCyclic();
+    void resumeCyclic();
     // The line failed under the exchange: it ends here, without the
     // no-device notice (the recorder did not fail to answer; the line went).
     // Displays and DevicePresent keep their values; the next request starts
@@ -50,6 +55,8 @@ class LiveReading {
     const LocaleInfo& locale_;
     // Timer4's interval before the 900 ms wait, restored when no temperature comes.
     int ackWaitMs_ = kFirstAckWaitMs;
+    bool cyclicPaused_ = false;
+    bool cyclicOnResume_ = false;
 };
 
 }  // namespace kalorvis

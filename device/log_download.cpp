@@ -13,12 +13,17 @@ LogDownload::LogDownload(DeviceState& state, SerialLine& line, Timer& timer4, De
 
 void LogDownload::sendCommand() {
     assembler_.reset();
+    rawBytes_.clear();
     // Leftovers of earlier traffic would be taken for the transfer's start.
     discardLeftovers(line_);
     try {
         writeCommand(line_, state_, cmdDownloadLog);
-    } catch (const ComError&) {
+    } catch (const ComError& e) {
         // No transfer will come: the download ends before it began.
+        if (quiet_) {
+            failQuietly(QuietDownloadFailure::LineError, e.what());
+            return;
+        }
         view_.hideBusyWindow();
         throw;
     }
@@ -36,13 +41,19 @@ void LogDownload::watch() {
     if (!arbiter_.downloadAwaited()) return;
     collect();
     if (arbiter_.downloadSilent()) {
-        end();
-        view_.showNoDeviceNotice();
+        const bool quiet = quiet_;
+        end(QuietDownloadFailure::Stalled);
+        if (!quiet) view_.showNoDeviceNotice();
     }
 }
 
 void LogDownload::abandon() {
-    if (arbiter_.downloadAwaited()) end();
+    if (arbiter_.downloadAwaited()) end(QuietDownloadFailure::LineError);
+}
+
+void LogDownload::failQuietly(QuietDownloadFailure why, const std::string& detail) {
+    quiet_ = false;
+    view_.quietDownloadFailed(why, detail);
 }
 
 void LogDownload::collect() {
@@ -54,10 +65,15 @@ void LogDownload::collect() {
             const std::size_t count = line_.read(buffer.data(), buffer.size());
             if (count == 0) break;
             arbiter_.noteTransferBytesRead();
-            assembler_.feed(std::span<const std::uint8_t>(buffer.data(), count));
+            const std::size_t taken =
+                assembler_.feed(std::span<const std::uint8_t>(buffer.data(), count));
+            rawBytes_.insert(rawBytes_.end(), buffer.begin(),
+                             buffer.begin() + static_cast<std::ptrdiff_t>(taken));
         }
-    } catch (const ComError&) {
-        end();
+    } catch (const ComError& e) {
+        const bool quiet = quiet_;
+        end(QuietDownloadFailure::LineError, e.what());
+        if (quiet) return;
         throw;
     }
     if (assembler_.complete()) finish();
@@ -67,18 +83,30 @@ void LogDownload::finish() {
     // Bytes after the terminator belong to no transfer.
     discardLeftovers(line_);
     stopWatch();
-    applyLogTransfer(assembler_.transfer(), state_);
+    // Handed up (to be kept) before anything of it is shown.
+    view_.logTransferArrived(assembler_.transfer(), rawBytes_, quiet_);
+    if (!quiet_) {
+        applyLogTransfer(assembler_.transfer(), state_);
+        view_.showLogReport(state_);
+        view_.hideBusyWindow();
+        state_.LogReady = true;
+    }
+    quiet_ = false;
     assembler_.reset();
-    view_.showLogReport(state_);
-    view_.hideBusyWindow();
+    rawBytes_.clear();
+    // The recorder answered: a notice that said it did not is no longer true.
     view_.hideNoDeviceNotice();
-    state_.LogReady = true;
 }
 
-void LogDownload::end() {
+void LogDownload::end(QuietDownloadFailure why, const std::string& detail) {
     stopWatch();
     assembler_.reset();
-    view_.hideBusyWindow();
+    rawBytes_.clear();
+    if (quiet_) {
+        failQuietly(why, detail);
+    } else {
+        view_.hideBusyWindow();
+    }
 }
 
 void LogDownload::stopWatch() {

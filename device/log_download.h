@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "device/device_view.h"
 #include "device/line_arbiter.h"
 #include "device/log_transfer.h"
@@ -21,6 +25,14 @@ namespace kalorvis {
 // - the line fails: its error is thrown once (the caller's error box);
 // - the line stays silent for kDownloadSilenceMs: the no-device notice.
 // In the last two the sample table, LogReady and the pane keep the old log.
+//
+// A quiet download (setQuiet before the command) goes the same way on the
+// line but shows nothing: the whole transfer goes only to the view's
+// logTransferArrived, the state and the pane keep the old log, the busy
+// window is never touched, and every way it ends without the log (refused
+// command, line failure, silence, abandon) is told to quietDownloadFailed
+// instead of the error box or the no-device notice. makeVisible turns it
+// into an ordinary download, which then ends as above.
 class LogDownload {
   public:
     LogDownload(DeviceState& state, SerialLine& line, Timer& timer4, DeviceView& view,
@@ -39,14 +51,21 @@ class LogDownload {
     // transfer ends quietly, the error being reported by whoever met it.
     void abandon();
 
+    // For the next (or the deferred) download: quiet or not.
+    void setQuiet(bool quiet) { quiet_ = quiet; }
+    void makeVisible() { quiet_ = false; }
+    bool quiet() const { return quiet_; }
+    // A quiet download asked for ends before its command went out.
+    void failQuietly(QuietDownloadFailure why, const std::string& detail = {});
+
   private:
     // Reads what has arrived into the transfer; finishes it once whole. A
     // read the line refuses ends the download and rethrows.
     void collect();
     void finish();
     // Ends a download without its log: stops the watch, forgets the partial
-    // transfer and hides the busy window.
-    void end();
+    // transfer and hides the busy window (a quiet one reports why instead).
+    void end(QuietDownloadFailure why, const std::string& detail = {});
     // The line is free again and Timer4 the live exchange's.
     void stopWatch();
 
@@ -56,6 +75,8 @@ class LogDownload {
     DeviceView& view_;
     LineArbiter& arbiter_;
     LogTransferAssembler assembler_;
+    std::vector<std::uint8_t> rawBytes_;  // the transfer's bytes as they came
+    bool quiet_ = false;
     // Timer4's interval for the live exchange, given back when the watch ends.
     int exchangeIntervalMs_ = kFirstAckWaitMs;
 };

@@ -31,6 +31,14 @@ struct RecorderLink::Impl {
     // ever. A request that returns on a working line ends any outage.
     template <typename Body>
     void guard(Origin origin, bool isRequest, Body body) {
+        // However the handler ends, a quiet download that ended in it gives
+        // cyclic reading back.
+        struct Settle {
+            Impl& d;
+            ~Settle() {
+                if (!d.download.quiet()) d.live.resumeCyclic();
+            }
+        } settle{*this};
         try {
             body();
         } catch (const ComError&) {
@@ -52,7 +60,11 @@ struct RecorderLink::Impl {
     void stopUsingTheLine() {
         if (arbiter.downloadDeferred()) {
             arbiter.downloadEnded();
-            view.hideBusyWindow();
+            if (download.quiet()) {
+                download.failQuietly(QuietDownloadFailure::LineError);
+            } else {
+                view.hideBusyWindow();
+            }
         }
         download.abandon();
         live.abandon();
@@ -70,6 +82,8 @@ struct RecorderLink::Impl {
         arbiter.downloadEnded();
         if (state.DevicePresent) {
             download.sendCommand();
+        } else if (download.quiet()) {
+            download.failQuietly(QuietDownloadFailure::NoRecorder);
         } else {
             // The exchange found no recorder and has shown the notice.
             view.hideBusyWindow();
@@ -138,7 +152,11 @@ void RecorderLink::BitBtn2Click() {
         d.view.showBusyWindow();
         d.live.stopCyclic();
         // A download under way delivers (or ends by itself); no second command.
-        if (d.arbiter.download() != LineArbiter::Download::None) return;
+        // A quiet one becomes the user's: its log goes to the pane.
+        if (d.arbiter.download() != LineArbiter::Download::None) {
+            d.download.makeVisible();
+            return;
+        }
         if (d.live.exchangeUnderWay()) {
             d.arbiter.deferDownload();
             return;
@@ -153,7 +171,38 @@ void RecorderLink::ComPort1RxFlag() {
 }
 
 bool RecorderLink::downloadInProgress() const {
-    return impl_->arbiter.download() != LineArbiter::Download::None;
+    return impl_->arbiter.download() != LineArbiter::Download::None && !impl_->download.quiet();
+}
+
+bool RecorderLink::fetchLogQuietly() {
+    Impl& d = *impl_;
+    if (d.arbiter.download() != LineArbiter::Download::None) return d.download.quiet();
+    // Not through guard: nobody clicked, so no error of this request reaches
+    // the error box or counts as the outage's shown one.
+    try {
+        d.reopenIfDown();
+    } catch (const ComError& e) {
+        d.view.quietDownloadFailed(QuietDownloadFailure::LineError, e.what());
+        return true;
+    }
+    if (!d.state.DevicePresent) {
+        d.view.quietDownloadFailed(QuietDownloadFailure::NoRecorder, {});
+        return true;
+    }
+    d.download.setQuiet(true);
+    d.live.pauseCyclic();
+    if (d.live.exchangeUnderWay()) {
+        d.arbiter.deferDownload();
+        return true;
+    }
+    // A quiet command that the line refuses ends here, reported, not thrown.
+    d.download.sendCommand();
+    if (!d.download.quiet()) d.live.resumeCyclic();
+    return true;
+}
+
+bool RecorderLink::quietDownloadInProgress() const {
+    return impl_->download.quiet();
 }
 
 }  // namespace kalorvis

@@ -44,11 +44,26 @@ class RecorderLink {
     void BitBtn2Click();    // download button
     void ComPort1RxFlag();  // received-flag event: collects and decodes the log
 
-    // True from a download request until its transfer is decoded or the
-    // download ends without it: the command may still wait for a live
-    // exchange to end, or the transfer may be on its way. The busy window is
-    // up exactly while this holds (unless the user closed it).
+    // True from a download click until its transfer is decoded or the
+    // download ends without it (a quiet download does not count): the command may still wait for a
+    // live exchange to end, or the transfer may be on its way. The busy window is up exactly while
+    // this holds (unless the user closed it).
     bool downloadInProgress() const;
+
+    // A quiet download for the archive, asked for by a timer of the owner.
+    // It shares the line as a click does (waits for a live exchange to end;
+    // reading requests keep off the line during the transfer) but shows
+    // nothing: the whole transfer goes only to the view's logTransferArrived
+    // (quiet), any failure only to its quietDownloadFailed, never to the error
+    // box or a notice. Cyclic reading is paused (Timer2; Led1 as it was) and
+    // resumed as it was when the download ends. A download click meanwhile
+    // turns it into the user's download. Returns false when nothing was
+    // started because a download of the user's is under way (it brings the
+    // log itself); a refusal to start (no recorder known, the line cannot be
+    // opened) is reported through quietDownloadFailed and returns true.
+    bool fetchLogQuietly();
+    // From fetchLogQuietly until that download has ended.
+    bool quietDownloadInProgress() const;
 
   private:
     struct Impl;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,26 @@ class RecordingView final : public DeviceView {
     int busyShown = 0;
     std::vector<std::string> reportLines;
     int reportReplaced = 0;
+
+    struct Arrival {
+        LogTransfer transfer;
+        std::vector<std::uint8_t> rawBytes;
+        bool quiet = false;
+        int reportsBefore = 0;  // reportReplaced when it arrived
+    };
+    void logTransferArrived(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
+                            bool quiet) override {
+        arrivals.push_back({transfer, {rawBytes.begin(), rawBytes.end()}, quiet, reportReplaced});
+    }
+    struct QuietFailure {
+        QuietDownloadFailure why;
+        std::string detail;
+    };
+    void quietDownloadFailed(QuietDownloadFailure why, const std::string& detail) override {
+        quietFailures.push_back({why, detail});
+    }
+    std::vector<Arrival> arrivals;
+    std::vector<QuietFailure> quietFailures;
 
   private:
     const Clock* clock_;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "archive/archive_types.h"
+#include "archive/download_schedule.h"
+#include "device/device_view.h"
+#include "device/log_transfer.h"
+#include "platform/clock.h"
+
+namespace kalorvis {
+
+class ArchiveAccess;
+
+// Fetches the recorder's log into the archive by itself, every N hours and
+// once at start-up when the archive's newest sample is older than that
+// (DownloadSchedule), and keeps every download, clicked or quiet, in the
+// archive. One single-shot timer armed to the next due time; no polling.
+// Runs on the user-interface thread.
+class AutoDownload final : public QObject {
+    Q_OBJECT
+  public:
+    // fetch asks the link for a quiet download and returns false when a
+    // download of the user's is under way (see RecorderLink::fetchLogQuietly).
+    AutoDownload(ArchiveAccess& archive, const Clock& clock, std::function<bool()> fetch,
+                 std::function<std::string()> portName, int intervalHours,
+                 QObject* parent = nullptr);
+
+    // After the main window is shown: opens the archive, reads its newest
+    // sample and arms the timer.
+    void start();
+    void setIntervalHours(int hours);
+    // Tests and end-to-end runs: an interval in seconds.
+    void setIntervalSeconds(std::int64_t seconds);
+
+    // Every whole transfer, before its report is shown: into the archive.
+    // Returns the archive's error (Polish, naming the file) when it could
+    // not be kept; empty on success.
+    std::string keep(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
+                     bool quiet);
+    // A quiet download ended without its log.
+    void quietFailed(QuietDownloadFailure why, const std::string& detail);
+
+    // Polish, several lines: the interval, the last success with its time and
+    // counts, the last failure and why, the next due time, the memory warning.
+    QString statusText() const;
+    // The next due time on the local wall clock (seconds), for tests.
+    std::optional<std::int64_t> nextDue() const { return schedule_.nextDue(); }
+    bool fetching() const { return fetching_; }
+
+  signals:
+    void statusChanged();
+
+  private:
+    void due();
+    void arm();
+    void noteFailure(const QString& why);
+    std::int64_t wallNow() const;
+
+    ArchiveAccess& archive_;
+    const Clock& clock_;
+    std::function<bool()> fetch_;
+    std::function<std::string()> portName_;
+    DownloadSchedule schedule_;
+    QTimer timer_;
+    bool started_ = false;
+    bool fetching_ = false;  // a quiet download asked for, its end not yet told
+
+    struct Success {
+        std::int64_t at = 0;  // wall seconds
+        int samples = 0;
+        MergeCounts counts;
+        bool automatic = false;
+    };
+    std::optional<Success> lastSuccess_;
+    std::optional<std::int64_t> lastFailureAt_;
+    QString lastFailure_;
+    std::optional<std::int64_t> newestSample_;  // wall seconds
+};
+
+}  // namespace kalorvis

@@ -1,0 +1,54 @@
+#include "archive/download_schedule.h"
+
+#include <algorithm>
+
+namespace kalorvis {
+
+namespace {
+std::int64_t clampedHoursSeconds(int hours) {
+    return static_cast<std::int64_t>(std::clamp(hours, 0, DownloadSchedule::kMaxHours)) * 3600;
+}
+}  // namespace
+
+DownloadSchedule::DownloadSchedule(int hours) : intervalSeconds_(clampedHoursSeconds(hours)) {}
+
+void DownloadSchedule::setIntervalHours(int hours) {
+    intervalSeconds_ = clampedHoursSeconds(hours);
+}
+
+void DownloadSchedule::setIntervalSeconds(std::int64_t seconds) {
+    intervalSeconds_ = std::max<std::int64_t>(seconds, 0);
+}
+
+void DownloadSchedule::start(std::int64_t now, std::optional<std::int64_t> newestSample) {
+    started_ = true;
+    startedAt_ = now;
+    anchor_ = newestSample;
+    retryAt_.reset();
+}
+
+void DownloadSchedule::succeeded(std::int64_t now) {
+    anchor_ = now;
+    retryAt_.reset();
+}
+
+void DownloadSchedule::failed(std::int64_t now) {
+    retryAt_ = now + std::min(kRetryAfterFailureSeconds,
+                              off() ? kRetryAfterFailureSeconds : intervalSeconds_);
+}
+
+std::optional<std::int64_t> DownloadSchedule::nextDue() const {
+    if (!started_ || off()) return std::nullopt;
+    if (retryAt_) return *retryAt_;
+    if (!anchor_) return startedAt_;
+    return *anchor_ + intervalSeconds_;
+}
+
+std::optional<int> hoursUntilMemoryFull(std::int64_t now, std::int64_t newestSample) {
+    const std::int64_t age = now - newestSample;
+    if (age <= kMemoryWarningAfterSeconds) return std::nullopt;
+    const std::int64_t left = std::max<std::int64_t>(kRecorderMemorySeconds - age, 0);
+    return static_cast<int>(left / 3600);
+}
+
+}  // namespace kalorvis

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kalorvis {
+
+// When the program fetches the recorder's log into the archive by itself.
+// Plain logic on times it is given: seconds on one clock (the caller's
+// local wall clock, the one archived samples are dated by).
+//
+// - Every interval after the last success (0: never).
+// - At start: due at once when the archive holds nothing or its newest sample
+//   is older than the interval; otherwise an interval after that sample.
+// - After a failure: again kRetryAfterFailureSeconds later (or an interval
+//   later when that is shorter): a recorder away for a moment costs ten
+//   minutes, one away for good a try every ten minutes on an idle line.
+class DownloadSchedule {
+  public:
+    static constexpr int kDefaultHours = 12;
+    static constexpr int kMaxHours = 48;
+    static constexpr std::int64_t kRetryAfterFailureSeconds = 10 * 60;
+
+    // hours: 0 (off) or 1..kMaxHours; anything else is clamped.
+    explicit DownloadSchedule(int hours = kDefaultHours);
+
+    void setIntervalHours(int hours);
+    // Tests and the end-to-end runs: any interval in seconds (0: off).
+    void setIntervalSeconds(std::int64_t seconds);
+    std::int64_t intervalSeconds() const { return intervalSeconds_; }
+    bool off() const { return intervalSeconds_ == 0; }
+
+    // The program started at now; newestSample is the archive's newest
+    // sample (absent for an empty archive).
+    void start(std::int64_t now, std::optional<std::int64_t> newestSample);
+    void succeeded(std::int64_t now);
+    void failed(std::int64_t now);
+
+    // When the next fetch is due (maybe already past); absent when off or
+    // before start.
+    std::optional<std::int64_t> nextDue() const;
+
+  private:
+    std::int64_t intervalSeconds_;
+    bool started_ = false;
+    std::int64_t startedAt_ = 0;
+    // What the interval counts from: the last success, or the newest sample.
+    std::optional<std::int64_t> anchor_;
+    std::optional<std::int64_t> retryAt_;
+};
+
+// The recorder holds 399 samples ten minutes apart: 66.5 hours.
+inline constexpr std::int64_t kRecorderMemorySeconds = 399 * 10 * 60;
+// From this age of the newest archived sample on, the time left is shown.
+inline constexpr std::int64_t kMemoryWarningAfterSeconds = 48 * 3600;
+
+// Whole hours left before the recorder's memory is full (its oldest samples
+// not yet archived then start to go), 0 when already full; absent while the
+// newest archived sample is not older than kMemoryWarningAfterSeconds.
+std::optional<int> hoursUntilMemoryFull(std::int64_t now, std::int64_t newestSample);
+
+}  // namespace kalorvis
