@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "app/archive_access.h"
+#include "app/archive_window.h"
 #include "app/chart_window.h"
 #include "app/error_box.h"
 #include "app/report_pane.h"
@@ -56,6 +58,10 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     csvAction_ =
         makeAction(QStringLiteral("Eksportuj do CSV..."), QKeySequence(Qt::CTRL | Qt::Key_E), this);
     csvAction_->setObjectName(QStringLiteral("csvAction"));
+    archiveAction_ = makeAction(QStringLiteral("Archiwum pomiarów..."),
+                                QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    archiveAction_->setObjectName(QStringLiteral("archiveAction"));
+    connect(archiveAction_, &QAction::triggered, this, [this] { showArchive(); });
     connect(chartAction_, &QAction::triggered, this, [this] { showChart(); });
     connect(csvAction_, &QAction::triggered, this, [this] { exportCsv(); });
 
@@ -68,7 +74,10 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     };
 }
 
-LogViewActions::~LogViewActions() = default;
+LogViewActions::~LogViewActions() {
+    // The window uses the archive this object may own: it goes first.
+    delete archiveWindow_.data();
+}
 
 ChartWindow* LogViewActions::chartWindow() const {
     return chartWindow_;
@@ -88,6 +97,25 @@ void LogViewActions::showChart() {
     chartWindow_->show();
     chartWindow_->raise();
     chartWindow_->activateWindow();
+}
+
+ArchiveWindow* LogViewActions::archiveWindow() const {
+    return archiveWindow_;
+}
+
+void LogViewActions::showArchive() {
+    if (!archiveWindow_) {
+        if (!access_) {
+            ownAccess_ = std::make_unique<ArchiveAccess>();
+            access_ = ownAccess_.get();
+        }
+        archiveWindow_ = new ArchiveWindow(*access_, errorBox_, locale_, window_);
+        if (archiveReady_) archiveReady_(*archiveWindow_);
+        archiveWindow_->reload();
+    }
+    archiveWindow_->show();
+    archiveWindow_->raise();
+    archiveWindow_->activateWindow();
 }
 
 void LogViewActions::exportCsv() {

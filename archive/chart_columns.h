@@ -108,7 +108,20 @@ std::optional<std::size_t> nearestSampleIndex(std::size_t count, MinuteAt minute
     if (lo == 0) return 0;
     const double after = static_cast<double>(minuteAt(lo)) - minute;
     const double before = minute - static_cast<double>(minuteAt(lo - 1));
-    return before <= after ? lo - 1 : lo;
+    if (after < before) return lo;
+    // The first of the samples that share the earlier time.
+    const double earlier = static_cast<double>(minuteAt(lo - 1));
+    std::size_t first = 0;
+    hi = lo - 1;
+    while (first < hi) {
+        const std::size_t mid = first + (hi - first) / 2;
+        if (static_cast<double>(minuteAt(mid)) < earlier) {
+            first = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return first;
 }
 
 // The same for archived samples, by their minute and tenths.

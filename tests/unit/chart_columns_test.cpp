@@ -113,6 +113,11 @@ TEST(NearestSampleIndex, FindsTheNearestTheEarlierOfEquals) {
         EXPECT_EQ(nearestSampleIndex(samples, c.minute), c.expected) << c.minute;
     }
     EXPECT_EQ(nearestSampleIndex(std::span<const ArchivedSample>(), 5.0), std::nullopt);
+    // Two samples of one minute: the first of them.
+    const auto twice = samplesAt({0, 10, 10, 20}, {0, 1, 2, 3});
+    EXPECT_EQ(nearestSampleIndex(twice, 12.0), 1u);
+    EXPECT_EQ(nearestSampleIndex(twice, 10.0), 1u);
+    EXPECT_EQ(nearestSampleIndex(twice, 16.0), 3u);
 }
 
 TEST(GapBetween, BreaksOnlyWhereAGapLiesBetween) {
