@@ -54,13 +54,15 @@ class ArchiveWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        // 40 days from 1 September 2024, then after a gap a day in November.
+        // 40 days from 1 August 2024, then after a gap a day in October (the
+        // files say they were downloaded on 7 October 2024).
         Archive archive(path_.toStdString());
         archive.importReportFile(
-            "wrzesien.txt", reportFileBytes("1 wrzesień 2024", reportRows(0, 0, coldRoomDays(40))),
+            "sierpien.txt", reportFileBytes("1 sierpień 2024", reportRows(0, 0, coldRoomDays(40))),
             1'730'000'000);
         archive.importReportFile(
-            "listopad.txt", reportFileBytes("5 listopad 2024", reportRows(0, 0, coldRoomDays(1))),
+            "pazdziernik.txt",
+            reportFileBytes("5 październik 2024", reportRows(0, 0, coldRoomDays(1))),
             1'731'000'000);
     }
 
@@ -86,7 +88,7 @@ class ArchiveWindowTest : public ::testing::Test {
 TEST_F(ArchiveWindowTest, PresetsEndAtTheNewestSample) {
     ArchiveWindow& window = open();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Archiwum pomiarów"));
-    const WallMinute newest = minute(2024, 11, 5, 23, 50);
+    const WallMinute newest = minute(2024, 10, 5, 23, 50);
     // Opened on the last month.
     EXPECT_EQ(window.shownPeriod().to, newest);
     EXPECT_EQ(window.shownPeriod().from, newest - 30 * kDay);
@@ -98,7 +100,7 @@ TEST_F(ArchiveWindowTest, PresetsEndAtTheNewestSample) {
         {ArchiveWindow::Preset::Week, newest - 7 * kDay},
         {ArchiveWindow::Preset::Month, newest - 30 * kDay},
         {ArchiveWindow::Preset::Year, newest - 365 * kDay},
-        {ArchiveWindow::Preset::All, minute(2024, 9, 1)},
+        {ArchiveWindow::Preset::All, minute(2024, 8, 1)},
     };
     for (const auto& c : cases) {
         window.showPreset(c.preset);
@@ -171,11 +173,11 @@ TEST_F(ArchiveWindowTest, ZoomAndPanByWheelDragAndKeys) {
 TEST_F(ArchiveWindowTest, PointerNamesTheSampleUnderIt) {
     ArchiveWindow& window = open();
     ArchiveChartView& chart = window.chart();
-    chart.showSpan(minute(2024, 9, 21, 13, 0), minute(2024, 9, 21, 16, 0));
+    chart.showSpan(minute(2024, 8, 21, 13, 0), minute(2024, 8, 21, 16, 0));
     const QRectF plot = chart.plotArea();
     const double x = plot.left() + plot.width() * (90.0 / 180.0);  // 14.30
     EXPECT_EQ(chart.pointedText(QPointF(x, plot.center().y())),
-              QStringLiteral("21 września 2024, 14:30: 4,2 °C"));
+              QStringLiteral("21 sierpnia 2024, 14:30: 4,4 °C"));
     EXPECT_EQ(chart.pointedText(QPointF(plot.left() - 30, plot.center().y())), QString());
 }
 
@@ -185,9 +187,10 @@ TEST_F(ArchiveWindowTest, ImportsSeveralFilesAndReportsTheBadOne) {
     const QString bad = dir_.filePath(QStringLiteral("b.txt"));
     const QString good2 = dir_.filePath(QStringLiteral("c.txt"));
     const QString missing = dir_.filePath(QStringLiteral("nie-ma.txt"));
-    ASSERT_TRUE(writeFile(good1, reportFileBytes("6 listopad 2024", reportRows(0, 0, {40, 41}))));
+    ASSERT_TRUE(
+        writeFile(good1, reportFileBytes("6 październik 2024", reportRows(0, 0, {40, 41}))));
     ASSERT_TRUE(writeFile(bad, "to nie jest raport\r\n"));
-    ASSERT_TRUE(writeFile(good2, reportFileBytes("7 listopad 2024", reportRows(0, 0, {42}))));
+    ASSERT_TRUE(writeFile(good2, reportFileBytes("7 październik 2024", reportRows(0, 0, {42}))));
     window.importFiles({good1, bad, missing, good2});
     ASSERT_TRUE(pumpUntil([&] { return !window.importRunning(); }, 20000));
     pumpFor(20);
@@ -198,9 +201,9 @@ TEST_F(ArchiveWindowTest, ImportsSeveralFilesAndReportsTheBadOne) {
     EXPECT_TRUE(results.item(1)->text().startsWith(QStringLiteral("Błąd: b.txt: ")));
     EXPECT_TRUE(results.item(2)->text().startsWith(QStringLiteral("Błąd: nie-ma.txt: ")));
     EXPECT_EQ(results.item(3)->text(), QStringLiteral("c.txt: nowe 1, te same 0, sprzeczne 0"));
-    // The window shows the new samples: the newest is now 7 November, 0.00.
+    // The window shows the new samples: the newest is now 7 October, 0.00.
     window.showPreset(ArchiveWindow::Preset::Day);
-    EXPECT_EQ(window.shownPeriod().to, minute(2024, 11, 7));
+    EXPECT_EQ(window.shownPeriod().to, minute(2024, 10, 7));
     EXPECT_TRUE(errors_.texts.empty());
 }
 
@@ -213,7 +216,7 @@ TEST_F(ArchiveWindowTest, AcknowledgementsAreAddedNeverEditedTheLatestShown) {
     window.showPreset(ArchiveWindow::Preset::All);
     ASSERT_EQ(window.shownExcursions().size(), 1u);
     const Excursion excursion = window.shownExcursions()[0];
-    EXPECT_EQ(excursion.start, minute(2024, 9, 21, 14, 0));
+    EXPECT_EQ(excursion.start, minute(2024, 8, 21, 14, 0));
     EXPECT_EQ(excursion.extremeTenths, 95);
     QTreeWidget& list = window.excursionList();
     ASSERT_EQ(list.topLevelItemCount(), 1);
@@ -253,7 +256,7 @@ TEST_F(ArchiveWindowTest, AcknowledgementsAreAddedNeverEditedTheLatestShown) {
 
 TEST_F(ArchiveWindowTest, ExportsThePeriodShown) {
     ArchiveWindow& window = open();
-    window.chart().showSpan(minute(2024, 9, 2, 0, 0), minute(2024, 9, 2, 0, 30));
+    window.chart().showSpan(minute(2024, 9, 2, 0, 0), minute(2024, 9, 2, 1, 0));
     const QString csv = dir_.filePath(QStringLiteral("okres.csv"));
     QString proposed;
     window.setCsvPathAsker([&](const QString& name) {
@@ -266,7 +269,7 @@ TEST_F(ArchiveWindowTest, ExportsThePeriodShown) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines =
         QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 1 + 4);  // header, 0.00 to 0.30
+    ASSERT_EQ(lines.size(), 1 + 7);  // header, 0.00 to 1.00
     EXPECT_EQ(lines[0], QStringLiteral("time,temperature_c"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2024-09-02")));
 }
@@ -301,10 +304,10 @@ TEST_F(ArchiveWindowTest, Screenshot) {
     limits.upperTenths = 80;
     window.setLimits(limits);
     window.setAutoDownloadStatus(
-        QStringLiteral("Pobieranie samoczynne co 12 h; ostatnie: 5.11.2024 23:55, udane."));
+        QStringLiteral("Pobieranie samoczynne co 12 h; ostatnie: 5.10.2024 23:55, udane."));
     window.resize(1100, 600);
-    // A month of September with its excursion.
-    window.chart().showSpan(minute(2024, 9, 5), minute(2024, 10, 5));
+    // A month of August with its excursion.
+    window.chart().showSpan(minute(2024, 8, 5), minute(2024, 9, 4));
     window.refreshNow();
     pumpFor(200);
     QDir().mkpath(dir);

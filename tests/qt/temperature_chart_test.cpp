@@ -73,7 +73,8 @@ TEST(TemperatureChart, SingleSampleSpikeOfAYearIsDrawn) {
 
 TEST(TemperatureChart, CurveBreaksAtAGapAndTheGapIsShaded) {
     ChartContent content;
-    for (WallMinute m = 0; m <= 600; m += 10) content.samples.push_back({m, 40 + (m / 10) % 3});
+    for (WallMinute m = 0; m <= 600; m += 10)
+        content.samples.push_back({m, static_cast<std::int32_t>(40 + (m / 10) % 3)});
     for (WallMinute m = 1800; m <= 2400; m += 10) content.samples.push_back({m, 41});
     content.gaps = {{600, 1800}};
     const QImage image = draw(content, 0, 2400, ChartMedium::Screen);
