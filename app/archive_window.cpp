@@ -165,8 +165,7 @@ void ArchiveWindow::buildContent() {
     }
     presets->addStretch();
     auto* hint = new QLabel(
-        QStringLiteral("Kółko: powiększ · przeciągnij: zakres · prawy przycisk lub Shift: przesuń"),
-        this);
+        QStringLiteral("Kółko: powiększ · przeciągnij: zakres · prawy przycisk: przesuń"), this);
     hint->setEnabled(false);
     presets->addWidget(hint);
 
@@ -227,6 +226,7 @@ void ArchiveWindow::buildContent() {
     splitter->addWidget(right);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({scaled(680), scaled(420)});
 
     importButton_ = new QPushButton(QStringLiteral("Importuj raporty..."), this);
     importButton_->setObjectName(QStringLiteral("importButton"));

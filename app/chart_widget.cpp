@@ -397,8 +397,16 @@ void ChartWidget::paintChart(QPainter& p) const {
     // the same line where samples are few, their band where they are many.
     QPolygonF curve;
     for (std::size_t i : drawnSamples()) curve.append(positionOf(log_.minutes[i], log_.degrees[i]));
-    p.setPen(QPen(kCurveColour, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (curve.size() != static_cast<qsizetype>(log_.samples.size())) {
+        // A dense band: plain one-pixel strokes cost a fraction of a wide,
+        // smoothed outline of thousands of short zigzags.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(kCurveColour, 0));
+    } else {
+        p.setPen(QPen(kCurveColour, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
     p.drawPolyline(curve);
+    p.setRenderHint(QPainter::Antialiasing);
     p.restore();
 
     // The marks and their names.

@@ -252,7 +252,17 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
     // The curve: through each column's first, lowest, highest and last
     // sample, broken wherever a gap lies between two of them.
     const std::vector<std::size_t> picks = curveSamples(spans);
-    p.setPen(look.curve);
+    // A dense band is thousands of short vertical strokes: drawn as plain
+    // one-pixel lines it costs a fraction of a wide, smoothed outline.
+    const bool dense = picks.size() > static_cast<std::size_t>(columns);
+    QPen curvePen = look.curve;
+    if (dense) {
+        curvePen.setWidthF(medium == ChartMedium::Screen ? 0 : curvePen.widthF() / 2);
+        curvePen.setJoinStyle(Qt::MiterJoin);
+        curvePen.setCapStyle(Qt::FlatCap);
+        p.setRenderHint(QPainter::Antialiasing, medium == ChartMedium::Print);
+    }
+    p.setPen(curvePen);
     QPolygonF run;
     const auto flush = [&] {
         if (run.size() == 1) {
@@ -268,6 +278,7 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
         run.append(QPointF(f.x(static_cast<double>(s.minute)), f.y(degreesOfTenths(s.tenths))));
     }
     flush();
+    p.setRenderHint(QPainter::Antialiasing);
 
     // Conflicts: a mark at the foot of the plot for each minute in view.
     const auto firstConflict =

@@ -38,12 +38,13 @@ const std::string& tenMebibytePaneText() {
                 static const char* const months[] = {
                     "stycznia", "lutego",   "marca",    "kwietnia",     "maja",      "czerwca",
                     "lipca",    "sierpnia", "września", "października", "listopada", "grudnia"};
-                t += "Data rozpoczecia rejestracji: " + std::to_string(day.day) + " " +
-                     months[day.month - 1] + " " + std::to_string(day.year) + "\n";
+                t += "Data rozpoczecia rejestracji: \r\n" + std::to_string(day.day) + " " +
+                     months[day.month - 1] + " " + std::to_string(day.year) + "\r\n";
             }
-            t += "         " + std::to_string(row / 6 % 24) + "." + std::to_string(row % 6 * 10) +
+            t += "         " + std::to_string(row / 6 % 24) + "." +
+                 (row % 6 == 0 ? std::string("00") : std::to_string(row % 6 * 10)) +
                  "                 " + std::to_string(row % 40 - 10) + "," +
-                 std::to_string(row % 10) + " \u00B0C\n";
+                 std::to_string(row % 10) + " \u00B0C\r\n";
         }
         return t;
     }();
