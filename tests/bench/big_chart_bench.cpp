@@ -154,12 +154,12 @@ ChartContent archiveContent(int years) {
 
 struct ShownArchive {
     explicit ShownArchive(int years) {
-        application();
         view.resize(900, 480);
         view.setContent(archiveContent(years));
         view.showSpan(view.content().samples.front().minute, view.content().samples.back().minute);
         view.show();
     }
+    QApplication& app = application();  // before any widget
     ArchiveChartView view;
 };
 
