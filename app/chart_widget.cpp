@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/window_layout.h"
+#include "archive/chart_columns.h"
 
 namespace kalorvis {
 
@@ -110,6 +111,12 @@ void ChartWidget::setLog(LogChart chart, std::string decimalSeparator) {
     separator_ = std::move(decimalSeparator);
     pointed_.reset();
     layout_.reset();
+    picture_ = QPixmap();
+    order_.resize(log_.minutes.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return log_.minutes[a] < log_.minutes[b];
+    });
     update();
 }
 
@@ -225,7 +232,29 @@ std::optional<std::size_t> ChartWidget::sampleAt(const QPointF& position) const 
     const ChartAxis time = timeTicks();
     const double minute =
         time.min + (position.x() - plotArea().left()) / plotArea().width() * (time.max - time.min);
-    return nearestSample(log_, minute);
+    // By binary search in time order; the earliest of equals.
+    const auto found = nearestSampleIndex(
+        order_.size(), [&](std::size_t i) { return log_.minutes[order_[i]]; }, minute);
+    if (!found) return std::nullopt;
+    return order_[*found];
+}
+
+std::vector<std::size_t> ChartWidget::drawnSamples() const {
+    std::vector<std::size_t> drawn;
+    const Layout& l = layout();
+    const int columns = std::max(1, static_cast<int>(std::ceil(l.plot.width())));
+    const std::size_t count = log_.samples.size();
+    if (count <= 4 * static_cast<std::size_t>(columns)) {
+        drawn.resize(count);
+        for (std::size_t i = 0; i < count; ++i) drawn[i] = i;
+        return drawn;
+    }
+    const auto spans = reduceToColumns(
+        count, [&](std::size_t i) { return log_.minutes[order_[i]]; },
+        [&](std::size_t i) { return log_.samples[order_[i]].temperature; }, l.time.min, l.time.max,
+        columns);
+    for (std::size_t i : curveSamples(spans)) drawn.push_back(order_[i]);
+    return drawn;
 }
 
 QString ChartWidget::pointedText(const QPointF& position) const {
@@ -250,7 +279,10 @@ void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void ChartWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) layout_.reset();
+    if (event->type() == QEvent::FontChange) {
+        layout_.reset();
+        picture_ = QPixmap();
+    }
 }
 
 void ChartWidget::leaveEvent(QEvent* event) {
@@ -262,7 +294,33 @@ void ChartWidget::leaveEvent(QEvent* event) {
 }
 
 void ChartWidget::paintEvent(QPaintEvent*) {
+    // The chart is drawn once per size; moving the pointer only puts the
+    // picture back and draws the pointed sample over it.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (picture_.isNull() || picture_.size() != pixels) {
+        picture_ = QPixmap(pixels);
+        picture_.setDevicePixelRatio(ratio);
+        QPainter painter(&picture_);
+        painter.setFont(font());
+        paintChart(painter);
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, picture_);
+    if (log_.samples.empty()) return;
+    p.setRenderHint(QPainter::Antialiasing);
+    if (pointed_ && *pointed_ < log_.samples.size()) {
+        const QRectF area = plotArea();
+        const QPointF at = positionOf(log_.minutes[*pointed_], log_.degrees[*pointed_]);
+        p.setPen(QPen(kAxisColour, 1, Qt::DotLine));
+        p.drawLine(QPointF(at.x(), area.top()), QPointF(at.x(), area.bottom()));
+        p.setPen(QPen(kCurveColour, 2));
+        p.setBrush(Qt::white);
+        p.drawEllipse(at, 4.5, 4.5);
+    }
+}
+
+void ChartWidget::paintChart(QPainter& p) const {
     p.fillRect(rect(), Qt::white);
     if (log_.samples.empty()) return;
     p.setRenderHint(QPainter::Antialiasing);
@@ -335,9 +393,20 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     const QPointF meanTo(positionOf(log_.minutes.back(), 0).x(), meanY);
     p.setPen(QPen(kMeanColour, 1.4, Qt::DashLine));
     p.drawLine(meanFrom, meanTo);
-    const QPolygonF curve = curvePoints();
-    p.setPen(QPen(kCurveColour, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // Through each pixel column's first, lowest, highest and last sample:
+    // the same line where samples are few, their band where they are many.
+    QPolygonF curve;
+    for (std::size_t i : drawnSamples()) curve.append(positionOf(log_.minutes[i], log_.degrees[i]));
+    if (curve.size() != static_cast<qsizetype>(log_.samples.size())) {
+        // A dense band: plain one-pixel strokes cost a fraction of a wide,
+        // smoothed outline of thousands of short zigzags.
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(kCurveColour, 0));
+    } else {
+        p.setPen(QPen(kCurveColour, 1.7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
     p.drawPolyline(curve);
+    p.setRenderHint(QPainter::Antialiasing);
     p.restore();
 
     // The marks and their names.
@@ -373,16 +442,6 @@ void ChartWidget::paintEvent(QPaintEvent*) {
                {{meanFrom.x() + 4, meanY + 2}, Qt::AlignLeft | Qt::AlignTop},
                {{meanTo.x() - 4, meanY - 2 - 1.6 * fm.height()}, right}},
               area, colourOf(kMeanColour), taken);
-
-    // The sample pointed at.
-    if (pointed_ && *pointed_ < static_cast<std::size_t>(curve.size())) {
-        const QPointF at = curve[static_cast<qsizetype>(*pointed_)];
-        p.setPen(QPen(kAxisColour, 1, Qt::DotLine));
-        p.drawLine(QPointF(at.x(), area.top()), QPointF(at.x(), area.bottom()));
-        p.setPen(QPen(kCurveColour, 2));
-        p.setBrush(Qt::white);
-        p.drawEllipse(at, 4.5, 4.5);
-    }
 }
 
 }  // namespace kalorvis

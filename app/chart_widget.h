@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QPainter>
+#include <QPixmap>
 #include <QPointF>
 #include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "report/chart_data.h"
 
@@ -34,6 +38,11 @@ class ChartWidget final : public QWidget {
     QPointF positionOf(double minute, double degrees) const;
     // The curve's corners, one per sample.
     QPolygonF curvePoints() const;
+    // The samples the drawn curve passes at the present size: every sample
+    // in log order while there are no more than four per pixel column, else
+    // each column's first, lowest, highest and last in time order (the
+    // shared chart's reduction), so that no peak is hidden.
+    std::vector<std::size_t> drawnSamples() const;
     QPointF highestMarkPosition() const;
     QPointF lowestMarkPosition() const;
     double meanLineY() const;
@@ -65,6 +74,13 @@ class ChartWidget final : public QWidget {
     // Worked out again once the size, the font or the log changes.
     const Layout& layout() const;
     double degreesOf(TempValue value) const;
+    // Everything but the pointed sample, drawn once per size, font and log.
+    void paintChart(QPainter& p) const;
+
+    // The samples' indices in time order (a report pasted under another
+    // goes back in time), so that columns and the pointer can be searched.
+    std::vector<std::uint32_t> order_;
+    mutable QPixmap picture_;
 
     mutable std::optional<Layout> layout_;
     mutable QSize layoutSize_;

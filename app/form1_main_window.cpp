@@ -86,7 +86,8 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
     // CSV; the window holds the actions too, so their shortcuts work wherever
     // the focus is, the pane included.
     logView_ = new LogViewActions(*Memo1, services_.errorBox, services_.locale, this);
-    for (QAction* action : {logView_->chartAction(), logView_->csvAction()}) {
+    for (QAction* action :
+         {logView_->chartAction(), logView_->csvAction(), logView_->archiveAction()}) {
         Memo1->addContextAction(action);
         addAction(action);
     }

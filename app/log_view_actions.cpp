@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "app/archive_access.h"
+#include "app/archive_window.h"
 #include "app/chart_widget.h"
 #include "app/chart_window.h"
 #include "app/error_box.h"
@@ -60,6 +62,10 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     csvAction_ =
         makeAction(QStringLiteral("Eksportuj do CSV..."), QKeySequence(Qt::CTRL | Qt::Key_E), this);
     csvAction_->setObjectName(QStringLiteral("csvAction"));
+    archiveAction_ = makeAction(QStringLiteral("Archiwum pomiarów..."),
+                                QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    archiveAction_->setObjectName(QStringLiteral("archiveAction"));
+    connect(archiveAction_, &QAction::triggered, this, [this] { showArchive(); });
     connect(chartAction_, &QAction::triggered, this, [this] { showChart(); });
     connect(csvAction_, &QAction::triggered, this, [this] { exportCsv(); });
 
@@ -80,7 +86,10 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     };
 }
 
-LogViewActions::~LogViewActions() = default;
+LogViewActions::~LogViewActions() {
+    // The window uses the archive this object may own: it goes first.
+    delete archiveWindow_.data();
+}
 
 ChartWindow* LogViewActions::chartWindow() const {
     return chartWindow_;
@@ -120,6 +129,27 @@ void LogViewActions::followPane() {
     // The same log (an edit elsewhere in the pane): the chart stays as it is.
     if (chartWindow_->showsLog() && chartWindow_->chart().log().samples == samples) return;
     chartWindow_->showLog(makeLogChart(std::move(samples), locale_.decimalSeparator));
+}
+
+ArchiveWindow* LogViewActions::archiveWindow() const {
+    return archiveWindow_;
+}
+
+void LogViewActions::showArchive() {
+    if (!archiveWindow_) {
+        if (!access_) {
+            ownAccess_ = std::make_unique<ArchiveAccess>();
+            access_ = ownAccess_.get();
+        }
+        archiveWindow_ = new ArchiveWindow(*access_, errorBox_, locale_, window_);
+        if (archiveReady_) archiveReady_(*archiveWindow_);
+        archiveWindow_->reload();
+    }
+    fitWithinScreen(*archiveWindow_);
+    archiveWindow_->show();
+    fitWithinScreen(*archiveWindow_);
+    archiveWindow_->raise();
+    archiveWindow_->activateWindow();
 }
 
 void LogViewActions::exportCsv() {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ class QWidget;
 
 namespace kalorvis {
 
+class ArchiveAccess;
+class ArchiveWindow;
 class ChartWindow;
 class ErrorBox;
 class ReportPane;
@@ -36,12 +39,26 @@ class LogViewActions final : public QObject {
     // "Wykres temperatury..." (Ctrl+G) and "Eksportuj do CSV..." (Ctrl+E).
     QAction* chartAction() const { return chartAction_; }
     QAction* csvAction() const { return csvAction_; }
+    // "Archiwum pomiarów..." (Ctrl+H).
+    QAction* archiveAction() const { return archiveAction_; }
 
     // Opens the chart of the pane's log, or brings it up to date and to the
     // front when it is open already.
     void showChart();
     // Asks for a file name and writes the pane's log there as CSV.
     void exportCsv();
+    // Opens the archive window (opening the archive the first time), or
+    // brings it to the front.
+    void showArchive();
+    // The program's archive; without it the default archive is opened the
+    // first time the archive window is.
+    void setArchiveAccess(ArchiveAccess* access) { access_ = access; }
+    // Called with the archive window once it has been made, to add buttons
+    // and feed it (limits, the automatic download's status).
+    void setArchiveWindowReady(std::function<void(ArchiveWindow&)> ready) {
+        archiveReady_ = std::move(ready);
+    }
+    ArchiveWindow* archiveWindow() const;
 
     // The notice shown when the pane holds no sample, in place of the chart
     // or the dialog.
@@ -72,6 +89,11 @@ class LogViewActions final : public QObject {
     QPointer<QWidget> window_;
     QAction* chartAction_ = nullptr;
     QAction* csvAction_ = nullptr;
+    QAction* archiveAction_ = nullptr;
+    ArchiveAccess* access_ = nullptr;
+    std::unique_ptr<ArchiveAccess> ownAccess_;
+    QPointer<ArchiveWindow> archiveWindow_;
+    std::function<void(ArchiveWindow&)> archiveReady_;
     QPointer<ChartWindow> chartWindow_;
     QTimer* follow_ = nullptr;
     SaveAsDialog csvDialog_;

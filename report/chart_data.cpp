@@ -164,6 +164,9 @@ ChartAxis temperatureAxis(TempValue lowest, TempValue highest, int maxTicks,
         span == 0 ? kTenThousandthsPerDegree : std::max<TempValue>(span / 10, 1000);
     const TempValue low = lowest - room;
     const TempValue high = highest + room;
+    // A range across zero needs three ticks whatever the step (-step, 0,
+    // step): with fewer the search for a step would never end.
+    if (low < 0 && high > 0) maxTicks = std::max(maxTicks, 3);
 
     // 0.1, 0.2, 0.5, 1, 2, 5 ... degrees, in ten-thousandths.
     TempValue step = 1000;

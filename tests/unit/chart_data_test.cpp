@@ -156,5 +156,13 @@ TEST(SampleTimeText, SaysTheDateThePolishWay) {
     EXPECT_EQ(degreesText(-5000, ","), "-0,5 °C");
 }
 
+TEST(TemperatureAxis, RoomForTwoTicksAcrossZeroStillEnds) {
+    // -1 to 11 degrees asked in two ticks: three are the fewest there can be.
+    const ChartAxis axis = temperatureAxis(-10000, 110000, 2, ",");
+    ASSERT_EQ(axis.ticks.size(), 3u);
+    EXPECT_LE(axis.min, -1.0);
+    EXPECT_GE(axis.max, 11.0);
+}
+
 }  // namespace
 }  // namespace kalorvis

@@ -1,0 +1,97 @@
+#include "app/archive_import.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <chrono>
+
+#include "archive/archive.h"
+
+namespace kalorvis {
+
+QString importResultText(const QString& fileName, int added, int same, int conflicting) {
+    return QStringLiteral("%1: nowe %2, te same %3, sprzeczne %4")
+        .arg(fileName)
+        .arg(added)
+        .arg(same)
+        .arg(conflicting);
+}
+
+ArchiveImport::ArchiveImport(std::string archivePath, FileResult fileResult, Finished finished,
+                             QObject* parent)
+    : QObject(parent),
+      archivePath_(std::move(archivePath)),
+      fileResult_(std::move(fileResult)),
+      finished_(std::move(finished)) {}
+
+ArchiveImport::~ArchiveImport() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+bool ArchiveImport::start(const QStringList& files) {
+    if (running_) return false;
+    if (worker_.joinable()) worker_.join();  // the last one has ended
+    running_ = true;
+    stop_ = false;
+    worker_ = std::thread([this, files] { run(files); });
+    return true;
+}
+
+void ArchiveImport::run(QStringList files) {
+    // Results go to the owner's thread; queued on this object, they are
+    // dropped if it is gone by then (the destructor waits for this thread).
+    const auto report = [this](int index, QString text, bool ok) {
+        QMetaObject::invokeMethod(
+            this, [this, index, text, ok] { fileResult_(index, text, ok); }, Qt::QueuedConnection);
+    };
+    std::unique_ptr<Archive> archive;
+    QString openError;
+    try {
+        archive = std::make_unique<Archive>(archivePath_);
+    } catch (const ArchiveError& e) {
+        openError = QString::fromStdString(e.what());
+    }
+    for (int i = 0; i < files.size() && !stop_; ++i) {
+        const QString name = QFileInfo(files[i]).fileName();
+        if (!archive) {
+            report(i, name + QStringLiteral(": ") + openError, false);
+            continue;
+        }
+        QFile file(files[i]);
+        if (!file.open(QIODevice::ReadOnly)) {
+            report(i,
+                   name + QStringLiteral(": nie można odczytać pliku (") + file.errorString() +
+                       QStringLiteral(")"),
+                   false);
+            continue;
+        }
+        const QByteArray bytes = file.readAll();
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        try {
+            const auto counts = archive->importReportFile(
+                name.toStdString(),
+                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), now);
+            if (counts) {
+                report(i, importResultText(name, counts->added, counts->same, counts->conflicting),
+                       true);
+            } else {
+                report(i, name + QStringLiteral(": zaimportowany już wcześniej, pominięty"), true);
+            }
+        } catch (const ArchiveError& e) {
+            report(i, name + QStringLiteral(": ") + QString::fromStdString(e.what()), false);
+        } catch (const std::exception& e) {
+            report(i, name + QStringLiteral(": ") + QString::fromStdString(e.what()), false);
+        }
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            running_ = false;
+            finished_();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace kalorvis

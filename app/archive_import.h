@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace kalorvis {
+
+// Imports report files into the archive on a thread of its own, with its own
+// connection to the archive file, so the window stays responsive. Each file
+// goes in whole or not at all; a failing file is reported and the rest go on.
+// The results arrive on the owner's thread, one per file, then the end.
+class ArchiveImport final : public QObject {
+    Q_OBJECT
+  public:
+    // fileResult(index, text, ok) for each file in order, then finished().
+    using FileResult = std::function<void(int index, const QString& text, bool ok)>;
+    using Finished = std::function<void()>;
+
+    ArchiveImport(std::string archivePath, FileResult fileResult, Finished finished,
+                  QObject* parent = nullptr);
+    // Stops after the file being imported and waits for it.
+    ~ArchiveImport() override;
+
+    // Starts importing files; false while an import still runs.
+    bool start(const QStringList& files);
+    bool running() const { return running_; }
+
+  private:
+    void run(QStringList files);
+
+    std::string archivePath_;
+    FileResult fileResult_;
+    Finished finished_;
+    std::thread worker_;
+    std::atomic<bool> stop_{false};
+    bool running_ = false;  // owner's thread only
+};
+
+// What importing one file brought, as the window's list shows it.
+QString importResultText(const QString& fileName, int added, int same, int conflicting);
+
+}  // namespace kalorvis

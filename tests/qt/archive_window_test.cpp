@@ -1,0 +1,318 @@
+// The archive window on a small archive made for each test: presets, zoom
+// and pan, the period's figures, importing several files with a bad one,
+// acknowledging an excursion and correcting it, an archive that cannot be
+// opened, the CSV of the period shown. Also writes docs/archive.png when
+// KALORVIS_SCREENSHOT_DIR names a directory.
+#include "app/archive_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "app/archive_access.h"
+#include "app/archive_chart_view.h"
+#include "report/chart_data.h"
+#include "tests/qt/main_window_fixture.h"
+#include "tests/qt/widgets_test_support.h"
+#include "tests/support/archive_fixtures.h"
+
+namespace kalorvis::testing_support {
+namespace {
+
+using widget_testing::pumpFor;
+using widget_testing::pumpUntil;
+
+constexpr WallMinute kDay = 24 * 60;
+
+// Days of ten-minute rows from 0.00, a cold room about 4 °C; on day 20 from
+// 14.00 half an hour at 9,5 °C.
+std::vector<std::int32_t> coldRoomDays(int days) {
+    std::vector<std::int32_t> tenths;
+    for (int i = 0; i < days * 144; ++i) {
+        const bool warm = i >= 20 * 144 + 84 && i < 20 * 144 + 87;
+        tenths.push_back(warm ? 95 : 38 + i % 7);
+    }
+    return tenths;
+}
+
+bool writeFile(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+               static_cast<qint64>(bytes.size());
+}
+
+class ArchiveWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // 40 days from 1 August 2024, then after a gap a day in October (the
+        // files say they were downloaded on 7 October 2024).
+        Archive archive(path_.toStdString());
+        archive.importReportFile(
+            "sierpien.txt", reportFileBytes("1 sierpień 2024", reportRows(0, 0, coldRoomDays(40))),
+            1'730'000'000);
+        archive.importReportFile(
+            "pazdziernik.txt",
+            reportFileBytes("5 październik 2024", reportRows(0, 0, coldRoomDays(1))),
+            1'731'000'000);
+    }
+
+    ArchiveWindow& open() {
+        window_ = std::make_unique<ArchiveWindow>(access_, errors_, LocaleInfo::polish());
+        window_->reload();
+        window_->resize(1100, 640);
+        window_->show();
+        EXPECT_TRUE(pumpUntil([&] { return window_->isVisible(); }));
+        return *window_;
+    }
+    WallMinute minute(int year, int month, int day, int hour = 0, int min = 0) {
+        return minutesSinceEpoch({year, month, day, hour, min});
+    }
+
+    QTemporaryDir dir_;
+    QString path_ = dir_.filePath(QStringLiteral("archive.sqlite3"));
+    ArchiveAccess access_{path_.toStdString()};
+    RecordingErrorBox errors_;
+    std::unique_ptr<ArchiveWindow> window_;
+};
+
+TEST_F(ArchiveWindowTest, PresetsEndAtTheNewestSample) {
+    ArchiveWindow& window = open();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Archiwum pomiarów"));
+    const WallMinute newest = minute(2024, 10, 5, 23, 50);
+    // Opened on the last month.
+    EXPECT_EQ(window.shownPeriod().to, newest);
+    EXPECT_EQ(window.shownPeriod().from, newest - 30 * kDay);
+    const struct {
+        ArchiveWindow::Preset preset;
+        WallMinute from;
+    } cases[] = {
+        {ArchiveWindow::Preset::Day, newest - kDay},
+        {ArchiveWindow::Preset::Week, newest - 7 * kDay},
+        {ArchiveWindow::Preset::Month, newest - 30 * kDay},
+        {ArchiveWindow::Preset::Year, newest - 365 * kDay},
+        {ArchiveWindow::Preset::All, minute(2024, 8, 1)},
+    };
+    for (const auto& c : cases) {
+        window.showPreset(c.preset);
+        EXPECT_EQ(window.shownPeriod().from, c.from) << static_cast<int>(c.preset);
+        EXPECT_EQ(window.shownPeriod().to, newest) << static_cast<int>(c.preset);
+    }
+    // "Dzień": the figures of that day only.
+    window.showPreset(ArchiveWindow::Preset::Day);
+    EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 144\n")))
+        << window.figuresText().toStdString();
+    EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 0")));
+    window.showPreset(ArchiveWindow::Preset::All);
+    EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 5904\n")));
+    EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 1")));
+    EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Maksymalna: 9,5 °C")));
+    EXPECT_EQ(window.gapList().topLevelItemCount(), 1);
+}
+
+TEST_F(ArchiveWindowTest, ZoomAndPanByWheelDragAndKeys) {
+    ArchiveWindow& window = open();
+    ArchiveChartView& chart = window.chart();
+    window.showPreset(ArchiveWindow::Preset::Week);
+    const WallMinute from = *window.shownPeriod().from, to = *window.shownPeriod().to;
+    const QRectF plot = chart.plotArea();
+
+    // Minutes as doubles, for comparing within a pixel's worth.
+    const auto shownFrom = [&] { return static_cast<double>(*window.shownPeriod().from); };
+    const auto shownTo = [&] { return static_cast<double>(*window.shownPeriod().to); };
+    const double pixel = [&] { return (shownTo() - shownFrom()) / plot.width() + 1; }();
+
+    // A wheel notch forward about the middle: 80 % of the span, same middle.
+    const QPointF middle = plot.center();
+    QWheelEvent wheel(middle, chart.mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&chart, &wheel);
+    const double span = shownTo() - shownFrom();
+    EXPECT_NEAR(span, 0.8 * static_cast<double>(to - from), 2);
+    EXPECT_NEAR(shownFrom() + span / 2,
+                static_cast<double>(from) + static_cast<double>(to - from) / 2, 3);
+
+    // Right: a quarter of the span later; Left back.
+    const double before = shownFrom();
+    QTest::keyClick(&chart, Qt::Key_Right);
+    EXPECT_NEAR(shownFrom() - before, span / 4, 1);
+    QTest::keyClick(&chart, Qt::Key_Left);
+    EXPECT_EQ(shownFrom(), before);
+
+    // Dragging with the left button over the middle half: that span.
+    const double x1 = plot.left() + plot.width() / 4, x3 = plot.left() + plot.width() * 3 / 4;
+    const double f = shownFrom(), s = shownTo() - shownFrom();
+    QTest::mousePress(&chart, Qt::LeftButton, {}, QPoint(int(x1), int(middle.y())));
+    QTest::mouseMove(&chart, QPoint(int(x3), int(middle.y())));
+    QTest::mouseRelease(&chart, Qt::LeftButton, {}, QPoint(int(x3), int(middle.y())));
+    EXPECT_NEAR(shownFrom(), f + s / 4, pixel);
+    EXPECT_NEAR(shownTo(), f + s * 3 / 4, pixel);
+
+    // Dragging with the right button moves the span the other way.
+    const double dragFrom = shownFrom(), dragSpan = shownTo() - shownFrom();
+    QTest::mousePress(&chart, Qt::RightButton, {}, QPoint(int(x3), int(middle.y())));
+    QTest::mouseMove(&chart, QPoint(int(x1), int(middle.y())));
+    QTest::mouseRelease(&chart, Qt::RightButton, {}, QPoint(int(x1), int(middle.y())));
+    EXPECT_NEAR(shownFrom() - dragFrom, dragSpan / 2, dragSpan / plot.width() + 1);
+    EXPECT_EQ(shownTo() - shownFrom(), dragSpan);
+
+    // The figures follow the span once it settles.
+    window.refreshNow();
+    EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: ")));
+}
+
+TEST_F(ArchiveWindowTest, PointerNamesTheSampleUnderIt) {
+    ArchiveWindow& window = open();
+    ArchiveChartView& chart = window.chart();
+    chart.showSpan(minute(2024, 8, 21, 13, 0), minute(2024, 8, 21, 16, 0));
+    const QRectF plot = chart.plotArea();
+    const double x = plot.left() + plot.width() * (90.0 / 180.0);  // 14.30
+    EXPECT_EQ(chart.pointedText(QPointF(x, plot.center().y())),
+              QStringLiteral("21 sierpnia 2024, 14:30: 4,4 °C"));
+    EXPECT_EQ(chart.pointedText(QPointF(plot.left() - 30, plot.center().y())), QString());
+}
+
+TEST_F(ArchiveWindowTest, ImportsSeveralFilesAndReportsTheBadOne) {
+    ArchiveWindow& window = open();
+    const QString good1 = dir_.filePath(QStringLiteral("a.txt"));
+    const QString bad = dir_.filePath(QStringLiteral("b.txt"));
+    const QString good2 = dir_.filePath(QStringLiteral("c.txt"));
+    const QString missing = dir_.filePath(QStringLiteral("nie-ma.txt"));
+    ASSERT_TRUE(
+        writeFile(good1, reportFileBytes("6 październik 2024", reportRows(0, 0, {40, 41}))));
+    ASSERT_TRUE(writeFile(bad, "to nie jest raport\r\n"));
+    ASSERT_TRUE(writeFile(good2, reportFileBytes("7 październik 2024", reportRows(0, 0, {42}))));
+    window.importFiles({good1, bad, missing, good2});
+    ASSERT_TRUE(pumpUntil([&] { return !window.importRunning(); }, 20000));
+    pumpFor(20);
+
+    QListWidget& results = window.importResults();
+    ASSERT_EQ(results.count(), 4);
+    EXPECT_EQ(results.item(0)->text(), QStringLiteral("a.txt: nowe 2, te same 0, sprzeczne 0"));
+    EXPECT_TRUE(results.item(1)->text().startsWith(QStringLiteral("Błąd: b.txt: ")));
+    EXPECT_TRUE(results.item(2)->text().startsWith(QStringLiteral("Błąd: nie-ma.txt: ")));
+    EXPECT_EQ(results.item(3)->text(), QStringLiteral("c.txt: nowe 1, te same 0, sprzeczne 0"));
+    // The window shows the new samples: the newest is now 7 October, 0.00.
+    window.showPreset(ArchiveWindow::Preset::Day);
+    EXPECT_EQ(window.shownPeriod().to, minute(2024, 10, 7));
+    EXPECT_TRUE(errors_.texts.empty());
+}
+
+TEST_F(ArchiveWindowTest, AcknowledgementsAreAddedNeverEditedTheLatestShown) {
+    ArchiveWindow& window = open();
+    Limits limits;
+    limits.lowerTenths = 20;
+    limits.upperTenths = 80;
+    window.setLimits(limits);
+    window.showPreset(ArchiveWindow::Preset::All);
+    ASSERT_EQ(window.shownExcursions().size(), 1u);
+    const Excursion excursion = window.shownExcursions()[0];
+    EXPECT_EQ(excursion.start, minute(2024, 8, 21, 14, 0));
+    EXPECT_EQ(excursion.extremeTenths, 95);
+    QTreeWidget& list = window.excursionList();
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.topLevelItem(0)->text(4), QStringLiteral("niepotwierdzone"));
+
+    const auto answer = [](std::string initials, std::string comment) {
+        return [=](const Excursion& e) {
+            Acknowledgement a;
+            a.excursionStart = e.start;
+            a.above = e.above;
+            a.initials = initials;
+            a.comment = comment;
+            a.action = "drzwi zamknięte";
+            a.writtenAtUtc = 1'733'000'000;
+            return std::optional<Acknowledgement>(a);
+        };
+    };
+    window.setAcknowledgementAsker(answer("AK", "drzwi otwarte"));
+    window.acknowledgeExcursion(0);
+    window.setAcknowledgementAsker(answer("AK", "poprawka: dostawa towaru"));
+    window.acknowledgeExcursion(0);
+    // Cancelling the form adds nothing.
+    window.setAcknowledgementAsker([](const Excursion&) { return std::nullopt; });
+    window.acknowledgeExcursion(0);
+
+    Archive archive(path_.toStdString(), Archive::Mode::ReadOnly);
+    const auto entries = archive.acknowledgements();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].comment, "drzwi otwarte");
+    EXPECT_EQ(entries[1].comment, "poprawka: dostawa towaru");
+    const QTreeWidgetItem* item = list.topLevelItem(0);
+    EXPECT_TRUE(item->text(4).contains(QStringLiteral("poprawka: dostawa towaru")));
+    ASSERT_EQ(item->childCount(), 2);
+    EXPECT_TRUE(item->child(0)->text(4).contains(QStringLiteral("drzwi otwarte")));
+    EXPECT_TRUE(item->child(1)->text(4).contains(QStringLiteral("poprawka")));
+}
+
+TEST_F(ArchiveWindowTest, ExportsThePeriodShown) {
+    ArchiveWindow& window = open();
+    window.chart().showSpan(minute(2024, 9, 2, 0, 0), minute(2024, 9, 2, 1, 0));
+    const QString csv = dir_.filePath(QStringLiteral("okres.csv"));
+    QString proposed;
+    window.setCsvPathAsker([&](const QString& name) {
+        proposed = name;
+        return std::optional<std::string>(csv.toStdString());
+    });
+    window.exportCsv();
+    EXPECT_EQ(proposed, QStringLiteral("archiwum-2024-09-02.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 7);  // header, 0.00 to 1.00
+    EXPECT_EQ(lines[0], QStringLiteral("time,temperature_c"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2024-09-02")));
+}
+
+TEST(ArchiveWindowOnABadFile, ShowsTheErrorAndNothingElseBreaks) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("archive.sqlite3"));
+    ASSERT_TRUE(writeFile(path, std::string(4096, 'x')));
+    ArchiveAccess access(path.toStdString());
+    RecordingErrorBox errors;
+    ArchiveWindow window(access, errors, LocaleInfo::polish());
+    window.reload();
+    window.show();
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible(); }));
+    EXPECT_TRUE(window.errorText().contains(path)) << window.errorText().toStdString();
+    window.showPreset(ArchiveWindow::Preset::Week);
+    window.importFiles({dir.filePath(QStringLiteral("x.txt"))});
+    EXPECT_FALSE(window.importRunning());
+    EXPECT_TRUE(errors.texts.empty());
+    // The file was left as it was.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(4096, 'x'));
+}
+
+TEST_F(ArchiveWindowTest, Screenshot) {
+    const QString dir = qEnvironmentVariable("KALORVIS_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "KALORVIS_SCREENSHOT_DIR not set";
+    ArchiveWindow& window = open();
+    Limits limits;
+    limits.lowerTenths = 20;
+    limits.upperTenths = 80;
+    window.setLimits(limits);
+    window.setAutoDownloadStatus(
+        QStringLiteral("Pobieranie samoczynne co 12 h; ostatnie: 5.10.2024 23:55, udane."));
+    window.resize(1100, 600);
+    // A month of August with its excursion.
+    window.chart().showSpan(minute(2024, 8, 5), minute(2024, 9, 4));
+    window.refreshNow();
+    pumpFor(200);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("archive.png"))));
+}
+
+}  // namespace
+}  // namespace kalorvis::testing_support
