@@ -124,6 +124,7 @@ class TForm1 final : public QWidget, public DeviceView {
     void showBusyWindow() override;
     void hideBusyWindow() override;
     void showLogReport(DeviceState& state) override;
+    void temperatureRead(TempValue value) override;
     // Memo1: replaces all lines of the report pane.
     void replaceReportLines(const std::vector<std::string>& lines);
 
@@ -140,6 +141,10 @@ class TForm1 final : public QWidget, public DeviceView {
   signals:
     // The window was closed: the program ends.
     void closed();
+    // A live reading was completed and shown (ten-thousandths of a degree).
+    void readingCompleted(qint64 value);
+    // Cyclic reading was switched on or off (Led1 follows it).
+    void cyclicSwitched(bool on);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

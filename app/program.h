@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/application_title.h"
 #include "app/error_box.h"
@@ -15,6 +18,13 @@
 #include "platform/serial_port_list.h"
 
 namespace kalorvis {
+
+class ArchiveAccess;
+class DesktopNotifier;
+class LiveAlarms;
+class SettingsDialog;
+class SettingsStore;
+class TrayIcon;
 
 // The program's windows and what they share, from start-up to the end:
 // the application title, the error box, the file dialogs and the seven
@@ -35,6 +45,14 @@ class Program {
         ErrorBox* errorBox = nullptr;
         ReportFileDialogs* dialogs = nullptr;
         const Clock* clock = nullptr;
+        // The watch (startWatch): the settings file and the archive, when not
+        // the user's own; the notifier (tests: one on a private bus); the
+        // alarms' clock (UTC seconds) and how long an alarm command may run.
+        std::string settingsPath;
+        std::string archivePath;
+        DesktopNotifier* notifier = nullptr;
+        std::function<std::int64_t()> nowUtc;
+        std::chrono::milliseconds alarmCommandTimeout = std::chrono::seconds(30);
     };
 
     explicit Program(Options options);
@@ -56,6 +74,24 @@ class Program {
     // After a start-up that could not open the line: the port picker, when
     // the machine has serial ports at all. Returns whether it was shown.
     bool offerPortChoice();
+
+    // The watch of the room, after createWindows: the settings, the tray icon
+    // (where the desktop has a tray) and the live alarms on every completed
+    // reading. Bad values in the settings file are told once, as a
+    // notification (and on stderr), and named in "Ustawienia".
+    void startWatch();
+    // "Ustawienia" (from the tray menu, and for the archive window's button).
+    void showSettings();
+    // What the tray's "Archiwum pomiarów..." opens.
+    void setArchiveWindowOpener(std::function<void()> open) {
+        openArchiveWindow_ = std::move(open);
+    }
+    // The program's archive, opened on first use.
+    ArchiveAccess& archiveAccess();
+    SettingsStore* settingsStore() { return settingsStore_.get(); }
+    LiveAlarms* liveAlarms() { return liveAlarms_.get(); }
+    TrayIcon* trayIcon() { return trayIcon_.get(); }
+    SettingsDialog* settingsDialog() { return settingsDialog_; }
 
     ApplicationTitle& title() { return title_; }
     QtErrorBox& qtErrorBox() { return qtErrorBox_; }
@@ -80,6 +116,8 @@ class Program {
     SystemSerialPorts systemPorts_;
     QtPortPicker qtPortPicker_;
     std::unique_ptr<SettingsPortMemory> settingsMemory_;
+    std::unique_ptr<ArchiveAccess> archiveAccess_;
+    std::function<void()> openArchiveWindow_;
 
     // Destroyed in reverse: the secondary windows first, the main window
     // (and with it the line) last.
@@ -90,6 +128,13 @@ class Program {
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm6> form6_;
     std::unique_ptr<TForm7> form7_;
+
+    // The watch; gone before the windows it points at.
+    std::unique_ptr<SettingsStore> settingsStore_;
+    std::unique_ptr<DesktopNotifier> ownNotifier_;
+    std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<LiveAlarms> liveAlarms_;
+    SettingsDialog* settingsDialog_ = nullptr;  // a child of Form1
 };
 
 }  // namespace kalorvis

@@ -29,6 +29,9 @@ class DeviceView {
     // of the report pane Memo1. Rendering the report is the layer above's; it
     // steps the state's row cursor and time as it writes the rows.
     virtual void showLogReport(DeviceState& state) = 0;
+    // A live reading was completed and shown (Wysw, Meter, the title are
+    // already updated): whoever watches the temperature takes it from here.
+    virtual void temperatureRead(TempValue /*value*/) {}
 };
 
 }  // namespace kalorvis

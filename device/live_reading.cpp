@@ -57,6 +57,9 @@ void LiveReading::readingStep() {
     // A word's temperature is within +-3277 degrees; the meter clamps to its scale.
     view_.setMeterPosition(static_cast<int>(meterPosition(state_.Temperature)));
     view_.setApplicationTitle(readingTitleText(state_.Temperature, separator));
+    // The reading is on screen: it counts for the watch even if clearing the
+    // line's queues fails below.
+    view_.temperatureRead(state_.Temperature);
     line_.clear(true, true);
     timer4_.setEnabled(false);
     timer4_.setInterval(kAckWaitMs);
