@@ -74,6 +74,22 @@ class Archive {
                                                 std::string_view fileBytes,
                                                 std::int64_t importedAtUtc);
 
+    // Several saved report files in one transaction (one wait for the disk
+    // instead of one per file): all of them go in or, on an error of the
+    // archive (ArchiveError thrown), none. Per file, in the given order: its
+    // counts; nullopt counts for a file imported before; or the Polish error
+    // of a file that holds no dated rows (that file alone is left out).
+    struct ReportFileInput {
+        std::string fileName;
+        std::string_view bytes;
+    };
+    struct ImportResult {
+        std::optional<MergeCounts> counts;
+        std::string error;  // empty unless the file was refused
+    };
+    std::vector<ImportResult> importReportFiles(std::span<const ReportFileInput> files,
+                                                std::int64_t importedAtUtc);
+
     // One sample per minute in time order; where a minute is in conflict,
     // the value added last.
     std::vector<ArchivedSample> samples(const Period& period = {}) const;
@@ -95,6 +111,10 @@ class Archive {
     // download's counts match, no minute off the ten-minute grid of its
     // source...).
     IntegrityReport check() const;
+
+    // Caps the file at that many pages for the rest of this object's life, as
+    // a full disk would (SQLite's max_page_count): for tests of a full disk.
+    void limitPages(std::int64_t pages);
 
   private:
     struct Impl;
