@@ -1,5 +1,6 @@
 #include "app/desktop_notifier.h"
 
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -34,6 +35,11 @@ void DesktopNotifier::notify(const QString& summary, const QString& body, Urgenc
                              int key) {
     ++sent_;
     QDBusConnection bus = connection();
+    if (!bus.isConnected()) {
+        // No session bus at all: nothing to wait for.
+        failed(bus.lastError().message());
+        return;
+    }
     const std::uint32_t replaces = key != 0 ? ids_.value(key, 0) : 0;
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
@@ -52,14 +58,7 @@ void DesktopNotifier::notify(const QString& summary, const QString& body, Urgenc
                 const QDBusPendingReply<uint> reply = *w;
                 w->deleteLater();
                 if (reply.isError()) {
-                    ++failed_;
-                    const QString error = reply.error().message();
-                    if (!failureLogged_) {
-                        failureLogged_ = true;
-                        std::fprintf(stderr, "kalorvis: powiadomienie nie dotarło: %s\n",
-                                     error.toLocal8Bit().constData());
-                        emit failedOnce(error);
-                    }
+                    failed(reply.error().message());
                     return;
                 }
                 failureLogged_ = false;
@@ -67,6 +66,16 @@ void DesktopNotifier::notify(const QString& summary, const QString& body, Urgenc
                 if (key != 0) ids_.insert(key, id);
                 emit answered(id);
             });
+}
+
+void DesktopNotifier::failed(const QString& error) {
+    ++failed_;
+    if (failureLogged_) return;
+    // Once per outage: the next notification that arrives logs again.
+    failureLogged_ = true;
+    std::fprintf(stderr, "kalorvis: powiadomienie nie dotarło: %s\n",
+                 error.toLocal8Bit().constData());
+    emit failedOnce(error);
 }
 
 }  // namespace kalorvis

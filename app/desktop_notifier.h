@@ -40,6 +40,7 @@ class DesktopNotifier final : public QObject {
 
   private:
     QDBusConnection connection();
+    void failed(const QString& error);
 
     std::optional<QDBusConnection> bus_;
     int sent_ = 0;
