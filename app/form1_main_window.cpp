@@ -327,6 +327,11 @@ void TForm1::setApplicationTitle(const std::string& title) {
 
 void TForm1::setCyclicLed(bool on) {
     Led1->setActive(on);
+    emit cyclicSwitched(on);
+}
+
+void TForm1::temperatureRead(TempValue value) {
+    emit readingCompleted(static_cast<qint64>(value));
 }
 
 void TForm1::showNoDeviceNotice() {

@@ -139,6 +139,7 @@ class TForm1 final : public QWidget, public DeviceView {
     // Told when a quiet download ended without its log.
     using QuietFailureHandler = std::function<void(QuietDownloadFailure, const std::string&)>;
     void setQuietFailureHandler(QuietFailureHandler handler) { quietFailed_ = std::move(handler); }
+    void temperatureRead(TempValue value) override;
     // Memo1: replaces all lines of the report pane.
     void replaceReportLines(const std::vector<std::string>& lines);
 
@@ -155,6 +156,10 @@ class TForm1 final : public QWidget, public DeviceView {
   signals:
     // The window was closed: the program ends.
     void closed();
+    // A live reading was completed and shown (ten-thousandths of a degree).
+    void readingCompleted(qint64 value);
+    // Cyclic reading was switched on or off (Led1 follows it).
+    void cyclicSwitched(bool on);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

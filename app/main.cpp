@@ -3,6 +3,7 @@
 // it is closed; exits with code 0.
 #include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
                          Qt::QueuedConnection);
         if (!kalorvis::QuitOnSignal::signalled()) {
             program.showMainWindow();
+            // The tray icon and the live alarms once the window is up, so
+            // they never delay it.
+            QTimer::singleShot(0, &app, [&program] { program.startWatch(); });
             QApplication::exec();
         }
         // Leaving this block destroys the windows; the line closes with the

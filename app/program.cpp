@@ -1,5 +1,9 @@
 #include "app/program.h"
 
+#include <cstdio>
+
+#include "app/archive_access.h"
+#include "app/desktop_notifier.h"
 #include "app/form2_busy.h"
 #include "app/form3_statistics.h"
 #include "app/form4_no_data.h"
@@ -7,7 +11,12 @@
 #include "app/form6_no_device.h"
 #include "app/form7_help.h"
 #include "app/timing.h"
+#include "app/live_alarms.h"
+#include "app/settings_dialog.h"
+#include "app/settings_store.h"
+#include "app/tray_icon.h"
 #include "platform/com_port.h"
+#include "platform/widgets/qt_timer.h"
 #include "watch/program_settings.h"
 
 #include <QTimer>
@@ -29,6 +38,9 @@ Program::Program(Options options)
 
 Program::~Program() {
     autoDownload_.reset();
+    // The watch first: it points at the main window and the tray.
+    liveAlarms_.reset();
+    trayIcon_.reset();
     // The main window first: it closes the line, so no line event can reach
     // a window that is already gone.
     form1_.reset();
@@ -143,6 +155,87 @@ bool Program::offerPortChoice() {
     if (!form1_ || form1_->line().connected() || serialPorts().ports().empty()) return false;
     choosePort();
     return true;
+}
+
+void Program::startWatch() {
+    if (!form1_ || liveAlarms_) return;
+    if (!settingsStore_) {
+        settingsStore_ = options_.settingsPath.empty()
+                             ? std::make_unique<SettingsStore>()
+                             : std::make_unique<SettingsStore>(options_.settingsPath);
+    }
+    DesktopNotifier* notifier = options_.notifier;
+    if (!notifier) {
+        ownNotifier_ = std::make_unique<DesktopNotifier>();
+        notifier = ownNotifier_.get();
+    }
+
+    TrayHandlers handlers;
+    handlers.showWindow = [this] {
+        form1_->showNormal();
+        form1_->raise();
+        form1_->activateWindow();
+    };
+    handlers.readNow = [this] { form1_->BitBtn1Click(); };
+    handlers.toggleCyclic = [this] { form1_->BitBtn8Click(); };
+    handlers.showArchive = [this] {
+        if (openArchiveWindow_) openArchiveWindow_();
+    };
+    handlers.showSettings = [this] { showSettings(); };
+    // As the close button does: the line, then the main window, which ends the program.
+    handlers.quit = [this] { form1_->BitBtn3Click(); };
+    trayIcon_ = std::make_unique<TrayIcon>(std::move(handlers), options_.locale.decimalSeparator);
+    trayIcon_->setCyclic(form1_->timer2().enabled());
+
+    LiveAlarms::Channels channels;
+    channels.notifier = notifier;
+    channels.tray = trayIcon_.get();
+    channels.archive = [this] { return archiveAccess().archive(); };
+    channels.archiveError = [this] { return archiveAccess().error(); };
+    channels.nowUtc = options_.nowUtc;
+    channels.commandTimeout = options_.alarmCommandTimeout;
+    liveAlarms_ = std::make_unique<LiveAlarms>(settingsStore_->settings(),
+                                               options_.locale.decimalSeparator, channels);
+    liveAlarms_->cyclic(form1_->timer2().enabled());
+
+    QObject::connect(form1_.get(), &TForm1::readingCompleted, liveAlarms_.get(),
+                     [this](qint64 value) { liveAlarms_->reading(value); });
+    QObject::connect(form1_.get(), &TForm1::cyclicSwitched, liveAlarms_.get(),
+                     [this](bool on) { liveAlarms_->cyclic(on); });
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, liveAlarms_.get(),
+                     [this] { liveAlarms_->settingsChanged(settingsStore_->settings()); });
+
+    // Bad values in a hand-edited file: told once, not as a box in the way
+    // of the start-up; "Ustawienia" names them until the settings are saved.
+    if (!settingsStore_->problems().empty()) {
+        QStringList lines;
+        for (const std::string& problem : settingsStore_->problems()) {
+            lines << QString::fromStdString(problem);
+            std::fprintf(stderr, "kalorvis: %s\n", problem.c_str());
+        }
+        notifier->notify(
+            QStringLiteral("Kalorvis: błędne ustawienia"),
+            lines.join('\n') + QStringLiteral("\nPopraw je w oknie „Ustawienia” (menu ikony w "
+                                              "zasobniku)."),
+            DesktopNotifier::Urgency::Normal);
+    }
+}
+
+void Program::showSettings() {
+    if (!form1_) return;
+    if (!settingsStore_) {
+        settingsStore_ = options_.settingsPath.empty()
+                             ? std::make_unique<SettingsStore>()
+                             : std::make_unique<SettingsStore>(options_.settingsPath);
+    }
+    if (!settingsDialog_) {
+        settingsDialog_ = new SettingsDialog(*settingsStore_, form1_.get());
+        settingsDialog_->setWindowFlag(Qt::Window);
+    }
+    if (!settingsDialog_->isVisible()) settingsDialog_->load();
+    settingsDialog_->show();
+    settingsDialog_->raise();
+    settingsDialog_->activateWindow();
 }
 
 }  // namespace kalorvis

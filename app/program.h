@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/application_title.h"
 #include "app/archive_access.h"
@@ -21,6 +23,12 @@ namespace kalorvis {
 
 // The box shown when the port chosen in the picker cannot be remembered.
 std::string portNotRememberedText(const std::string& port, const std::string& place);
+class ArchiveAccess;
+class DesktopNotifier;
+class LiveAlarms;
+class SettingsDialog;
+class SettingsStore;
+class TrayIcon;
 
 // The program's windows and what they share, from start-up to the end:
 // the application title, the error box, the file dialogs and the seven
@@ -50,6 +58,12 @@ class Program {
         // Tests only: automatic downloads every this many seconds instead of
         // the settings' hours (0: the settings decide); needs useArchive.
         std::int64_t autoDownloadEverySeconds = 0;
+        // The watch (startWatch): the settings file and the archive, when not
+        // the user's own; the notifier (tests: one on a private bus); the
+        // alarms' clock (UTC seconds) and how long an alarm command may run.
+        DesktopNotifier* notifier = nullptr;
+        std::function<std::int64_t()> nowUtc;
+        std::chrono::milliseconds alarmCommandTimeout = std::chrono::seconds(30);
     };
 
     explicit Program(Options options);
@@ -76,6 +90,21 @@ class Program {
     // window has been shown.
     AutoDownload* autoDownload() { return autoDownload_.get(); }
     ArchiveAccess& archiveAccess() { return *archive_; }
+    // The watch of the room, after createWindows: the settings, the tray icon
+    // (where the desktop has a tray) and the live alarms on every completed
+    // reading. Bad values in the settings file are told once, as a
+    // notification (and on stderr), and named in "Ustawienia".
+    void startWatch();
+    // "Ustawienia" (from the tray menu, and for the archive window's button).
+    void showSettings();
+    // What the tray's "Archiwum pomiarów..." opens.
+    void setArchiveWindowOpener(std::function<void()> open) {
+        openArchiveWindow_ = std::move(open);
+    }
+    SettingsStore* settingsStore() { return settingsStore_.get(); }
+    LiveAlarms* liveAlarms() { return liveAlarms_.get(); }
+    TrayIcon* trayIcon() { return trayIcon_.get(); }
+    SettingsDialog* settingsDialog() { return settingsDialog_; }
 
     ApplicationTitle& title() { return title_; }
     QtErrorBox& qtErrorBox() { return qtErrorBox_; }
@@ -103,6 +132,7 @@ class Program {
     SystemSerialPorts systemPorts_;
     QtPortPicker qtPortPicker_;
     std::unique_ptr<SettingsPortMemory> settingsMemory_;
+    std::function<void()> openArchiveWindow_;
 
     // Destroyed in reverse: the secondary windows first, the main window
     // (and with it the line) last.
@@ -117,6 +147,12 @@ class Program {
     // Every download goes into the archive, opened on first use.
     std::unique_ptr<ArchiveAccess> archive_;
     std::unique_ptr<AutoDownload> autoDownload_;
+    // The watch; gone before the windows it points at.
+    std::unique_ptr<SettingsStore> settingsStore_;
+    std::unique_ptr<DesktopNotifier> ownNotifier_;
+    std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<LiveAlarms> liveAlarms_;
+    SettingsDialog* settingsDialog_ = nullptr;  // a child of Form1
 };
 
 }  // namespace kalorvis

@@ -54,6 +54,9 @@ class DeviceView {
     // A quiet download ended without its log; detail is the line's error
     // text for LineError, empty otherwise. Nothing else was shown.
     virtual void quietDownloadFailed(QuietDownloadFailure /*why*/, const std::string& /*detail*/) {}
+    // A live reading was completed and shown (Wysw, Meter, the title are
+    // already updated): whoever watches the temperature takes it from here.
+    virtual void temperatureRead(TempValue /*value*/) {}
 };
 
 }  // namespace kalorvis

@@ -58,6 +58,9 @@ void LiveReading::readingStep() {
     view_.setMeterPosition(static_cast<int>(meterPosition(state_.Temperature)));
     view_.setApplicationTitle(readingTitleText(state_.Temperature, separator));
     view_.hideNoDeviceNotice();
+    // The reading is on screen: it counts for the watch even if clearing the
+    // line's queues fails below.
+    view_.temperatureRead(state_.Temperature);
     line_.clear(true, true);
     timer4_.setEnabled(false);
     timer4_.setInterval(kAckWaitMs);

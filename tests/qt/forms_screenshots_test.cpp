@@ -25,10 +25,14 @@
 #include "app/qt_polish_texts.h"
 #include "app/report_file_dialogs.h"
 #include "app/report_pane.h"
+#include "app/settings_dialog.h"
+#include "app/settings_store.h"
+#include "graphics/tray_picture.h"
 #include "platform/widgets/qt_timer.h"
 #include "report/report_renderer.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace kalorvis {
 namespace {
@@ -189,5 +193,37 @@ TEST_F(PolishScreenshots, ReportPaneContextMenu) {
     EXPECT_TRUE(picture.save(path)) << path.toStdString();
 }
 
+// The tray icon at 22 pixels, enlarged eight times pixel for pixel: a
+// reading, the same in an alarm, no reading yet.
+TEST_F(Screenshots, TrayIconAt22Pixels) {
+    const int zoom = 8;
+    const int size = 22;
+    QImage strip(3 * size * zoom + 2 * zoom * 2, size * zoom, QImage::Format_ARGB32);
+    strip.fill(Qt::white);
+    QPainter painter(&strip);
+    const std::pair<const char*, TrayLook> icons[] = {
+        {"-18", TrayLook::Normal}, {"12", TrayLook::Alarm}, {"--", TrayLook::Unknown}};
+    int x = 0;
+    for (const auto& [text, look] : icons) {
+        painter.drawImage(QRect(x, 0, size * zoom, size * zoom), trayPicture(text, look, size));
+        x += size * zoom + 2 * zoom;
+    }
+    painter.end();
+    EXPECT_TRUE(strip.save(QDir(screenshotDir()).filePath(QStringLiteral("tray-icon-22px.png"))));
+}
+
+TEST_F(Screenshots, SettingsDialog) {
+    testing_support::TempFolder folder("kalorvis-shot");
+    SettingsStore store(folder.path("kalorvis.conf"));
+    ProgramSettings settings;
+    settings.limits.lowerTenths = 20;
+    settings.limits.upperTenths = 80;
+    settings.siteName = "Apteka Pod Lipami";
+    settings.roomName = "Lodówka na leki";
+    settings.alarmCommand = "notify-send \"$KALORVIS_ROOM\" \"$KALORVIS_EVENT\"";
+    ASSERT_EQ(store.save(settings), "");
+    SettingsDialog dialog(store);
+    save(dialog, "settings.png");
+}
 }  // namespace
 }  // namespace kalorvis

@@ -40,6 +40,8 @@ class RecordingView final : public DeviceView {
         ++reportReplaced;
     }
 
+    void temperatureRead(TempValue value) override { readings.push_back(value); }
+
     std::optional<std::string> temperatureText;
     std::optional<int> meter;
     std::optional<std::string> title;
@@ -50,6 +52,8 @@ class RecordingView final : public DeviceView {
     int busyShown = 0;
     std::vector<std::string> reportLines;
     int reportReplaced = 0;
+    // Every completed reading handed on to the watch, in order.
+    std::vector<TempValue> readings;
 
     struct Arrival {
         LogTransfer transfer;

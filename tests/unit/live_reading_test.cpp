@@ -36,6 +36,8 @@ TEST_P(ExchangeTest, StartupExchangeShowsTheReadingEverywhere) {
     EXPECT_EQ(h.view.meter, c.meter);
     EXPECT_EQ(h.view.title, std::string("T: ") + c.titleValue + " " + kDegreeC);
     EXPECT_EQ(h.view.noticeCount, 0);
+    // The watch gets the reading once, as shown.
+    EXPECT_EQ(h.view.readings, std::vector<TempValue>{wordToTemperature(c.word)});
     EXPECT_FALSE(h.timer4.enabled());
     EXPECT_EQ(h.timer4.interval(), 20);
     EXPECT_TRUE(h.state.AwaitingAck);
@@ -140,6 +142,8 @@ TEST_P(BadReplyTest, KeepsTheLastReadingAndReportsTheRecorderMissing) {
     EXPECT_EQ(h.state.Temperature, 3000);
     EXPECT_EQ(h.line.written.back(), c.measureSent ? cmdMeasure : cmdHello);
     EXPECT_TRUE(h.errors.empty());
+    // A missing or broken reply is no reading for the watch.
+    EXPECT_EQ(h.view.readings, std::vector<TempValue>{3000});
 
     // Whatever came late or broken is not taken for the next exchange's reply.
     h.recorder.ackReply = {0x03, 0x00};
@@ -150,6 +154,7 @@ TEST_P(BadReplyTest, KeepsTheLastReadingAndReportsTheRecorderMissing) {
     EXPECT_EQ(h.view.temperatureText, " T: 21,5 C");
     EXPECT_EQ(h.view.noticeCount, 1);
     EXPECT_TRUE(h.state.DevicePresent);
+    EXPECT_EQ(h.view.readings, (std::vector<TempValue>{3000, 215000}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "watch/live_watch.h"
+
+namespace kalorvis {
+
+// A notification's two lines.
+struct AlarmTexts {
+    QString summary;
+    QString body;
+};
+
+// Who is watched, as the notifications name it: "Lodówka 2 (Apteka Pod
+// Lipami)", the room or the site alone, or "Kalorvis" when neither is set.
+QString watchedPlace(const std::string& siteName, const std::string& roomName);
+
+// A local moment as the notifications write it: "09:40" on the day of
+// `todayUtc`, "15.12.2026 09:40" on another day.
+QString momentText(std::int64_t utc, std::int64_t todayUtc);
+
+// The Polish notification of an alarm event: the place, the temperature, the
+// limit crossed and since when (and, at the end, until when and the extreme).
+AlarmTexts alarmTexts(const AlarmEvent& event, const QString& place,
+                      const std::string& decimalSeparator);
+
+}  // namespace kalorvis

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/temperature.h"
+#include "watch/alarm_command.h"
+#include "watch/live_watch.h"
+#include "watch/program_settings.h"
+
+class QTimer;
+
+namespace kalorvis {
+
+class Archive;
+class DesktopNotifier;
+class TrayIcon;
+
+// The live watch wired to the windows: every completed reading and every
+// switch of cyclic reading goes to a LiveWatch, and each alarm it raises goes
+// to every channel on its own, none waiting for another: a desktop
+// notification, the tray icon (red while it lasts), the alarm command and the
+// archive. A channel that fails (no notification service, an archive that
+// cannot be opened, a command that fails) is logged on stderr; the others go
+// on. Runs on the user-interface thread.
+//
+// The watch is ticked (reminders, silence) by a timer of its own that runs
+// only while cyclic reading is on or an alarm lasts.
+class LiveAlarms final : public QObject {
+    Q_OBJECT
+  public:
+    struct Channels {
+        DesktopNotifier* notifier = nullptr;
+        TrayIcon* tray = nullptr;
+        // The archive, opened on first use; nullptr when it cannot be opened.
+        std::function<Archive*()> archive;
+        // What the archive says when it cannot be opened (for the log).
+        std::function<std::string()> archiveError;
+        // UTC seconds; the system's clock when empty.
+        std::function<std::int64_t()> nowUtc;
+        // How long the alarm command may run (tests: shorter).
+        std::chrono::milliseconds commandTimeout = std::chrono::seconds(30);
+    };
+
+    LiveAlarms(const ProgramSettings& settings, std::string decimalSeparator, Channels channels,
+               QObject* parent = nullptr);
+    ~LiveAlarms() override;
+
+    void reading(TempValue value);
+    void cyclic(bool on);
+    void settingsChanged(const ProgramSettings& settings);
+    // Ticks the watch now (the timer calls it).
+    void tick();
+
+    bool inAlarm() const;
+    bool ticking() const;
+
+    // Every event as it was handled, for tests.
+    const std::vector<AlarmEvent>& events() const { return events_; }
+
+  private:
+    void handle(const AlarmEvent& event);
+    void toArchive(const AlarmEvent& event);
+    void afterWatch();
+    std::int64_t now() const;
+
+    ProgramSettings settings_;
+    std::string separator_;
+    Channels channels_;
+    std::unique_ptr<LiveWatch> watch_;
+    std::unique_ptr<AlarmCommandRunner> runner_;
+    QTimer* tickTimer_ = nullptr;
+    bool cyclicOn_ = false;
+    std::optional<std::int64_t> excursionId_;
+    std::optional<std::int64_t> silenceId_;
+    std::vector<AlarmEvent> events_;
+    QString lastAlarmText_;
+};
+
+}  // namespace kalorvis

@@ -1,0 +1,178 @@
+// "Ustawienia": presets fill the limits, wrong values are refused with a
+// Polish message and nothing is written, good ones are saved and read back,
+// and bad values found in the file are named.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <fstream>
+
+#include "app/settings_dialog.h"
+#include "app/settings_store.h"
+#include "tests/support/temp_folder.h"
+
+namespace kalorvis {
+namespace {
+
+using testing_support::bytesOf;
+using testing_support::TempFolder;
+
+class SettingsDialogTest : public ::testing::Test {
+  protected:
+    template <typename T>
+    T* field(SettingsDialog& dialog, const char* name) {
+        T* w = dialog.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    TempFolder folder_{"kalorvis-settings"};
+    std::string path_ = folder_.path("kalorvis.conf");
+};
+
+TEST_F(SettingsDialogTest, PresetsFillTheLimitsAndTypedLimitsFindTheirPreset) {
+    SettingsStore store(path_);
+    SettingsDialog dialog(store);
+    auto* preset = field<QComboBox>(dialog, "preset");
+    auto* lower = field<QLineEdit>(dialog, "lower");
+    auto* upper = field<QLineEdit>(dialog, "upper");
+    struct Row {
+        const char* preset;
+        const char* lower;
+        const char* upper;
+    };
+    const Row rows[] = {
+        {"Chłodnia (do 8 °C)", "", "8"},
+        {"Lodówka na leki (2–8 °C)", "2", "8"},
+        {"Mroźnia (do −18 °C)", "", "-18"},
+    };
+    for (const Row& row : rows) {
+        const int index = preset->findText(QString::fromUtf8(row.preset));
+        ASSERT_GT(index, 0) << row.preset;
+        preset->setCurrentIndex(index);
+        emit preset->activated(index);
+        EXPECT_EQ(lower->text().toStdString(), row.lower) << row.preset;
+        EXPECT_EQ(upper->text().toStdString(), row.upper) << row.preset;
+    }
+    // Typed by hand: the list follows what the fields hold.
+    lower->setText(QStringLiteral("2,0"));
+    upper->setText(QStringLiteral("8"));
+    emit upper->textEdited(upper->text());
+    EXPECT_EQ(preset->currentText(), QStringLiteral("Lodówka na leki (2–8 °C)"));
+    upper->setText(QStringLiteral("9"));
+    emit upper->textEdited(upper->text());
+    EXPECT_EQ(preset->currentText(), QStringLiteral("Własne"));
+}
+
+TEST_F(SettingsDialogTest, WrongValuesAreRefusedAndNothingIsWritten) {
+    struct Row {
+        const char* lower;
+        const char* upper;
+        const char* hysteresis;
+        const char* message;  // the start of the message
+    };
+    const Row rows[] = {
+        {"abc", "8", "0,5", "Dolna granica: „abc” to nie temperatura."},
+        {"", "8,25", "0,5", "Górna granica: „8,25” to nie temperatura."},
+        {"", "1e3", "0,5", "Górna granica: „1e3” to nie temperatura."},
+        {"", "4000", "0,5", "Górna granica: „4000” to nie temperatura."},
+        {"8", "8", "0,5", "Dolna granica musi być niższa od górnej."},
+        {"9", "2", "0,5", "Dolna granica musi być niższa od górnej."},
+        {"2", "8", "-1", "Histereza: „-1” to nie liczba stopni"},
+        {"2", "8", "", "Histereza: „” to nie liczba stopni"},
+    };
+    for (const Row& row : rows) {
+        SettingsStore store(path_);
+        QSignalSpy changed(&store, &SettingsStore::changed);
+        SettingsDialog dialog(store);
+        field<QLineEdit>(dialog, "lower")->setText(QString::fromUtf8(row.lower));
+        field<QLineEdit>(dialog, "upper")->setText(QString::fromUtf8(row.upper));
+        field<QLineEdit>(dialog, "hysteresis")->setText(QString::fromUtf8(row.hysteresis));
+        dialog.show();
+        dialog.accept();
+        auto* error = field<QLabel>(dialog, "error");
+        EXPECT_TRUE(error->isVisible()) << row.message;
+        EXPECT_TRUE(error->text().startsWith(QString::fromUtf8(row.message)))
+            << error->text().toStdString();
+        EXPECT_TRUE(dialog.isVisible()) << row.message;
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_FALSE(std::filesystem::exists(path_)) << row.message;
+    }
+}
+
+TEST_F(SettingsDialogTest, SavedValuesAreReadBackFromTheFile) {
+    SettingsStore store(path_);
+    QSignalSpy changed(&store, &SettingsStore::changed);
+    SettingsDialog dialog(store);
+    field<QLineEdit>(dialog, "lower")->setText(QStringLiteral("−2,5"));
+    field<QLineEdit>(dialog, "upper")->setText(QStringLiteral("8.5"));
+    field<QSpinBox>(dialog, "delay")->setValue(0);
+    field<QLineEdit>(dialog, "hysteresis")->setText(QStringLiteral("1"));
+    field<QSpinBox>(dialog, "downloadHours")->setValue(0);
+    field<QLineEdit>(dialog, "site")->setText(QStringLiteral("Apteka Pod Lipami"));
+    field<QLineEdit>(dialog, "room")->setText(QStringLiteral("\"; rm -rf ~ #"));
+    field<QLineEdit>(dialog, "command")->setText(QStringLiteral("notify-send \"$KALORVIS_EVENT\""));
+    field<QSpinBox>(dialog, "silent")->setValue(7);
+    dialog.show();
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(changed.count(), 1);
+
+    const LoadedSettings loaded = loadSettings(path_);
+    EXPECT_TRUE(loaded.problems.empty());
+    ProgramSettings expected;
+    expected.limits.lowerTenths = -25;
+    expected.limits.upperTenths = 85;
+    expected.limits.delayMinutes = 0;
+    expected.limits.hysteresisTenths = 10;
+    expected.downloadEveryHours = 0;
+    expected.siteName = "Apteka Pod Lipami";
+    expected.roomName = "\"; rm -rf ~ #";
+    expected.alarmCommand = "notify-send \"$KALORVIS_EVENT\"";
+    expected.silentMinutes = 7;
+    EXPECT_EQ(loaded.settings, expected);
+    EXPECT_EQ(store.settings(), expected);
+
+    // Opened again, the dialog shows what was saved.
+    SettingsDialog again(store);
+    EXPECT_EQ(field<QLineEdit>(again, "lower")->text(), QStringLiteral("-2,5"));
+    EXPECT_EQ(field<QLineEdit>(again, "upper")->text(), QStringLiteral("8,5"));
+    EXPECT_EQ(field<QLineEdit>(again, "room")->text(), QStringLiteral("\"; rm -rf ~ #"));
+}
+
+TEST_F(SettingsDialogTest, BadValuesInTheFileAreNamedUntilSaved) {
+    {
+        std::ofstream file(path_);
+        file << "[limits]\nupper=warm\ndelay_minutes=-3\n[site]\nroom=Chłodnia\n";
+    }
+    const std::string before = bytesOf(path_);
+    SettingsStore store(path_);
+    ASSERT_FALSE(store.problems().empty());
+    EXPECT_FALSE(store.settings().limits.upperTenths.has_value());
+    EXPECT_EQ(store.settings().limits.delayMinutes, 10);
+    SettingsDialog dialog(store);
+    dialog.show();
+    auto* problems = field<QLabel>(dialog, "problems");
+    EXPECT_TRUE(problems->isVisible());
+    for (const std::string& p : store.problems())
+        EXPECT_TRUE(problems->text().contains(QString::fromStdString(p)));
+    // Only reading: the file is as the user left it.
+    EXPECT_EQ(bytesOf(path_), before);
+
+    field<QLineEdit>(dialog, "upper")->setText(QStringLiteral("8"));
+    dialog.accept();
+    EXPECT_TRUE(store.problems().empty());
+    const LoadedSettings loaded = loadSettings(path_);
+    EXPECT_TRUE(loaded.problems.empty());
+    EXPECT_EQ(loaded.settings.limits.upperTenths, 80);
+    EXPECT_EQ(loaded.settings.roomName, "Chłodnia");
+    dialog.show();
+    dialog.load();
+    EXPECT_FALSE(problems->isVisible());
+}
+
+}  // namespace
+}  // namespace kalorvis
