@@ -96,6 +96,10 @@ class Archive {
     // source...).
     IntegrityReport check() const;
 
+    // Caps the file at that many pages for the rest of this object's life, as
+    // a full disk would (SQLite's max_page_count): for tests of a full disk.
+    void limitPages(std::int64_t pages);
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

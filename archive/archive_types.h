@@ -59,6 +59,9 @@ struct MergeCounts {
     int added = 0;        // minutes the archive did not have
     int same = 0;         // minutes it had with the same value
     int conflicting = 0;  // minutes it had with another value
+    // Samples of a download kept only in its raw bytes: its start date or
+    // time is not a real one (month 13, hour 24...), so they cannot be dated.
+    int undated = 0;
     bool operator==(const MergeCounts&) const = default;
 };
 

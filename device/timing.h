@@ -19,5 +19,8 @@ inline constexpr std::int64_t kDownloadSilenceMs = 5000;
 // has arrived and looks for a failed line or a stalled transfer. A stall so
 // ends between kDownloadSilenceMs and that plus one step after the last byte.
 inline constexpr int kDownloadWatchMs = 500;
+// How often a blocking fetch (device/log_fetch.h), having no event to wake
+// it, looks at the line.
+inline constexpr int kFetchPollMs = 5;
 
 }  // namespace kalorvis

@@ -9,6 +9,8 @@ namespace kalorvis::emu {
 namespace {
 
 constexpr int kMaxSamples = 10000;
+// Up to a sample every 6 ms: faster than the line could ever fetch them.
+constexpr int kMaxSpeed = 100000;
 
 bool allDigits(const std::string& text) {
     if (text.empty()) return false;
@@ -75,14 +77,7 @@ std::vector<std::int16_t> dailyCurve(int count, const LogStart& start) {
     std::vector<std::int16_t> samples;
     samples.reserve(static_cast<std::size_t>(count));
     const int firstMinute = start.hour * 60 + start.minute;
-    for (int k = 0; k < count; ++k) {
-        const double hour = std::fmod((firstMinute + 10.0 * k) / 60.0, 24.0);
-        // 15 °C on average, 7 °C either way, coolest at 3:00, warmest at 15:00,
-        // with a small ripple so neighbouring samples are not all equal.
-        const double degrees = 15.0 - 7.0 * std::cos(2.0 * std::numbers::pi * (hour - 3.0) / 24.0) +
-                               0.3 * std::sin(k * 1.7);
-        samples.push_back(static_cast<std::int16_t>(std::lround(degrees * 10.0)));
-    }
+    for (int k = 0; k < count; ++k) samples.push_back(dailyCurveTenths(firstMinute, k));
     return samples;
 }
 
@@ -97,6 +92,14 @@ LogStart defaultLogStart(std::time_t now) {
     std::tm result{};
     ::localtime_r(&dayBack, &result);
     return {result.tm_mon + 1, result.tm_mday, result.tm_hour, result.tm_min - result.tm_min % 10};
+}
+
+int logStartYear(const LogStart& start, std::time_t now) {
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    const int today = (local.tm_mon + 1) * 100 + local.tm_mday;
+    const int startDate = start.month * 100 + start.day;
+    return local.tm_year + 1900 - (startDate > today ? 1 : 0);
 }
 
 std::string usageText() {
@@ -117,6 +120,14 @@ std::string usageText() {
            "  --fast                  send at once instead of at 4800 baud\n"
            "  --fault MODE            misbehave: silent, no-ack, short, late,\n"
            "                          hangup-during-log, garbage\n"
+           "  --log-live              go on logging: a sample of the daily curve every ten\n"
+           "                          minutes of the recorder's clock, which starts at the\n"
+           "                          last logged sample\n"
+           "  --speed N               run that clock N times faster, 1 to 100000 (600: a\n"
+           "                          sample a second); needs --log-live\n"
+           "  --when-full MODE        when 399 samples are logged: wrap (drop the oldest,\n"
+           "                          the log start moves on; default) or stop (log no\n"
+           "                          more); needs --log-live\n"
            "  --link PATH             make PATH a symbolic link to the terminal, as udev\n"
            "                          does for a real adapter (an existing link there is\n"
            "                          replaced); removed when the emulator ends\n"
@@ -131,6 +142,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
         return result;
     };
     bool haveSamples = false;
+    bool haveClockOption = false;
     bool haveCount = false;
     int sampleCount = 144;
     std::optional<LogStart> logStart;
@@ -154,9 +166,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
             result.options.paced = false;
             continue;
         }
+        if (option == "--log-live") {
+            result.options.live.on = true;
+            continue;
+        }
         const bool takesValue = option == "--temperature" || option == "--log-start" ||
                                 option == "--samples" || option == "--sample-count" ||
-                                option == "--fault" || option == "--link";
+                                option == "--fault" || option == "--link" || option == "--speed" ||
+                                option == "--when-full";
         if (!takesValue) return fail("unknown option '" + option + "'");
         if (i + 1 >= args.size()) return fail("option '" + option + "' needs a value");
         const std::string& value = args[++i];
@@ -164,6 +181,23 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
         if (option == "--link") {
             if (value.empty()) return fail("--link: empty path");
             result.linkPath = value;
+        } else if (option == "--speed") {
+            haveClockOption = true;
+            const auto speed = parseCount(value);
+            if (!speed || *speed < 1 || *speed > kMaxSpeed) {
+                return fail("--speed: '" + value + "' is not a number from 1 to " +
+                            std::to_string(kMaxSpeed));
+            }
+            result.options.live.speed = *speed;
+        } else if (option == "--when-full") {
+            haveClockOption = true;
+            if (value == "wrap") {
+                result.options.live.whenFull = WhenFull::Wrap;
+            } else if (value == "stop") {
+                result.options.live.whenFull = WhenFull::Stop;
+            } else {
+                return fail("--when-full: unknown mode '" + value + "' (wrap, stop)");
+            }
         } else if (option == "--temperature") {
             const auto tenths = parseTenths(value);
             if (!tenths) {
@@ -226,7 +260,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
         }
     }
 
+    if (haveClockOption && !result.options.live.on) {
+        return fail("--speed and --when-full need --log-live");
+    }
     result.options.logStart = logStart ? *logStart : defaultLogStart(now);
+    result.options.live.year = logStartYear(result.options.logStart, now);
     if (!haveSamples) result.options.samples = dailyCurve(sampleCount, result.options.logStart);
     return result;
 }

@@ -35,4 +35,8 @@ std::vector<std::int16_t> dailyCurve(int count, const LogStart& start);
 
 LogStart defaultLogStart(std::time_t now);
 
+// The year of a log start as the recorder's clock counts it: the year of now,
+// or the year before when the start's month and day lie after today.
+int logStartYear(const LogStart& start, std::time_t now);
+
 }  // namespace kalorvis::emu

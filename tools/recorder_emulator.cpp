@@ -110,6 +110,7 @@ EmulatorCounters RecorderEmulator::counters() const {
     c.unknown = unknown_.load();
     c.bytesSent = bytesSent_.load();
     c.garbageBursts = garbageBursts_.load();
+    c.samplesLogged = samplesLogged_.load();
     c.hungUp = hungUp_.load();
     return c;
 }
@@ -128,9 +129,16 @@ void RecorderEmulator::run() {
     std::deque<Outgoing> out;
     auto nextByte = SteadyClock::now();
     auto nextGarbage = SteadyClock::now() + model_.unaskedEvery();
+    const auto clockStart = SteadyClock::now();
+    const bool logsLive = model_.behaviour().live.on;
 
     auto answer = [&](std::uint8_t command, SteadyClock::time_point now) {
         model_.setTemperatureTenths(temperature_.load());
+        // A log sent now holds every sample that has fallen due by now.
+        if (logsLive) {
+            samplesLogged_ += model_.runClock(
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - clockStart));
+        }
         const Answer a = model_.answer(command);
         switch (a.reply) {
             case Reply::Ack:
@@ -154,6 +162,10 @@ void RecorderEmulator::run() {
 
     while (!stopping_) {
         auto now = SteadyClock::now();
+        if (logsLive) {
+            samplesLogged_ += model_.runClock(
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - clockStart));
+        }
         if (model_.sendsUnasked() && now >= nextGarbage) {
             out.push_back({now, model_.unaskedBurst(garbageBursts_.load()), 0, false});
             ++garbageBursts_;
@@ -163,6 +175,7 @@ void RecorderEmulator::run() {
         // Send what is due, one byte per byte time when paced.
         auto wakeAt = now + std::chrono::milliseconds(200);
         if (model_.sendsUnasked()) wakeAt = std::min(wakeAt, nextGarbage);
+        if (logsLive) wakeAt = std::min(wakeAt, clockStart + model_.nextSampleDue());
         bool waitWritable = false;
         while (!out.empty()) {
             Outgoing& o = out.front();

@@ -27,7 +27,8 @@ struct EmulatorCounters {
     int unknown = 0;    // any other byte
     std::uint64_t bytesSent = 0;
     int garbageBursts = 0;
-    bool hungUp = false;  // the line was closed by the hang-up fault
+    int samplesLogged = 0;  // by live logging, since the start
+    bool hungUp = false;    // the line was closed by the hang-up fault
 };
 
 // The Velquist recorder on a pseudo-terminal. The constructor makes the
@@ -78,6 +79,7 @@ class RecorderEmulator {
     std::atomic<int> unknown_{0};
     std::atomic<std::uint64_t> bytesSent_{0};
     std::atomic<int> garbageBursts_{0};
+    std::atomic<int> samplesLogged_{0};
     std::atomic<bool> hungUp_{false};
 };
 

@@ -1,5 +1,9 @@
 #include "tools/recorder_model.h"
 
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
 namespace kalorvis::emu {
 
 std::vector<std::uint8_t> Answer::bytes() const {
@@ -27,6 +31,77 @@ std::vector<std::uint8_t> logTransferBytes(const RecorderBehaviour& behaviour) {
     const auto end = wordBytes(kTerminatorWord);
     bytes.insert(bytes.end(), end.begin(), end.end());
     return bytes;
+}
+
+std::int16_t dailyCurveTenths(int firstMinuteOfDay, long slot) {
+    const double hour = std::fmod(
+        (firstMinuteOfDay + kLogIntervalMinutes * static_cast<double>(slot)) / 60.0, 24.0);
+    const double degrees = 15.0 - 7.0 * std::cos(2.0 * std::numbers::pi * (hour - 3.0) / 24.0) +
+                           0.3 * std::sin(static_cast<double>(slot) * 1.7);
+    return static_cast<std::int16_t>(std::lround(degrees * 10.0));
+}
+
+namespace {
+
+constexpr long kMinutesPerDay = 24 * 60;
+constexpr std::int64_t kIntervalMs = std::int64_t{kLogIntervalMinutes} * 60 * 1000;
+
+}  // namespace
+
+RecorderModel::RecorderModel(RecorderBehaviour behaviour) : behaviour_(std::move(behaviour)) {
+    curveStartMinute_ = behaviour_.logStart.hour * 60 + behaviour_.logStart.minute;
+    nextSlot_ = static_cast<long>(behaviour_.samples.size());
+    setLiveLog(behaviour_.live);
+}
+
+void RecorderModel::setLiveLog(const LiveLog& live) {
+    using namespace std::chrono;
+    behaviour_.live = live;
+    if (behaviour_.live.speed < 1) behaviour_.live.speed = 1;
+    const LogStart& start = behaviour_.logStart;
+    const year_month_day date{year{live.year}, month{static_cast<unsigned>(start.month)},
+                              day{static_cast<unsigned>(start.day)}};
+    startDay_ = sys_days{date}.time_since_epoch().count();
+    startMinute_ = start.hour * 60 + start.minute;
+    clockSteps_ = 0;
+}
+
+int RecorderModel::runClock(std::chrono::milliseconds elapsed) {
+    if (!behaviour_.live.on || elapsed.count() < 0) return 0;
+    const std::int64_t steps = elapsed.count() * behaviour_.live.speed / kIntervalMs;
+    int stored = 0;
+    for (; clockSteps_ < steps; ++clockSteps_) {
+        const std::int16_t tenths = dailyCurveTenths(curveStartMinute_, nextSlot_++);
+        if (behaviour_.samples.size() >= kMemorySamples) {
+            if (behaviour_.live.whenFull == WhenFull::Stop) continue;
+            const std::size_t drop = behaviour_.samples.size() - kMemorySamples + 1;
+            behaviour_.samples.erase(
+                behaviour_.samples.begin(),
+                behaviour_.samples.begin() + static_cast<std::ptrdiff_t>(drop));
+            moveLogStart(static_cast<long>(drop) * kLogIntervalMinutes);
+        }
+        behaviour_.samples.push_back(tenths);
+        ++stored;
+    }
+    return stored;
+}
+
+std::chrono::milliseconds RecorderModel::nextSampleDue() const {
+    const std::int64_t recorderMs = (clockSteps_ + 1) * kIntervalMs;
+    const std::int64_t speed = behaviour_.live.speed;
+    return std::chrono::milliseconds((recorderMs + speed - 1) / speed);
+}
+
+void RecorderModel::moveLogStart(long minutes) {
+    using namespace std::chrono;
+    const long total = startMinute_ + minutes;
+    startDay_ += total / kMinutesPerDay;
+    startMinute_ = static_cast<int>(total % kMinutesPerDay);
+    const year_month_day date{sys_days{days{startDay_}}};
+    behaviour_.live.year = static_cast<int>(date.year());
+    behaviour_.logStart = {static_cast<int>(static_cast<unsigned>(date.month())),
+                           static_cast<int>(static_cast<unsigned>(date.day())), startMinute_ / 60,
+                           startMinute_ % 60};
 }
 
 Answer RecorderModel::answer(std::uint8_t command) const {

@@ -11,6 +11,7 @@
 // must show up as a disagreement, not be shared.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -50,6 +51,29 @@ struct LogStart {
     int minute = 0;
 };
 
+// The recorder's memory: 399 samples, one every ten minutes.
+inline constexpr std::size_t kMemorySamples = 399;
+inline constexpr int kLogIntervalMinutes = 10;
+
+// What a live-logging recorder does once its memory holds kMemorySamples.
+enum class WhenFull {
+    Wrap,  // drops the oldest sample for the new one; the log start moves on
+    Stop,  // keeps what it has and logs no more
+};
+
+// A recorder that goes on logging while it runs. Its clock starts at the
+// time of the last logged sample (ten minutes before the log start when the
+// log is empty), so the first new sample falls due ten minutes of its clock
+// after the start; it runs `speed` times faster than real time.
+struct LiveLog {
+    bool on = false;
+    int speed = 1;
+    WhenFull whenFull = WhenFull::Wrap;
+    // The year of the log start: the transfer carries none, but stepping the
+    // start over a month's end (a leap day) needs it.
+    int year = 2026;
+};
+
 // What the recorder holds and how it misbehaves.
 struct RecorderBehaviour {
     // The live temperature, in tenths of a degree.
@@ -60,6 +84,7 @@ struct RecorderBehaviour {
     Fault fault = Fault::None;
     std::chrono::milliseconds lateBy{1200};
     std::chrono::milliseconds garbageEvery{1000};
+    LiveLog live;
 };
 
 // Which command an answer belongs to.
@@ -96,9 +121,15 @@ std::vector<std::uint8_t> wordBytes(std::int16_t word);
 // terminator.
 std::vector<std::uint8_t> logTransferBytes(const RecorderBehaviour& behaviour);
 
+// The recorder's day, in tenths: 15 degrees on average, 7 either way, coolest
+// at 3:00 and warmest at 15:00, with a small ripple so that neighbouring
+// samples differ. Sample number `slot` (0, 1, ...) of a log whose first
+// sample was taken `firstMinuteOfDay` minutes after midnight.
+std::int16_t dailyCurveTenths(int firstMinuteOfDay, long slot);
+
 class RecorderModel {
   public:
-    explicit RecorderModel(RecorderBehaviour behaviour = {}) : behaviour_(std::move(behaviour)) {}
+    explicit RecorderModel(RecorderBehaviour behaviour = {});
 
     // What the recorder does on receiving one byte from the program.
     Answer answer(std::uint8_t command) const;
@@ -114,8 +145,28 @@ class RecorderModel {
     void setTemperatureTenths(std::int16_t tenths) { behaviour_.temperatureTenths = tenths; }
     void setFault(Fault fault) { behaviour_.fault = fault; }
 
+    // Live logging. setLiveLog starts the recorder's clock again at the last
+    // logged sample. runClock moves it to `elapsed` real time since that start
+    // (times the speed) and logs every sample that fell due by then, each the
+    // daily curve continued at its slot; it returns how many it stored.
+    // Without live logging nothing changes.
+    void setLiveLog(const LiveLog& live);
+    int runClock(std::chrono::milliseconds elapsed);
+    // Real time since the clock's start at which the next sample falls due.
+    std::chrono::milliseconds nextSampleDue() const;
+
   private:
+    void moveLogStart(long minutes);
+
     RecorderBehaviour behaviour_;
+    // The clock: samples taken since its start, and the slot number (from
+    // the first sample ever logged) and minute of the day of the first slot.
+    long clockSteps_ = 0;
+    long nextSlot_ = 0;
+    int curveStartMinute_ = 0;
+    // The log start as days since 1970-01-01 and minutes of that day.
+    long startDay_ = 0;
+    int startMinute_ = 0;
 };
 
 }  // namespace kalorvis::emu

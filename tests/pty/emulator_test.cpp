@@ -102,6 +102,24 @@ TEST(RecorderEmulator, LiveTemperatureCanChangeBetweenMeasurements) {
     EXPECT_EQ(line.collect(2), (Bytes{0x09, 0x01}));
 }
 
+// Live logging on the real clock, 60000 times faster (a sample every 10 ms):
+// a memory two short of full takes two samples of the daily curve (14.8 and
+// 14.7 degrees at slots 397 and 398 from 14:40), then stops.
+TEST(RecorderEmulator, LogsLiveUntilTheMemoryIsFull) {
+    EmulatorOptions options = fastOptions();
+    options.samples.assign(397, 100);
+    options.live = {true, 60000, emu::WhenFull::Stop, 2026};
+    EmulatorLine line(options);
+    ASSERT_TRUE(line.emulator().waitFor([](const auto& c) { return c.samplesLogged == 2; },
+                                        milliseconds(5000)));
+    line.send(1);
+    const Bytes log = line.collect(804);
+    ASSERT_EQ(log.size(), 804u);
+    EXPECT_EQ(Bytes(log.begin(), log.begin() + 6), (Bytes{0x03, 0x0F, 0x0E, 0x28, 0x64, 0x00}));
+    EXPECT_EQ(Bytes(log.end() - 6, log.end()), (Bytes{0x94, 0x00, 0x93, 0x00, 0xC4, 0x09}));
+    EXPECT_EQ(line.emulator().counters().samplesLogged, 2);
+}
+
 TEST(RecorderEmulator, EmptyLogIsDateTimeAndTerminator) {
     EmulatorOptions options = fastOptions();
     options.samples.clear();

@@ -45,6 +45,22 @@ void FakeRecorder::setTemperature(std::int16_t tenths) {
     temperatureReply.reset();
 }
 
+void FakeRecorder::logLive(const emu::LiveLog& live) {
+    model_.setLiveLog(live);
+    liveStartMs_ = time_.now();
+    ++liveGeneration_;  // a clock started before stops scheduling
+    if (live.on) scheduleNextSample();
+}
+
+void FakeRecorder::scheduleNextSample() {
+    const std::int64_t due = liveStartMs_ + model_.nextSampleDue().count();
+    time_.after(due - time_.now(), [this, generation = liveGeneration_] {
+        if (generation != liveGeneration_) return;
+        model_.runClock(std::chrono::milliseconds(time_.now() - liveStartMs_));
+        scheduleNextSample();
+    });
+}
+
 void FakeRecorder::answer(std::uint8_t command) {
     if (!present) return;
     const emu::Answer answer = model_.answer(command);

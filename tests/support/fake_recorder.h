@@ -31,6 +31,9 @@ class FakeRecorder {
 
     // The live temperature, in tenths; drops a temperatureReply set before.
     void setTemperature(std::int16_t tenths);
+    // The recorder goes on logging on virtual time; its clock starts now, at
+    // the last logged sample.
+    void logLive(const emu::LiveLog& live);
 
     bool present = true;
     std::int64_t ackDelayMs = 5;
@@ -53,11 +56,14 @@ class FakeRecorder {
     // Returns when the last chunk is due.
     std::int64_t sendInChunks(std::int64_t delayMs, const std::vector<std::uint8_t>& bytes);
     void sendUnasked(int number);
+    void scheduleNextSample();
 
     VirtualTime& time_;
     FakeSerialLine& line_;
     emu::RecorderModel model_;
     bool unaskedRunning_ = false;
+    std::int64_t liveStartMs_ = 0;
+    int liveGeneration_ = 0;
 };
 
 }  // namespace kalorvis::testing_support

@@ -99,6 +99,29 @@ TEST(EmulatorCommandLine, SampleCountAndFaultNames) {
     EXPECT_EQ(parse({"--help"}).action, CommandLine::Action::Help);
 }
 
+TEST(EmulatorCommandLine, LiveLoggingIsOffUnlessAsked) {
+    const CommandLine plain = parse({});
+    EXPECT_FALSE(plain.options.live.on);
+    const CommandLine line = parse({"--log-live", "--speed", "600", "--when-full", "stop"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+    EXPECT_TRUE(line.options.live.on);
+    EXPECT_EQ(line.options.live.speed, 600);
+    EXPECT_EQ(line.options.live.whenFull, emu::WhenFull::Stop);
+    EXPECT_EQ(line.options.live.year, 2024);
+    const CommandLine defaults = parse({"--log-live"});
+    EXPECT_EQ(defaults.options.live.speed, 1);
+    EXPECT_EQ(defaults.options.live.whenFull, emu::WhenFull::Wrap);
+}
+
+// The clock needs the log start's year: this year, or last year for a date
+// after today (15 March 2024).
+TEST(EmulatorCommandLine, LogStartYearIsTheLatestNotInTheFuture) {
+    EXPECT_EQ(parse({"--log-live", "--log-start", "03-15T23:50"}).options.live.year, 2024);
+    EXPECT_EQ(parse({"--log-live", "--log-start", "03-16T00:00"}).options.live.year, 2023);
+    EXPECT_EQ(parse({"--log-live", "--log-start", "02-29T00:00"}).options.live.year, 2024);
+    EXPECT_EQ(parse({"--log-live", "--log-start", "12-31T23:50"}).options.live.year, 2023);
+}
+
 struct BadArgs {
     std::vector<std::string> args;
     const char* mentions;
@@ -129,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--sample-count", "99999999"}, "--sample-count"},
         BadArgs{{"--sample-count", "3", "--samples", "1"}, "exclude"},
         BadArgs{{"--fault", "sleepy"}, "sleepy"}, BadArgs{{"--speed", "9600"}, "--speed"},
-        BadArgs{{"--link"}, "needs a value"}, BadArgs{{"--link", ""}, "--link"}));
+        BadArgs{{"--link"}, "needs a value"}, BadArgs{{"--link", ""}, "--link"},
+        BadArgs{{"--log-live", "--speed", "0"}, "--speed"},
+        BadArgs{{"--log-live", "--speed", "100001"}, "--speed"},
+        BadArgs{{"--log-live", "--speed", "-5"}, "--speed"},
+        BadArgs{{"--log-live", "--when-full", "overwrite"}, "overwrite"},
+        BadArgs{{"--when-full", "stop"}, "--log-live"}));
 
 TEST(EmulatorCommandLine, TenthsAcceptOnlyWhatTheLineCarries) {
     EXPECT_EQ(emu::parseTenths("21.5"), 215);

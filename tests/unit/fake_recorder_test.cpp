@@ -127,5 +127,21 @@ TEST(FakeRecorder, TestBytesReplaceTheModelsReply) {
     EXPECT_EQ(rig.received(), (Bytes{0x0E, 0xFF}));
 }
 
+// Live logging on virtual time: at 600 times the pace two samples are due
+// after two seconds (21.9 and 21.7 degrees, the daily curve continued), and
+// the log sent then holds them.
+TEST(FakeRecorder, LogsLiveOnVirtualTime) {
+    Rig rig;
+    rig.recorder.logLive({true, 600, emu::WhenFull::Wrap, 2026});
+    rig.time.advanceBy(2000);
+    rig.send(1);
+    rig.time.advanceBy(200);
+    EXPECT_EQ(rig.received(), (Bytes{0x03, 0x0F, 0x0E, 0x28, 0xE3, 0x00, 0xE2, 0x00, 0xDB, 0x00,
+                                     0xD9, 0x00, 0xC4, 0x09}));
+    rig.recorder.logLive({});  // off: the clock stops
+    rig.time.advanceBy(60000);
+    EXPECT_EQ(rig.recorder.model().behaviour().samples.size(), 4u);
+}
+
 }  // namespace
 }  // namespace kalorvis::testing_support

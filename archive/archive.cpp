@@ -1,0 +1,234 @@
+// Adding downloads and report files, and reading the samples back.
+#include "archive/archive.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "archive/archive_impl.h"
+#include "archive/archive_merge.h"
+#include "archive/archive_messages.h"
+#include "archive/archive_schema.h"
+#include "archive/sample_dating.h"
+#include "archive/sha256.h"
+
+namespace kalorvis {
+namespace {
+
+std::int64_t lowerEnd(const Period& period) {
+    return period.from.value_or(std::numeric_limits<std::int64_t>::min());
+}
+
+std::int64_t upperEnd(const Period& period) {
+    return period.to.value_or(std::numeric_limits<std::int64_t>::max());
+}
+
+void storeCounts(const ArchiveFile& archive, std::int64_t sourceId, const MergeCounts& counts) {
+    auto update = archive.statement(
+        "UPDATE sources SET added=?2, same=?3, conflicting=?4, undated=?5 WHERE id=?1");
+    update.bind(1, sourceId)
+        .bind(2, std::int64_t{counts.added})
+        .bind(3, std::int64_t{counts.same})
+        .bind(4, std::int64_t{counts.conflicting})
+        .bind(5, std::int64_t{counts.undated});
+    update.step();
+}
+
+MergeCounts countsAt(const SqliteStatement& row, int column) {
+    MergeCounts counts;
+    counts.added = int(row.integer(column));
+    counts.same = int(row.integer(column + 1));
+    counts.conflicting = int(row.integer(column + 2));
+    counts.undated = int(row.integer(column + 3));
+    return counts;
+}
+
+}  // namespace
+
+MergeCounts Archive::addDownload(const LogTransfer& transfer,
+                                 std::span<const std::uint8_t> rawBytes,
+                                 const DownloadContext& context) {
+    const auto samples = datedTransferSamples(transfer, context);
+    return impl_->write([&] {
+        auto insert = impl_->statement(
+            "INSERT INTO sources(kind, added_at_utc, name, automatic, byte_count, sample_count, "
+            "first_minute, last_minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        insert.bind(1, std::int64_t{kStoredDownload})
+            .bind(2, context.takenAtUtc)
+            .bind(3, context.port)
+            .bind(4, std::int64_t{context.automatic})
+            .bind(5, std::int64_t(rawBytes.size()))
+            .bind(6, std::int64_t(transfer.samples.size()));
+        const bool anyDated = samples && !samples->empty();
+        insert.bind(7, anyDated ? std::optional<std::int64_t>(samples->front().minute)
+                                : std::nullopt);
+        insert.bind(8, anyDated ? std::optional<std::int64_t>(samples->back().minute)
+                                : std::nullopt);
+        insert.step();
+        const std::int64_t id = sqlite3_last_insert_rowid(impl_->db);
+
+        auto raw = impl_->statement("INSERT INTO raw_transfers(source_id, bytes) VALUES(?1, ?2)");
+        raw.bind(1, id).bindBlob(2, rawBytes);
+        raw.step();
+
+        MergeCounts counts;
+        if (samples) {
+            counts = mergeReadings(*impl_, id, *samples);
+        } else {
+            counts.undated = int(transfer.samples.size());
+        }
+        storeCounts(*impl_, id, counts);
+        return counts;
+    });
+}
+
+std::optional<MergeCounts> Archive::importReportFile(const std::string& fileName,
+                                                     std::string_view fileBytes,
+                                                     std::int64_t importedAtUtc) {
+    const std::string hash = sha256Hex(fileBytes);
+    const auto samples = reportFileSamples(fileBytes);
+    if (samples.empty()) throw ArchiveError(reportWithoutRowsText(fileName));
+    const auto [first, last] = std::minmax_element(
+        samples.begin(), samples.end(),
+        [](const ArchivedSample& a, const ArchivedSample& b) { return a.minute < b.minute; });
+    return impl_->write([&]() -> std::optional<MergeCounts> {
+        auto known = impl_->statement("SELECT 1 FROM sources WHERE sha256=?1");
+        known.bind(1, hash);
+        if (known.step()) return std::nullopt;
+
+        auto insert = impl_->statement(
+            "INSERT INTO sources(kind, added_at_utc, name, byte_count, sha256, sample_count, "
+            "first_minute, last_minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        insert.bind(1, std::int64_t{kStoredImport})
+            .bind(2, importedAtUtc)
+            .bind(3, fileName)
+            .bind(4, std::int64_t(fileBytes.size()))
+            .bind(5, hash)
+            .bind(6, std::int64_t(samples.size()))
+            .bind(7, first->minute)
+            .bind(8, last->minute);
+        insert.step();
+        const std::int64_t id = sqlite3_last_insert_rowid(impl_->db);
+        const MergeCounts counts = mergeReadings(*impl_, id, samples);
+        storeCounts(*impl_, id, counts);
+        return counts;
+    });
+}
+
+std::vector<ArchivedSample> Archive::samples(const Period& period) const {
+    // Within a minute the rows come oldest source first: the last one is the
+    // value added last.
+    auto query = impl_->statement(
+        "SELECT minute, tenths FROM readings WHERE minute BETWEEN ?1 AND ?2 "
+        "ORDER BY minute, last_source");
+    query.bind(1, lowerEnd(period)).bind(2, upperEnd(period));
+    std::vector<ArchivedSample> result;
+    while (query.step()) {
+        const ArchivedSample sample{query.integer(0), std::int32_t(query.integer(1))};
+        if (!result.empty() && result.back().minute == sample.minute) {
+            result.back() = sample;
+        } else {
+            result.push_back(sample);
+        }
+    }
+    return result;
+}
+
+std::vector<Conflict> Archive::conflicts(const Period& period) const {
+    struct SourceInfo {
+        SourceKind kind;
+        std::string name;
+        std::int64_t addedAtUtc;
+    };
+    std::map<std::int64_t, SourceInfo> sources;
+    auto sourceRows = impl_->statement("SELECT id, kind, name, added_at_utc FROM sources");
+    while (sourceRows.step()) {
+        sources[sourceRows.integer(0)] = {sourceRows.integer(1) == kStoredImport
+                                              ? SourceKind::ImportedFile
+                                              : SourceKind::Download,
+                                          sourceRows.text(2), sourceRows.integer(3)};
+    }
+
+    auto query = impl_->statement(
+        "SELECT minute, tenths, last_source FROM readings WHERE minute BETWEEN ?1 AND ?2 "
+        "ORDER BY minute, last_source");
+    query.bind(1, lowerEnd(period)).bind(2, upperEnd(period));
+    std::vector<Conflict> result;
+    Conflict current;
+    auto flush = [&] {
+        if (current.values.size() > 1) result.push_back(std::move(current));
+        current = {};
+    };
+    while (query.step()) {
+        const WallMinute minute = query.integer(0);
+        if (!current.values.empty() && current.minute != minute) flush();
+        current.minute = minute;
+        ConflictValue value;
+        value.tenths = std::int32_t(query.integer(1));
+        value.sourceId = query.integer(2);
+        if (const auto found = sources.find(value.sourceId); found != sources.end()) {
+            value.kind = found->second.kind;
+            value.sourceName = found->second.name;
+            value.addedAtUtc = found->second.addedAtUtc;
+        }
+        current.values.push_back(std::move(value));
+    }
+    flush();
+    return result;
+}
+
+std::optional<WallMinute> Archive::newestMinute() const {
+    auto query = impl_->statement("SELECT max(minute) FROM readings");
+    query.step();
+    return query.optionalInteger(0);
+}
+
+std::optional<WallMinute> Archive::oldestMinute() const {
+    auto query = impl_->statement("SELECT min(minute) FROM readings");
+    query.step();
+    return query.optionalInteger(0);
+}
+
+std::vector<DownloadRecord> Archive::downloads() const {
+    auto query = impl_->statement(
+        "SELECT id, added_at_utc, name, automatic, byte_count, sample_count, first_minute, "
+        "last_minute, added, same, conflicting, undated FROM sources WHERE kind=?1 "
+        "ORDER BY id DESC");
+    query.bind(1, std::int64_t{kStoredDownload});
+    std::vector<DownloadRecord> result;
+    while (query.step()) {
+        DownloadRecord record;
+        record.id = query.integer(0);
+        record.takenAtUtc = query.integer(1);
+        record.port = query.text(2);
+        record.automatic = query.integer(3) != 0;
+        record.byteCount = query.integer(4);
+        record.sampleCount = int(query.integer(5));
+        record.firstMinute = query.optionalInteger(6);
+        record.lastMinute = query.optionalInteger(7);
+        record.counts = countsAt(query, 8);
+        result.push_back(std::move(record));
+    }
+    return result;
+}
+
+std::vector<ImportRecord> Archive::imports() const {
+    auto query = impl_->statement(
+        "SELECT id, added_at_utc, name, sha256, sample_count, added, same, conflicting, undated "
+        "FROM sources WHERE kind=?1 ORDER BY id DESC");
+    query.bind(1, std::int64_t{kStoredImport});
+    std::vector<ImportRecord> result;
+    while (query.step()) {
+        ImportRecord record;
+        record.id = query.integer(0);
+        record.importedAtUtc = query.integer(1);
+        record.fileName = query.text(2);
+        record.sha256 = query.text(3);
+        record.sampleCount = int(query.integer(4));
+        record.counts = countsAt(query, 5);
+        result.push_back(std::move(record));
+    }
+    return result;
+}
+
+}  // namespace kalorvis

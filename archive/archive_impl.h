@@ -1,0 +1,86 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "archive/archive.h"
+#include "archive/sqlite_statement.h"
+
+namespace kalorvis {
+
+// Another program held the archive for longer than the busy timeout.
+class ArchiveBusyError : public ArchiveError {
+  public:
+    using ArchiveError::ArchiveError;
+};
+
+// The open file behind an Archive (its Impl). Every SQLite failure becomes the Polish
+// ArchiveError that names the file.
+struct ArchiveFile {
+    ArchiveFile(std::string path, Archive::Mode mode);
+    ~ArchiveFile();
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+    [[noreturn]] void raise(int code) const;
+    void exec(const char* sql) const;
+    SqliteStatement statement(std::string_view sql) const { return {db, sql, fail}; }
+    std::int64_t scalar(std::string_view sql) const;
+
+    // Runs fn in one BEGIN IMMEDIATE transaction: committed whole, or rolled
+    // back and the error thrown. A busy archive is tried again a few times.
+    template <class Fn>
+    auto write(Fn&& fn) -> decltype(fn());
+
+    std::string path;
+    sqlite3* db = nullptr;
+    bool readOnly = false;
+    SqliteFailure fail;
+
+  private:
+    void begin();
+    void commit();
+    void rollback() noexcept;
+    void requireWritable();
+
+    bool checkedForWriting = false;
+};
+
+inline constexpr int kBusyAttempts = 3;
+
+template <class Fn>
+auto ArchiveFile::write(Fn&& fn) -> decltype(fn()) {
+    requireWritable();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            begin();
+        } catch (const ArchiveBusyError&) {
+            if (attempt < kBusyAttempts) continue;
+            throw;
+        }
+        try {
+            if constexpr (std::is_void_v<decltype(fn())>) {
+                fn();
+                commit();
+                return;
+            } else {
+                auto result = fn();
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+}
+
+struct Archive::Impl : ArchiveFile {
+    using ArchiveFile::ArchiveFile;
+};
+
+}  // namespace kalorvis

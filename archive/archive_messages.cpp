@@ -1,0 +1,70 @@
+#include "archive/archive_messages.h"
+
+namespace kalorvis {
+namespace {
+
+constexpr std::string_view kLeftAlone = "; plik pozostawiono bez zmian.";
+constexpr std::string_view kNothingWritten = "; nic nie zapisano.";
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const auto part : parts) text += part;
+    return text;
+}
+
+}  // namespace
+
+std::string archiveNotSqliteText(std::string_view path) {
+    return joined({"Plik ", path, " nie jest archiwum pomiarów (to nie jest baza SQLite)", kLeftAlone});
+}
+
+std::string archiveForeignText(std::string_view path) {
+    return joined(
+        {"Plik ", path, " jest bazą SQLite innego programu, nie archiwum pomiarów", kLeftAlone});
+}
+
+std::string archiveNewerText(std::string_view path, int version) {
+    return joined({"Archiwum ", path, " zapisała nowsza wersja programu (format ",
+                   std::to_string(version), ")", kLeftAlone});
+}
+
+std::string archiveDamagedText(std::string_view path, std::string_view detail) {
+    return joined({"Archiwum ", path, " jest uszkodzone: ", detail, kLeftAlone});
+}
+
+std::string archiveMissingText(std::string_view path) {
+    return joined({"Archiwum ", path, " nie istnieje."});
+}
+
+std::string archiveCannotCreateText(std::string_view path, std::string_view reason) {
+    return joined({"Nie można utworzyć archiwum ", path, ": ", reason, "."});
+}
+
+std::string archiveCannotOpenText(std::string_view path, std::string_view reason) {
+    return joined({"Nie można otworzyć archiwum ", path, ": ", reason, "."});
+}
+
+std::string archiveReadOnlyText(std::string_view path) {
+    return joined({"Archiwum ", path, " jest tylko do odczytu", kNothingWritten});
+}
+
+std::string archiveFullText(std::string_view path) {
+    return joined({"Brak miejsca na dysku dla archiwum ", path, kNothingWritten});
+}
+
+std::string archiveBusyText(std::string_view path) {
+    return joined({"Archiwum ", path, " jest zajęte przez inny program", kNothingWritten,
+                   " Spróbuj ponownie."});
+}
+
+std::string archiveFailureText(std::string_view path, std::string_view reason) {
+    return joined({"Błąd archiwum ", path, ": ", reason, kNothingWritten});
+}
+
+std::string reportWithoutRowsText(std::string_view fileName) {
+    return joined({"Plik ", fileName,
+                   " nie zawiera pomiarów z datą (to nie jest zapisany raport z rejestratora); "
+                   "nie dodano go do archiwum."});
+}
+
+}  // namespace kalorvis

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kalorvis {
+
+// The Polish sentences of archive errors, each naming the file.
+std::string archiveNotSqliteText(std::string_view path);
+std::string archiveForeignText(std::string_view path);
+std::string archiveNewerText(std::string_view path, int version);
+std::string archiveDamagedText(std::string_view path, std::string_view detail);
+std::string archiveMissingText(std::string_view path);
+std::string archiveCannotCreateText(std::string_view path, std::string_view reason);
+std::string archiveCannotOpenText(std::string_view path, std::string_view reason);
+std::string archiveReadOnlyText(std::string_view path);
+std::string archiveFullText(std::string_view path);
+std::string archiveBusyText(std::string_view path);
+std::string archiveFailureText(std::string_view path, std::string_view reason);
+std::string reportWithoutRowsText(std::string_view fileName);
+
+}  // namespace kalorvis

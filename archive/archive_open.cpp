@@ -1,0 +1,287 @@
+// Opening, creating and refusing archive files; the transaction frame.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "archive/archive_impl.h"
+#include "archive/archive_messages.h"
+#include "archive/archive_schema.h"
+
+namespace kalorvis {
+namespace {
+
+// How long a call waits for another program's transaction before giving up.
+constexpr int kBusyTimeoutMs = 5000;
+
+constexpr std::size_t kHeaderSize = 100;
+constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
+
+std::uint32_t bigEndian(const std::array<unsigned char, kHeaderSize>& h, std::size_t at,
+                        int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = value << 8 | h[at + std::size_t(i)];
+    return value;
+}
+
+std::string errnoText(int error) { return std::strerror(error); }
+
+std::string folderOf(const std::string& path) {
+    const auto parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+// "file:" URI of a path, for SQLite's URI parameters.
+std::string fileUri(const std::string& path, std::string_view parameters) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789abcdef";
+            uri += '%';
+            uri += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
+            uri += kHex[static_cast<unsigned char>(c) & 0xf];
+        } else {
+            uri += c;
+        }
+    }
+    uri += parameters;
+    return uri;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Reads the file's first bytes and refuses anything that is not a whole
+// archive of ours, before SQLite opens it for writing.
+void checkHeader(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw ArchiveError(archiveCannotOpenText(path, errnoText(errno)));
+    std::array<unsigned char, kHeaderSize> header{};
+    std::size_t got = 0;
+    while (got < kHeaderSize) {
+        const ssize_t n = ::read(fd, header.data() + got, kHeaderSize - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += std::size_t(n);
+    }
+    struct stat info {};
+    const bool statOk = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (got < kHeaderSize ||
+        std::string_view(reinterpret_cast<const char*>(header.data()), kSqliteMagic.size()) !=
+            kSqliteMagic) {
+        throw ArchiveError(archiveNotSqliteText(path));
+    }
+    if (std::int32_t(bigEndian(header, 68, 4)) != kArchiveApplicationId) {
+        throw ArchiveError(archiveForeignText(path));
+    }
+    const auto version = std::int32_t(bigEndian(header, 60, 4));
+    if (version > kArchiveSchemaVersion) throw ArchiveError(archiveNewerText(path, version));
+    if (version < 1) throw ArchiveError(archiveDamagedText(path, "brak numeru formatu"));
+
+    // A file shorter than its header says was cut off. Only while no
+    // write-ahead log lies beside it: a checkpoint in progress may lengthen
+    // the file after its header.
+    std::uint64_t pageSize = bigEndian(header, 16, 2);
+    if (pageSize == 1) pageSize = 65536;
+    const std::uint32_t changeCounter = bigEndian(header, 24, 4);
+    const std::uint64_t pageCount = bigEndian(header, 28, 4);
+    const std::uint32_t validFor = bigEndian(header, 92, 4);
+    struct stat walInfo {};
+    const bool walBeside = ::stat((path + "-wal").c_str(), &walInfo) == 0;
+    if (statOk && !walBeside && validFor == changeCounter &&
+        pageCount * pageSize > std::uint64_t(info.st_size)) {
+        throw ArchiveError(archiveDamagedText(path, "plik jest krótszy niż zapisana w nim baza"));
+    }
+}
+
+// A new archive is made whole under a temporary name and only then given its
+// name, so that no other program ever sees half an archive.
+void createArchive(const std::string& path) {
+    const std::string folder = folderOf(path);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw ArchiveError(archiveCannotCreateText(path, error.message()));
+
+    std::string temporary = path + ".nowe-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) throw ArchiveError(archiveCannotCreateText(path, errnoText(errno)));
+    ::close(fd);
+
+    auto removeTemporary = [&] {
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            ::unlink((temporary + suffix).c_str());
+        }
+    };
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    const std::string setUp = "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
+                              std::to_string(kArchiveApplicationId) +
+                              "; PRAGMA user_version=" + std::to_string(kArchiveSchemaVersion) +
+                              ";" + kArchiveSchema + "COMMIT; PRAGMA journal_mode=WAL;";
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr);
+    const std::string reason = rc == SQLITE_FULL ? std::string("brak miejsca na dysku")
+                                                 : std::string(sqlite3_errstr(rc));
+    if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
+    if (rc != SQLITE_OK) {
+        removeTemporary();
+        throw ArchiveError(archiveCannotCreateText(path, reason));
+    }
+    // link() never replaces: an archive another program made meanwhile wins.
+    if (::link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) {
+        const int linkError = errno;
+        removeTemporary();
+        throw ArchiveError(archiveCannotCreateText(path, errnoText(linkError)));
+    }
+    removeTemporary();
+    syncFolder(folder);
+}
+
+// Writable for us, and not marked read-only for everyone: a file or folder
+// without any write permission is left alone even by root.
+bool writable(const std::string& path) {
+    struct stat info {};
+    return ::access(path.c_str(), W_OK) == 0 && ::stat(path.c_str(), &info) == 0 &&
+           (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
+bool folderWritable(const std::string& path) { return writable(folderOf(path)); }
+
+}  // namespace
+
+ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p)) {
+    fail = [this](int code) { raise(code); };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) throw ArchiveError(archiveCannotOpenText(path, errnoText(errno)));
+        if (mode == Archive::Mode::ReadOnly) throw ArchiveError(archiveMissingText(path));
+        createArchive(path);
+    } else if (S_ISDIR(info.st_mode)) {
+        throw ArchiveError(archiveNotSqliteText(path));
+    }
+    checkHeader(path);
+
+    readOnly = mode == Archive::Mode::ReadOnly || !writable(path) ||
+               !folderWritable(path);
+    const bool walMissing = ::access((path + "-wal").c_str(), F_OK) != 0;
+    // In a folder nobody may write, no write-ahead log can appear: the file
+    // is read as it lies.
+    const bool immutable = readOnly && !folderWritable(path) && walMissing;
+    const std::string name = fileUri(path, immutable ? "?immutable=1" : "");
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                      SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string reason = sqlite3_errstr(rc);
+        sqlite3_close(db);
+        db = nullptr;
+        throw ArchiveError(archiveCannotOpenText(path, reason));
+    }
+    try {
+        sqlite3_extended_result_codes(db, 0);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // FULL: a commit returns only once its write-ahead log frames are on
+        // the disk, so a committed download survives a power cut too.
+        if (!readOnly) exec("PRAGMA synchronous=FULL");
+        std::string names;
+        for (const char* table : kArchiveTables) {
+            names += names.empty() ? "'" : ",'";
+            names += table;
+            names += "'";
+        }
+        const auto found = scalar(
+            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN (" + names + ")");
+        if (found != std::int64_t(std::size(kArchiveTables))) {
+            throw ArchiveError(archiveDamagedText(path, "brakuje tabel archiwum"));
+        }
+    } catch (...) {
+        sqlite3_close(db);
+        db = nullptr;
+        throw;
+    }
+}
+
+ArchiveFile::~ArchiveFile() { sqlite3_close(db); }
+
+void ArchiveFile::raise(int code) const {
+    const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        throw ArchiveError(archiveFullText(path));
+    case SQLITE_READONLY:
+        throw ArchiveError(archiveReadOnlyText(path));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw ArchiveBusyError(archiveBusyText(path));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        throw ArchiveError(archiveDamagedText(path, "SQLite zgłasza: " + reason));
+    default:
+        throw ArchiveError(archiveFailureText(path, reason));
+    }
+}
+
+void ArchiveFile::exec(const char* sql) const {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) raise(rc);
+}
+
+std::int64_t ArchiveFile::scalar(std::string_view sql) const {
+    auto query = statement(sql);
+    return query.step() ? query.integer(0) : 0;
+}
+
+void ArchiveFile::requireWritable() {
+    if (readOnly) throw ArchiveError(archiveReadOnlyText(path));
+    if (checkedForWriting) return;
+    // A damaged file is never written: SQLite's quick check before the first
+    // write of this object (reading alone does not need it).
+    auto quickCheck = statement("PRAGMA quick_check");
+    while (quickCheck.step()) {
+        const std::string finding = quickCheck.text(0);
+        if (finding != "ok") throw ArchiveError(archiveDamagedText(path, "SQLite: " + finding));
+    }
+    checkedForWriting = true;
+}
+
+void ArchiveFile::begin() { exec("BEGIN IMMEDIATE"); }
+
+void ArchiveFile::commit() { exec("COMMIT"); }
+
+void ArchiveFile::rollback() noexcept {
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Archive::Archive(const std::string& path, Mode mode) : impl_(std::make_unique<Impl>(path, mode)) {}
+
+Archive::~Archive() = default;
+
+const std::string& Archive::path() const { return impl_->path; }
+
+void Archive::limitPages(std::int64_t pages) {
+    impl_->exec(("PRAGMA max_page_count=" + std::to_string(pages)).c_str());
+}
+
+std::string Archive::defaultPath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path base;
+    if (dataHome && *dataHome && std::filesystem::path(dataHome).is_absolute()) {
+        base = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
+    }
+    return (base / "kalorvis" / "archive.sqlite3").string();
+}
+
+}  // namespace kalorvis

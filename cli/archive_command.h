@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kalorvis {
+
+// The whole of kalorvis-archive: reads the arguments (without the program's
+// name), runs the command and returns the exit code: 0 done, 1 an error (one
+// Polish line on err), 2 a wrong command line. Tests call it in-process.
+int runArchiveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kalorvis

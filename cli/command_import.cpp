@@ -1,0 +1,55 @@
+// import: saved report files into the archive, each whole or not at all.
+#include <ctime>
+
+#include "archive/archive.h"
+#include "cli/command_options.h"
+#include "cli/command_table.h"
+#include "cli/merge_counts_text.h"
+#include "report/bounded_file_reader.h"
+#include "report/report_file.h"
+
+namespace kalorvis {
+
+namespace {
+
+std::string readReportFile(const std::string& path) {
+    BoundedRead read = readFileBounded(path, kPaneCapacity);
+    switch (read.status) {
+        case BoundedRead::Status::Ok:
+            return std::move(read.bytes);
+        case BoundedRead::Status::TooLarge:
+            throw CommandError("plik jest za duży na raport");
+        case BoundedRead::Status::CannotOpen:
+            break;
+    }
+    throw CommandError("nie można odczytać pliku");
+}
+
+}  // namespace
+
+int runImportCommand(CommandContext& context) {
+    const ParsedOptions options = parseOptions(context.args, {});
+    expectOperands(options, 1, options.operands.size());
+    Archive archive(context.archivePath);
+    int failed = 0;
+    for (const std::string& path : options.operands) {
+        try {
+            const std::string bytes = readReportFile(path);
+            const auto counts = archive.importReportFile(path, bytes, std::time(nullptr));
+            context.out << path << ": "
+                        << (counts ? mergeCountsText(*counts) : "zaimportowany już wcześniej")
+                        << "\n";
+        } catch (const std::exception& error) {
+            // One file's failure stops neither the others nor the archive.
+            context.err << "kalorvis-archive: " << path << ": " << error.what() << "\n";
+            ++failed;
+        }
+    }
+    if (failed > 0) {
+        throw CommandError("nie zaimportowano plików: " + std::to_string(failed) + " z " +
+                           std::to_string(options.operands.size()));
+    }
+    return kExitOk;
+}
+
+}  // namespace kalorvis

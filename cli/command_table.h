@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "cli/command_context.h"
+
+namespace kalorvis {
+
+// One command of kalorvis-archive: its name, its synopsis and one line of
+// help (Polish), and the function that runs it. A command throws UsageError
+// or CommandError, or returns its exit code.
+struct Command {
+    std::string_view name;
+    std::string_view synopsis;
+    std::string_view summary;
+    int (*run)(CommandContext& context);
+};
+
+// Every command, in the order the help lists them. A new command is a file
+// cli/command_<name>.cpp with its run function and one row in the table.
+std::span<const Command> commandTable();
+
+int runDownloadCommand(CommandContext& context);
+int runImportCommand(CommandContext& context);
+int runExportCommand(CommandContext& context);
+int runStatsCommand(CommandContext& context);
+int runGapsCommand(CommandContext& context);
+int runConflictsCommand(CommandContext& context);
+int runCheckCommand(CommandContext& context);
+int runExcursionsCommand(CommandContext& context);
+
+}  // namespace kalorvis

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/poll_until.h"
+#include "tests/support/temp_folder.h"
+#include "watch/alarm_command.h"
+
+namespace kalorvis {
+namespace {
+
+using testing_support::bytesOf;
+using testing_support::TempFolder;
+
+// What the runner logged, from its thread.
+class LogLines {
+  public:
+    AlarmCommandRunner::Log sink() {
+        return [this](const std::string& line) {
+            std::lock_guard lock(mutex_);
+            lines_.push_back(line);
+            changed_.notify_all();
+        };
+    }
+    // The first n lines, once there (a generous bound only so that a
+    // broken runner fails instead of hanging the suite).
+    std::vector<std::string> waitFor(std::size_t n) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(60), [&] { return lines_.size() >= n; });
+        return lines_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> lines_;
+};
+
+AlarmCommandEnvironment environmentWithRoom(const std::string& room) {
+    AlarmEvent event;
+    event.kind = AlarmEvent::Kind::Start;
+    event.tenths = 95;
+    event.limitTenths = 80;
+    event.sinceUtc = 0;
+    return alarmEnvironment(event, room);
+}
+
+TEST(AlarmCommand, TheValuesReachTheCommandThroughItsEnvironment) {
+    TempFolder folder("kalorvis-alarm");
+    const std::string out = folder.path("env.txt");
+    ::setenv("KALORVIS_TEST_INHERITED", "tak", 1);
+    LogLines log;
+    {
+        AlarmCommandRunner runner(log.sink());
+        runner.run("env > '" + out + "'; read line; echo \"stdin:$line\" >> '" + out + "'",
+                   environmentWithRoom("Chłodnia 1"));
+        const auto lines = log.waitFor(1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("zakończyło się powodzeniem"), std::string::npos) << lines[0];
+    }
+    ::unsetenv("KALORVIS_TEST_INHERITED");
+    const std::string env = bytesOf(out);
+    for (const char* line :
+         {"KALORVIS_EVENT=start\n", "KALORVIS_TEMPERATURE=9.5\n", "KALORVIS_LIMIT=8\n",
+          "KALORVIS_ROOM=Chłodnia 1\n", "KALORVIS_TEST_INHERITED=tak\n", "stdin:\n"})
+        EXPECT_NE(env.find(line), std::string::npos) << line << " in\n" << env;
+    EXPECT_NE(env.find("KALORVIS_SINCE=19"), std::string::npos)
+        << env;  // 1970, or 1969 west of UTC
+}
+
+TEST(AlarmCommand, ARoomNameStaysAValue) {
+    TempFolder folder("kalorvis-alarm");
+    const std::string out = folder.path("room.txt");
+    const std::string canary = folder.path("canary");
+    const std::string room =
+        "\"; rm -rf ~ #'; touch '" + canary + "'; $(touch " + canary + ") `touch " + canary + "`";
+    LogLines log;
+    {
+        AlarmCommandRunner runner(log.sink());
+        runner.run("printf '%s' \"$KALORVIS_ROOM\" > '" + out + "'", environmentWithRoom(room));
+        log.waitFor(1);
+    }
+    EXPECT_EQ(bytesOf(out), room);
+    EXPECT_FALSE(std::filesystem::exists(canary));
+}
+
+TEST(AlarmCommand, EveryOutcomeIsLogged) {
+    struct Row {
+        const char* command;
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"exit 3", "zakończyło się błędem (kod 3)"},
+        {"/nonexistent/kalorvis-alarm", "Nie można uruchomić polecenia alarmowego"},
+        {"/dev/null", "brak prawa wykonania (kod 126)"},
+        {"kill -TERM $$", "przerwał sygnał 15"},
+        {"true", "zakończyło się powodzeniem"},
+    };
+    LogLines log;
+    {
+        AlarmCommandRunner runner(log.sink());
+        for (const Row& row : rows) runner.run(row.command, environmentWithRoom("r"));
+        log.waitFor(std::size(rows));
+    }
+    const auto lines = log.waitFor(std::size(rows));
+    ASSERT_EQ(lines.size(), std::size(rows));
+    for (const Row& row : rows) {
+        const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(row.command) != std::string::npos &&
+                   l.find(row.logged) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << row.command;
+    }
+}
+
+TEST(AlarmCommand, AHangingCommandIsKilledWithWhatItStarted) {
+    TempFolder folder("kalorvis-alarm");
+    const std::string pidFile = folder.path("child.pid");
+    LogLines log;
+    {
+        AlarmCommandRunner runner(log.sink(), std::chrono::milliseconds(1500));
+        // The shell waits for a child of its own: both must go.
+        runner.run("sleep 1000 & echo $! > '" + pidFile + "'; wait", environmentWithRoom("r"));
+        const auto lines = log.waitFor(1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("działało dłużej niż 1500 ms i zostało przerwane"),
+                  std::string::npos)
+            << lines[0];
+    }
+    // The sleep was in the killed group: it goes too (the kill takes a moment
+    // to land; it may linger as a zombie of init, never as a running process).
+    const std::string pid = bytesOf(pidFile);
+    if (pid.empty()) return;  // killed before it could say which it was
+    const std::string stat = "/proc/" + pid.substr(0, pid.find('\n')) + "/stat";
+    EXPECT_TRUE(testing_support::pollUntil(
+        [&] {
+            const std::string state = bytesOf(stat);
+            return state.empty() || state.find(") Z") != std::string::npos;
+        },
+        std::chrono::seconds(30)))
+        << bytesOf(stat);
+}
+
+TEST(AlarmCommand, DestroyingTheRunnerKillsAndReapsWhatRuns) {
+    TempFolder folder("kalorvis-alarm");
+    const std::string first = folder.path("first"), second = folder.path("second");
+    LogLines log;
+    {
+        AlarmCommandRunner runner(log.sink(), std::chrono::hours(1));
+        runner.run("touch '" + first + "'; exec sleep 1000", environmentWithRoom("r"));
+        runner.run("touch '" + second + "'; exec sleep 1000", environmentWithRoom("r"));
+        // Both surely started by the runner's thread.
+        for (int i = 0;
+             i < 6000 && !(std::filesystem::exists(first) && std::filesystem::exists(second)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(std::filesystem::exists(first) && std::filesystem::exists(second));
+    }
+    const auto lines = log.waitFor(2);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines)
+        EXPECT_NE(line.find("przerwano przy zamykaniu"), std::string::npos) << line;
+    // Nothing left to reap: no zombie of ours.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(AlarmCommand, AnEmptyCommandRunsNothing) {
+    LogLines log;
+    {
+        AlarmCommandRunner runner(log.sink());
+        runner.run("", environmentWithRoom("r"));
+    }
+    EXPECT_TRUE(log.waitFor(0).empty());
+}
+
+}  // namespace
+}  // namespace kalorvis

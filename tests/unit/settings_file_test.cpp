@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "tests/support/temp_folder.h"
+#include "watch/ini_file.h"
+#include "watch/program_settings.h"
+
+namespace kalorvis {
+namespace {
+
+using testing_support::bytesOf;
+using testing_support::TempFolder;
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(IniValue, EscapedAsQSettingsWritesStrings) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"plain", "plain"},
+        {"", ""},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"a,b", "\"a,b\""},
+        {"a;b", "\"a;b\""},
+        {"a=b", "\"a=b\""},
+        {" lead", "\" lead\""},
+        {"trail ", "\"trail \""},
+        {"in side", "in side"},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"C:\\tmp", "\"C:\\\\tmp\""},
+        {"@home", "@@home"},
+        {"tab\there", "tab\\there"},
+        {"two\nlines", "two\\nlines"},
+        {std::string("\x01") + "a", "\\x1\\x61"},
+        {"Chłodnia nr 2 – zaplecze", "Chłodnia nr 2 – zaplecze"},
+    };
+    for (const auto& [value, escaped] : rows) {
+        EXPECT_EQ(iniEscapedValue(value), escaped) << value;
+        EXPECT_EQ(iniUnescapedValue(escaped), value) << escaped;
+    }
+}
+
+TEST(IniValue, ReadAsQSettingsReadsHandWrittenOnes) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"  spaced out  ", "spaced out"},
+        {"8 ; a comment", "8"},
+        {"\"8 ; not a comment\"", "8 ; not a comment"},
+        {"\"  kept  \"", "  kept  "},
+        {"a\\x142\\x62", "a\u0142b"},
+        {"octal\\101", "octalA"},
+        {"@ByteArray(bytes)", "bytes"},
+        {"trailing\\", "trailing"},
+        {"8\r", "8"},
+    };
+    for (const auto& [text, value] : rows) EXPECT_EQ(iniUnescapedValue(text), value) << text;
+}
+
+TEST(IniFile, EditingKeepsEveryOtherLine) {
+    const std::string original =
+        "; written by hand\n"
+        "[General]\n"
+        "port=/dev/ttyUSB1\n"
+        "\n"
+        "[limits]\n"
+        "upper=8\n"
+        "foreign=kept\n"
+        "\n"
+        "[other]\n"
+        "x=\"1,2\"\n";
+    IniFile file = IniFile::parse(original);
+    EXPECT_EQ(file.value("General", "port"), "/dev/ttyUSB1");
+    EXPECT_EQ(file.value("other", "x"), "1,2");
+    EXPECT_FALSE(file.value("limits", "lower"));
+    EXPECT_FALSE(file.value("nowhere", "port"));
+
+    file.set("limits", "upper", "9.5");
+    file.set("limits", "lower", "2");
+    file.set("site", "room", "a;b");
+    file.remove("other", "x");
+    EXPECT_EQ(file.text(),
+              "; written by hand\n"
+              "[General]\n"
+              "port=/dev/ttyUSB1\n"
+              "\n"
+              "[limits]\n"
+              "upper=9.5\n"
+              "foreign=kept\n"
+              "lower=2\n"
+              "\n"
+              "[other]\n"
+              "\n"
+              "[site]\n"
+              "room=\"a;b\"\n");
+}
+
+TEST(IniFile, KeysBeforeAnyGroupAreGeneralAndTheLastDuplicateCounts) {
+    IniFile file = IniFile::parse("port=/dev/ttyS0\r\n[a]\r\nk=1\r\nk=2\r\n");
+    EXPECT_EQ(file.value("General", "port"), "/dev/ttyS0");
+    EXPECT_EQ(file.value("a", "k"), "2");
+    file.set("a", "k", "3");
+    EXPECT_EQ(file.value("a", "k"), "3");
+    EXPECT_EQ(file.text(), "port=/dev/ttyS0\r\n[a]\r\nk=3\n");
+    file.set("General", "port", "/dev/ttyUSB0");
+    EXPECT_EQ(file.text(), "port=/dev/ttyUSB0\n[a]\r\nk=3\n");
+}
+
+TEST(IniFile, ValueOfAFileOnDisk) {
+    TempFolder folder("kalorvis-ini");
+    const std::string path = folder.path("kalorvis.conf");
+    EXPECT_FALSE(iniValue(path, "General", "port"));
+    writeFile(path, "[General]\nport=/dev/ttyACM0\n");
+    EXPECT_EQ(iniValue(path, "General", "port"), "/dev/ttyACM0");
+    EXPECT_FALSE(iniValue(folder.dir().string(), "General", "port"));
+}
+
+TEST(ProgramSettings, MissingFileGivesTheDefaults) {
+    TempFolder folder("kalorvis-settings");
+    const LoadedSettings loaded = loadSettings(folder.path("none/kalorvis.conf"));
+    EXPECT_EQ(loaded.settings, ProgramSettings{});
+    EXPECT_TRUE(loaded.problems.empty());
+    EXPECT_EQ(ProgramSettings{}.limits.delayMinutes, 10);
+    EXPECT_EQ(ProgramSettings{}.limits.hysteresisTenths, 5);
+    EXPECT_EQ(ProgramSettings{}.downloadEveryHours, 12);
+    EXPECT_EQ(ProgramSettings{}.silentMinutes, 5);
+}
+
+TEST(ProgramSettings, ReadsEveryKey) {
+    TempFolder folder("kalorvis-settings");
+    const std::string path = folder.path("kalorvis.conf");
+    writeFile(path,
+              "[General]\nport=/dev/ttyUSB0\n\n[archive]\ndownload_every_hours=0\n\n"
+              "[limits]\nlower=2\nupper=8.0\ndelay_minutes=0\nhysteresis=1.5\n\n"
+              "[site]\nname=Apteka \"Pod Lwem\"\nroom=\"Lodówka 2; zaplecze\"\n\n"
+              "[alarm]\ncommand=notify-send \"$KALORVIS_ROOM\"\nsilent_minutes=15\n");
+    const LoadedSettings loaded = loadSettings(path);
+    EXPECT_TRUE(loaded.problems.empty());
+    const ProgramSettings& s = loaded.settings;
+    EXPECT_EQ(s.downloadEveryHours, 0);
+    EXPECT_EQ(s.limits.lowerTenths, 20);
+    EXPECT_EQ(s.limits.upperTenths, 80);
+    EXPECT_EQ(s.limits.delayMinutes, 0);
+    EXPECT_EQ(s.limits.hysteresisTenths, 15);
+    EXPECT_EQ(s.siteName, "Apteka Pod Lwem");  // unescaped quotes are quoting
+    EXPECT_EQ(s.roomName, "Lodówka 2; zaplecze");
+    EXPECT_EQ(s.alarmCommand, "notify-send $KALORVIS_ROOM");
+    EXPECT_EQ(s.silentMinutes, 15);
+}
+
+TEST(ProgramSettings, BadValueGivesTheDefaultAndOneSentenceNamingIt) {
+    struct Row {
+        const char* group;
+        const char* key;
+        const char* value;
+        const char* defaultText;
+    };
+    const Row rows[] = {
+        {"archive", "download_every_hours", "abc", "12"},
+        {"archive", "download_every_hours", "49", "12"},
+        {"archive", "download_every_hours", "-1", "12"},
+        {"archive", "download_every_hours", "99999999999999999999", "12"},
+        {"archive", "download_every_hours", "1.5", "12"},
+        {"limits", "upper", "osiem", "brak granicy"},
+        {"limits", "upper", "nan", "brak granicy"},
+        {"limits", "upper", "inf", "brak granicy"},
+        {"limits", "upper", "1e9", "brak granicy"},
+        {"limits", "lower", "8,5", "brak granicy"},
+        {"limits", "lower", "2.55", "brak granicy"},
+        {"limits", "lower", "-273.2", "brak granicy"},
+        {"limits", "upper", "150.1", "brak granicy"},
+        {"limits", "delay_minutes", "-5", "10"},
+        {"limits", "delay_minutes", "1441", "10"},
+        {"limits", "hysteresis", "-0.5", "0.5"},
+        {"limits", "hysteresis", "10.1", "0.5"},
+        {"limits", "hysteresis", ".5", "0.5"},
+        {"alarm", "silent_minutes", "0", "5"},
+        {"alarm", "silent_minutes", " ", "5"},
+    };
+    TempFolder folder("kalorvis-settings");
+    const std::string path = folder.path("kalorvis.conf");
+    for (const Row& row : rows) {
+        writeFile(path,
+                  "[" + std::string(row.group) + "]\n" + row.key + "=\"" + row.value + "\"\n");
+        const LoadedSettings loaded = loadSettings(path);
+        EXPECT_EQ(loaded.settings, ProgramSettings{}) << row.key << "=" << row.value;
+        ASSERT_EQ(loaded.problems.size(), 1u) << row.key << "=" << row.value;
+        const std::string& sentence = loaded.problems[0];
+        EXPECT_NE(sentence.find(std::string("[") + row.group + "] " + row.key), std::string::npos)
+            << sentence;
+        EXPECT_NE(sentence.find(std::string("„") + row.value + "”"), std::string::npos) << sentence;
+        EXPECT_NE(sentence.find(std::string("wartość domyślną: ") + row.defaultText + "."),
+                  std::string::npos)
+            << sentence;
+    }
+}
+
+TEST(ProgramSettings, LowerAboveUpperDropsBothWithOneSentence) {
+    TempFolder folder("kalorvis-settings");
+    const std::string path = folder.path("kalorvis.conf");
+    writeFile(path, "[limits]\nlower=9\nupper=2\ndelay_minutes=20\n");
+    const LoadedSettings loaded = loadSettings(path);
+    EXPECT_FALSE(loaded.settings.limits.lowerTenths);
+    EXPECT_FALSE(loaded.settings.limits.upperTenths);
+    EXPECT_EQ(loaded.settings.limits.delayMinutes, 20);
+    ASSERT_EQ(loaded.problems.size(), 1u);
+    EXPECT_NE(loaded.problems[0].find("lower „9”"), std::string::npos) << loaded.problems[0];
+    EXPECT_NE(loaded.problems[0].find("upper „2”"), std::string::npos) << loaded.problems[0];
+
+    writeFile(path, "[limits]\nlower=5\nupper=5\n");  // equal: a range of one value
+    EXPECT_TRUE(loadSettings(path).problems.empty());
+}
+
+TEST(ProgramSettings, AHugeValueIsShownCut) {
+    TempFolder folder("kalorvis-settings");
+    const std::string path = folder.path("kalorvis.conf");
+    writeFile(path, "[limits]\nupper=" + std::string(100000, '9') + "\n");
+    const LoadedSettings loaded = loadSettings(path);
+    ASSERT_EQ(loaded.problems.size(), 1u);
+    EXPECT_LT(loaded.problems[0].size(), 300u);
+}
+
+TEST(ProgramSettings, StrangeFilesGiveTheDefaultsWithoutHanging) {
+    TempFolder folder("kalorvis-settings");
+    const std::string fifo = folder.path("fifo.conf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Row {
+        std::string path;
+        bool problem;
+    };
+    const Row rows[] = {
+        {folder.dir().string(), true},  // a folder
+        {fifo, false},                  // nobody writing: empty
+        {"/proc/self/status", false},   // no key of ours
+        {"/dev/zero", true},            // endless
+    };
+    for (const Row& row : rows) {
+        const LoadedSettings loaded = loadSettings(row.path);
+        EXPECT_EQ(loaded.settings, ProgramSettings{}) << row.path;
+        EXPECT_EQ(loaded.problems.size(), row.problem ? 1u : 0u) << row.path;
+        if (row.problem && !loaded.problems.empty()) {
+            EXPECT_NE(loaded.problems[0].find(row.path), std::string::npos);
+        }
+    }
+    // Saving there is refused, never blocking on the FIFO.
+    EXPECT_THROW(saveSettings(fifo, ProgramSettings{}), std::runtime_error);
+    EXPECT_THROW(saveSettings(folder.dir().string(), ProgramSettings{}), std::runtime_error);
+}
+
+TEST(ProgramSettings, SaveThenLoadGivesTheSameAndKeepsThePortPicker) {
+    ProgramSettings nasty;
+    nasty.limits.lowerTenths = -250;
+    nasty.limits.upperTenths = -180;
+    nasty.limits.delayMinutes = 0;
+    nasty.limits.hysteresisTenths = 0;
+    nasty.downloadEveryHours = 48;
+    nasty.siteName = " Apteka \"Pod Lwem\", ul. Długa 5; Kraków ";
+    nasty.roomName = "\"; rm -rf ~ #";
+    nasty.alarmCommand = "echo \"$KALORVIS_EVENT\" >> ~/alarmy.log\\n; true";
+    nasty.silentMinutes = 1440;
+    ProgramSettings upperOnly;
+    upperOnly.limits.upperTenths = 80;
+    upperOnly.roomName = "@zaplecze=1";
+
+    TempFolder folder("kalorvis-settings");
+    const std::string path = folder.path("config/kalorvis/kalorvis.conf");
+    for (const ProgramSettings& settings : {nasty, upperOnly, ProgramSettings{}}) {
+        saveSettings(path, settings);  // the folders are made
+        const LoadedSettings loaded = loadSettings(path);
+        EXPECT_TRUE(loaded.problems.empty());
+        EXPECT_EQ(loaded.settings, settings) << bytesOf(path);
+    }
+    writeFile(path, "[General]\nport=/dev/ttyUSB3\n\n[limits]\nupper=5\n; mine\nextra=1\n");
+    saveSettings(path, upperOnly);
+    EXPECT_EQ(iniValue(path, "General", "port"), "/dev/ttyUSB3");
+    EXPECT_EQ(iniValue(path, "limits", "extra"), "1");
+    EXPECT_NE(bytesOf(path).find("; mine\n"), std::string::npos);
+    EXPECT_EQ(iniValue(path, "limits", "upper"), "8");
+    EXPECT_FALSE(iniValue(path, "limits", "lower"));
+}
+
+TEST(ProgramSettings, DefaultPathFollowsXdgConfigHome) {
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_CONFIG_HOME", "/srv/config", 1);
+    EXPECT_EQ(defaultSettingsPath(), "/srv/config/kalorvis/kalorvis.conf");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(defaultSettingsPath(),
+              std::string(std::getenv("HOME")) + "/.config/kalorvis/kalorvis.conf");
+    if (saved) ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace kalorvis

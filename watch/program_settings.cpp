@@ -1,0 +1,248 @@
+#include "watch/program_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+#include "archive/analysis.h"
+#include "report/atomic_file_writer.h"
+#include "report/bounded_file_reader.h"
+#include "watch/ini_file.h"
+
+namespace kalorvis {
+
+namespace {
+
+// Where each setting lives, and what it may hold.
+constexpr std::string_view kArchive = "archive", kLimits = "limits", kSite = "site",
+                           kAlarm = "alarm";
+constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lower",
+                           kUpper = "upper", kDelay = "delay_minutes", kHysteresis = "hysteresis",
+                           kName = "name", kRoom = "room", kCommand = "command",
+                           kSilent = "silent_minutes";
+
+constexpr int kMaxDownloadEveryHours = 48;
+constexpr std::int32_t kLowestLimitTenths = -1000;  // -100 degrees
+constexpr std::int32_t kHighestLimitTenths = 1500;  // 150 degrees
+constexpr int kMaxDelayMinutes = 24 * 60;
+constexpr std::int32_t kMaxHysteresisTenths = 100;  // 10 degrees
+constexpr int kMinSilentMinutes = 1;
+constexpr int kMaxSilentMinutes = 24 * 60;
+// Longer values are cut in messages: a hand-edited file may hold anything.
+constexpr std::size_t kShownValueBytes = 40;
+
+// A whole number within [low, high], nothing else (no sign for positives,
+// no spaces, no fraction).
+std::optional<int> wholeNumber(std::string_view text, int low, int high) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    long value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (negative) value = -value;
+    if (value < low || value > high) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// Degrees with a full stop ("8", "-18", "2.5", "0.50") to tenths exactly,
+// within [low, high]; finer digits must be zeros.
+std::optional<std::int32_t> degreesInTenths(std::string_view text, std::int32_t low,
+                                            std::int32_t high) {
+    const auto point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == std::string_view::npos ? "" : text.substr(point + 1);
+    if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+    const bool negative = !whole.empty() && whole.front() == '-';
+    const std::string_view wholeDigits = negative ? whole.substr(1) : whole;
+    if (wholeDigits.empty() || wholeDigits.size() > 6 || fraction.size() > 6) return std::nullopt;
+    long tenths = 0;
+    for (const char c : wholeDigits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        tenths = tenths * 10 + (c - '0');
+    }
+    tenths *= 10;
+    for (std::size_t i = 0; i < fraction.size(); ++i) {
+        const char c = fraction[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        if (i == 0)
+            tenths += c - '0';
+        else if (c != '0')
+            return std::nullopt;  // finer than a tenth
+    }
+    if (negative) tenths = -tenths;
+    if (tenths < low || tenths > high) return std::nullopt;
+    return static_cast<std::int32_t>(tenths);
+}
+
+std::string shown(std::string_view value) {
+    if (value.size() <= kShownValueBytes) return std::string(value);
+    std::size_t cut = kShownValueBytes;
+    // Not in the middle of a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(value.substr(0, cut)) + "…";
+}
+
+std::string badValue(std::string_view group, std::string_view key, std::string_view value,
+                     const std::string& defaultText) {
+    return "Zła wartość „" + shown(value) + "” klucza [" + std::string(group) + "] " +
+           std::string(key) + " w pliku ustawień; przyjęto wartość domyślną: " + defaultText + ".";
+}
+
+class Reader {
+  public:
+    Reader(const IniFile& file, std::vector<std::string>& problems)
+        : file_(file), problems_(problems) {}
+
+    int whole(std::string_view group, std::string_view key, int fallback, int low, int high) {
+        const auto text = file_.value(group, key);
+        if (!text) return fallback;
+        if (const auto value = wholeNumber(*text, low, high)) return *value;
+        problems_.push_back(badValue(group, key, *text, std::to_string(fallback)));
+        return fallback;
+    }
+
+    std::int32_t degrees(std::string_view group, std::string_view key, std::int32_t fallback,
+                         std::int32_t low, std::int32_t high) {
+        const auto text = file_.value(group, key);
+        if (!text) return fallback;
+        if (const auto value = degreesInTenths(*text, low, high)) return *value;
+        problems_.push_back(badValue(group, key, *text, tenthsText(fallback)));
+        return fallback;
+    }
+
+    // Absent or empty: no limit.
+    std::optional<std::int32_t> limit(std::string_view key) {
+        const auto text = file_.value(kLimits, key);
+        if (!text || text->empty()) return std::nullopt;
+        if (const auto value = degreesInTenths(*text, kLowestLimitTenths, kHighestLimitTenths))
+            return value;
+        problems_.push_back(badValue(kLimits, key, *text, "brak granicy"));
+        return std::nullopt;
+    }
+
+    std::string text(std::string_view group, std::string_view key) {
+        return file_.value(group, key).value_or(std::string());
+    }
+
+  private:
+    const IniFile& file_;
+    std::vector<std::string>& problems_;
+};
+
+bool fileMissing(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+void makeFolders(const std::string& path) {
+    // Each folder above the file, as mkdir -p does; failures show when writing.
+    for (auto slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+}  // namespace
+
+std::string defaultSettingsPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder;
+    if (config && config[0] == '/') {
+        folder = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = std::string(home ? home : "") + "/.config";
+    }
+    return folder + "/kalorvis/kalorvis.conf";
+}
+
+LoadedSettings loadSettings(const std::string& path) {
+    LoadedSettings loaded;
+    if (fileMissing(path)) return loaded;
+    const BoundedRead read = readFileBounded(path, kIniFileLimitBytes);
+    if (read.status == BoundedRead::Status::TooLarge) {
+        loaded.problems.push_back("Plik ustawień „" + path +
+                                  "” jest za duży, by był plikiem ustawień; przyjęto "
+                                  "ustawienia domyślne.");
+        return loaded;
+    }
+    if (read.status != BoundedRead::Status::Ok) {
+        loaded.problems.push_back("Nie można odczytać pliku ustawień „" + path +
+                                  "”; przyjęto ustawienia domyślne.");
+        return loaded;
+    }
+    const IniFile file = IniFile::parse(read.bytes);
+    Reader reader(file, loaded.problems);
+    ProgramSettings& s = loaded.settings;
+    const ProgramSettings defaults;
+
+    s.downloadEveryHours = reader.whole(kArchive, kDownloadEvery, defaults.downloadEveryHours, 0,
+                                        kMaxDownloadEveryHours);
+    s.limits.lowerTenths = reader.limit(kLower);
+    s.limits.upperTenths = reader.limit(kUpper);
+    if (s.limits.lowerTenths && s.limits.upperTenths &&
+        *s.limits.lowerTenths > *s.limits.upperTenths) {
+        loaded.problems.push_back(
+            "Dolna granica [limits] lower „" + tenthsText(*s.limits.lowerTenths) +
+            "” leży powyżej górnej [limits] upper „" + tenthsText(*s.limits.upperTenths) +
+            "” w pliku ustawień; przyjęto wartość domyślną: brak granic.");
+        s.limits.lowerTenths.reset();
+        s.limits.upperTenths.reset();
+    }
+    s.limits.delayMinutes =
+        reader.whole(kLimits, kDelay, defaults.limits.delayMinutes, 0, kMaxDelayMinutes);
+    s.limits.hysteresisTenths = reader.degrees(
+        kLimits, kHysteresis, defaults.limits.hysteresisTenths, 0, kMaxHysteresisTenths);
+    s.siteName = reader.text(kSite, kName);
+    s.roomName = reader.text(kSite, kRoom);
+    s.alarmCommand = reader.text(kAlarm, kCommand);
+    s.silentMinutes =
+        reader.whole(kAlarm, kSilent, defaults.silentMinutes, kMinSilentMinutes, kMaxSilentMinutes);
+    return loaded;
+}
+
+void saveSettings(const std::string& path, const ProgramSettings& settings) {
+    std::string existing;
+    if (!fileMissing(path)) {
+        // A FIFO or a device would block or swallow the write: only a
+        // regular file (or a link to one) holds settings.
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            throw std::runtime_error("„" + path +
+                                     "” nie jest zwykłym plikiem, więc ustawienia nie zostały "
+                                     "w nim zapisane.");
+        const BoundedRead read = readFileBounded(path, kIniFileLimitBytes);
+        // What cannot be read whole is not overwritten: it may hold more than ours.
+        if (read.status != BoundedRead::Status::Ok)
+            throw std::runtime_error("Nie można odczytać pliku ustawień „" + path +
+                                     "”, więc ustawienia nie zostały w nim zapisane.");
+        existing = read.bytes;
+    }
+    IniFile file = IniFile::parse(existing);
+    file.set(kArchive, kDownloadEvery, std::to_string(settings.downloadEveryHours));
+    auto setLimit = [&](std::string_view key, const std::optional<std::int32_t>& tenths) {
+        if (tenths)
+            file.set(kLimits, key, tenthsText(*tenths));
+        else
+            file.remove(kLimits, key);
+    };
+    setLimit(kLower, settings.limits.lowerTenths);
+    setLimit(kUpper, settings.limits.upperTenths);
+    file.set(kLimits, kDelay, std::to_string(settings.limits.delayMinutes));
+    file.set(kLimits, kHysteresis, tenthsText(settings.limits.hysteresisTenths));
+    file.set(kSite, kName, settings.siteName);
+    file.set(kSite, kRoom, settings.roomName);
+    file.set(kAlarm, kCommand, settings.alarmCommand);
+    file.set(kAlarm, kSilent, std::to_string(settings.silentMinutes));
+
+    makeFolders(path);
+    if (writeWholeFile(path, file.text()) != WriteFailure::None)
+        throw std::runtime_error("Nie można zapisać pliku ustawień „" + path + "”.");
+}
+
+}  // namespace kalorvis
