@@ -10,6 +10,7 @@
 #include "watch/excursions.h"
 #include "watch/limits.h"
 
+class QFont;
 class QPainter;
 
 namespace kalorvis {
@@ -35,5 +36,12 @@ enum class ChartMedium { Screen, Print };
 // log(samples)) plus the samples in view, never more.
 void drawTemperatureChart(QPainter& painter, const QRectF& area, const ChartContent& content,
                           WallMinute from, WallMinute to, ChartMedium medium);
+
+// Where drawTemperatureChart puts the curve within area when painting with
+// font (the axes' texts go around it): for a pointer over the chart.
+QRectF temperatureChartPlotArea(const QRectF& area, const QFont& font);
+
+// The minute under x in a plot area showing from..to.
+double minuteAtX(const QRectF& plot, WallMinute from, WallMinute to, double x);
 
 }  // namespace kalorvis
