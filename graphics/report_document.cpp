@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "graphics/report_texts.h"
+#include "graphics/temperature_chart.h"
 #include "report/chart_data.h"
 
 namespace kalorvis {
@@ -224,14 +225,17 @@ WallMinute localMinuteOfUtc(std::int64_t utcSeconds) {
 // The chart of the period with the limits as a band, excursions shaded and
 // gaps as breaks.
 void drawChart(QPainter& painter, const QRectF& area, const ReportData& data) {
-    // CHART FRAME: the shared temperature chart is drawn here, for print,
-    // once graphics/temperature_chart.cpp is in the tree.
-    (void)data;
+    ChartContent content;
+    content.samples = data.samples;
+    content.gaps = data.gaps;
+    content.conflictMinutes.reserve(data.conflicts.size());
+    for (const Conflict& conflict : data.conflicts)
+        content.conflictMinutes.push_back(conflict.minute);
+    content.excursions = data.excursions;
+    content.limits = data.settings.limits;
+    content.decimalSeparator = data.decimalSeparator;
     painter.save();
-    painter.setPen(QPen(Qt::gray, 0));
-    painter.drawRect(area);
-    painter.setFont(reportFont(kTextPt));
-    painter.drawText(area, Qt::AlignCenter, QStringLiteral("[wykres okresu]"));
+    drawTemperatureChart(painter, area, content, data.from, data.to, ChartMedium::Print);
     painter.restore();
 }
 
@@ -269,13 +273,13 @@ void addFigures(Flow& flow, const Page& page, const ReportData& data) {
         {QStringLiteral("Liczba pomiarów:"), QString::number(qulonglong(f.samples))},
         {QStringLiteral("Pierwszy pomiar:"), f.first ? q(reportMinuteText(*f.first)) : kNone},
         {QStringLiteral("Ostatni pomiar:"), f.last ? q(reportMinuteText(*f.last)) : kNone},
-        {QStringLiteral("Pokrycie:"), q(reportPercentText(f.coveragePercent, sep))},
+        {QStringLiteral("Pokrycie:"), q(reportCoverageText(f.coveragePercent, sep))},
         {QStringLiteral("Przerwy (ponad 10 min):"), QString::number(qulonglong(f.gaps))},
         {QStringLiteral("Najwyższa:"), at(f.maxTenths, f.maxAt, sep)},
         {QStringLiteral("Najniższa:"), at(f.minTenths, f.minAt, sep)},
         {QStringLiteral("Średnia:"), q(reportDegreesText(f.meanTenths, sep))},
         {QStringLiteral("Średnia temperatura kinetyczna (MKT):"),
-         q(reportOneDecimalDegrees(f.mktCelsius, sep))},
+         q(reportMktText(f.mktCelsius, sep))},
         {QStringLiteral("Czas powyżej górnej granicy:"),
          limits.upperTenths ? q(reportDurationText(data.outside.aboveMinutes)) : noLimit},
         {QStringLiteral("Czas poniżej dolnej granicy:"),

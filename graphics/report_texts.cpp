@@ -19,11 +19,9 @@ std::string withSeparator(std::string text, std::string_view decimalSeparator) {
     return text;
 }
 
-std::string oneDecimal(double value, std::string_view decimalSeparator) {
+std::string twoDecimals(double value, std::string_view decimalSeparator) {
     char buffer[64];
-    double rounded = std::nearbyint(value * 10.0) / 10.0;
-    if (rounded == 0.0) rounded = 0.0;  // no "-0,0"
-    std::snprintf(buffer, sizeof buffer, "%.1f", rounded);
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
     return withSeparator(buffer, decimalSeparator);
 }
 
@@ -50,12 +48,12 @@ std::string reportDegreesText(std::int64_t tenths, std::string_view decimalSepar
     return withSeparator(tenthsText(tenths), decimalSeparator) + " \u00B0C";
 }
 
-std::string reportOneDecimalDegrees(double degrees, std::string_view decimalSeparator) {
-    return oneDecimal(degrees, decimalSeparator) + " \u00B0C";
+std::string reportMktText(double degrees, std::string_view decimalSeparator) {
+    return twoDecimals(degrees, decimalSeparator) + " \u00B0C";
 }
 
-std::string reportPercentText(double percent, std::string_view decimalSeparator) {
-    return oneDecimal(percent, decimalSeparator) + " %";
+std::string reportCoverageText(double percent, std::string_view decimalSeparator) {
+    return twoDecimals(std::floor(percent * 100.0) / 100.0, decimalSeparator) + " %";
 }
 
 std::string reportDurationText(std::int64_t minutes) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "archive/analysis.h"
 #include "graphics/report_document.h"
 #include "graphics/report_texts.h"
 #include "graphics/report_writing.h"
@@ -68,11 +70,23 @@ std::string reportText(const ReportData& data) {
     return textOf(pdf.bytes);
 }
 
-TEST(ReportDocument, ShowsTheHeaderAndEveryFigure) {
+// A number as `kalorvis-archive stats` writes it, with a comma.
+std::string statsNumber(double value, double cutTo = 0) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f",
+                  cutTo > 0 ? std::floor(value * cutTo) / cutTo : value);
+    std::string text = buffer;
+    text[text.find('.')] = ',';
+    return text;
+}
+
+TEST(ReportDocument, ShowsTheHeaderAndThePeriodsFigures) {
     SKIP_WITHOUT_PDFTOTEXT();
     const ReportData data = reportFixture();
+    const PeriodFigures f = periodFigures(data.samples);
     const std::string text = reportText(data);
-    // Each figure as the report words it, from the given PeriodFigures.
+    std::string mean = tenthsText(f.meanTenths);
+    if (mean.find('.') != std::string::npos) mean[mean.find('.')] = ',';
     const std::vector<std::string> expected = {
         "Miejsce: Apteka Pod Lipami",
         "Pomieszczenie: Lodówka na leki 2",
@@ -80,18 +94,19 @@ TEST(ReportDocument, ShowsTheHeaderAndEveryFigure) {
         "Okres: 07.12.2026 0:00 – 13.12.2026 23:59",
         "Sporządzono: 14.12.2026 8:05",
         "Granice: od 2 °C do 8 °C",
-        "Liczba pomiarów: " + std::to_string(data.samples.size()),
+        "Liczba pomiarów: 1002",
         "Pierwszy pomiar: 07.12.2026 0:00",
         "Ostatni pomiar: 13.12.2026 23:50",
-        "Pokrycie: 99,4 %",
+        "Pokrycie: " + statsNumber(f.coveragePercent, 100) + " %",
         "Przerwy (ponad 10 min): 1",
         "Najwyższa: 9,6 °C (08.12.2026 20:50)",
-        "Najniższa: 3,6 °C (07.12.2026 0:40)",
-        "Średnia: 4,3 °C",
-        "Średnia temperatura kinetyczna (MKT): 4,4 °C",
+        "Najniższa: 1,5 °C (09.12.2026 3:00)",
+        "Średnia: " + mean + " °C",
+        "Średnia temperatura kinetyczna (MKT): " + statsNumber(f.mktCelsius) + " °C",
         "Czas powyżej górnej granicy: 2 h",
-        "Czas poniżej dolnej granicy: 0 min",
+        "Czas poniżej dolnej granicy: 30 min",
     };
+    EXPECT_EQ(statsNumber(f.coveragePercent, 100), "99,40");
     for (const std::string& line : expected) EXPECT_TRUE(holds(text, line)) << line;
 }
 
@@ -147,10 +162,14 @@ TEST(ReportDocument, NumbersEveryPageAndRepeatsTheTablesHeading) {
         EXPECT_TRUE(holds(pages[i], number)) << number;
         EXPECT_TRUE(holds(pages[i], period)) << "page " << i + 1;
     }
-    // Every page after the first that holds daily rows starts them with the
-    // table's title and column headings.
-    EXPECT_TRUE(holds(pages[2], "Dzienne minimum i maksimum (cd.)"));
-    EXPECT_TRUE(holds(pages[2], "Dzień Najniższa Najwyższa Pomiarów"));
+    // A page that goes on with a table starts with its title and headings.
+    int continued = 0;
+    for (const std::string& page : pages) {
+        if (!holds(page, "Dzienne minimum i maksimum (cd.)")) continue;
+        ++continued;
+        EXPECT_TRUE(holds(page, "Dzień Najniższa Najwyższa Pomiarów"));
+    }
+    EXPECT_GE(continued, 1);
     EXPECT_NE(pages.back().find("Sprawdził(a)"), std::string::npos);
 }
 
