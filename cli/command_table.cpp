@@ -14,6 +14,8 @@ constexpr Command kCommands[] = {
     {"check", "check", "sprawdza spójność archiwum", runCheckCommand},
     {"excursions", "excursions [--from T] [--to T]", "przekroczenia granic (CSV)",
      runExcursionsCommand},
+    {"report", "report [--from T] [--to T] -o PLIK.pdf", "raport dla kontroli (PDF)",
+     runReportCommand},
 };
 
 }  // namespace

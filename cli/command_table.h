@@ -29,5 +29,6 @@ int runGapsCommand(CommandContext& context);
 int runConflictsCommand(CommandContext& context);
 int runCheckCommand(CommandContext& context);
 int runExcursionsCommand(CommandContext& context);
+int runReportCommand(CommandContext& context);
 
 }  // namespace kalorvis

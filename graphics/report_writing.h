@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "graphics/report_document.h"
+
+namespace kalorvis {
+
+// The outcome of saving a report: where it went, or why not (Polish).
+struct ReportWritten {
+    std::string path;   // the name written, ".pdf" added when it had no suffix
+    std::string error;  // empty on success
+    int pages = 0;
+};
+
+// Renders the report in memory and only then writes the file whole, the safe
+// way: a failed write leaves an existing file as it was. A period without
+// samples writes nothing.
+ReportWritten writeReportPdf(const std::string& path, const ReportData& data);
+
+}  // namespace kalorvis
