@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/archive_access.h"
+#include "app/archive_window.h"
 #include "app/desktop_notifier.h"
 #include "app/form2_busy.h"
 #include "app/form3_statistics.h"
@@ -10,10 +11,12 @@
 #include "app/form5_about.h"
 #include "app/form6_no_device.h"
 #include "app/form7_help.h"
-#include "app/timing.h"
 #include "app/live_alarms.h"
+#include "app/log_view_actions.h"
+#include "app/report_actions.h"
 #include "app/settings_dialog.h"
 #include "app/settings_store.h"
+#include "app/timing.h"
 #include "app/tray_icon.h"
 #include "platform/com_port.h"
 #include "platform/widgets/qt_timer.h"
@@ -89,6 +92,14 @@ void Program::createWindows() {
     form1_->attachSecondaryWindows(
         {form2_.get(), form3_.get(), form4_.get(), form5_.get(), form6_.get(), form7_.get()});
 
+    // "Archiwum pomiarów" shares the program's archive and gets its buttons,
+    // limits and status when it is first opened.
+    LogViewActions& views = form1_->logViewActions();
+    views.setArchiveAccess(archive_.get());
+    views.setArchiveWindowReady([this](ArchiveWindow& window) { wireArchiveWindow(window); });
+    if (!openArchiveWindow_)
+        openArchiveWindow_ = [this] { form1_->logViewActions().showArchive(); };
+
     if (!options_.useArchive) return;
     autoDownload_ = std::make_unique<AutoDownload>(
         *archive_, clock, [this] { return form1_->fetchLogQuietly(); },
@@ -108,9 +119,12 @@ void Program::createWindows() {
 void Program::startAutoDownload() {
     if (!autoDownload_) return;
     if (options_.autoDownloadEverySeconds <= 0) {
-        const std::string path =
-            options_.settingsPath.empty() ? defaultSettingsPath() : options_.settingsPath;
-        autoDownload_->setIntervalHours(loadSettings(path).settings.downloadEveryHours);
+        autoDownload_->setIntervalHours(settings().settings().downloadEveryHours);
+        // "Ustawienia" changes the interval while the program runs.
+        QObject::connect(
+            settingsStore_.get(), &SettingsStore::changed, autoDownload_.get(), [this] {
+                autoDownload_->setIntervalHours(settingsStore_->settings().downloadEveryHours);
+            });
     }
     autoDownload_->start();
 }
@@ -159,11 +173,7 @@ bool Program::offerPortChoice() {
 
 void Program::startWatch() {
     if (!form1_ || liveAlarms_) return;
-    if (!settingsStore_) {
-        settingsStore_ = options_.settingsPath.empty()
-                             ? std::make_unique<SettingsStore>()
-                             : std::make_unique<SettingsStore>(options_.settingsPath);
-    }
+    settings();
     DesktopNotifier* notifier = options_.notifier;
     if (!notifier) {
         ownNotifier_ = std::make_unique<DesktopNotifier>();
@@ -223,11 +233,7 @@ void Program::startWatch() {
 
 void Program::showSettings() {
     if (!form1_) return;
-    if (!settingsStore_) {
-        settingsStore_ = options_.settingsPath.empty()
-                             ? std::make_unique<SettingsStore>()
-                             : std::make_unique<SettingsStore>(options_.settingsPath);
-    }
+    settings();
     if (!settingsDialog_) {
         settingsDialog_ = new SettingsDialog(*settingsStore_, form1_.get());
         settingsDialog_->setWindowFlag(Qt::Window);
@@ -236,6 +242,44 @@ void Program::showSettings() {
     settingsDialog_->show();
     settingsDialog_->raise();
     settingsDialog_->activateWindow();
+}
+
+SettingsStore& Program::settings() {
+    if (!settingsStore_) {
+        settingsStore_ = options_.settingsPath.empty()
+                             ? std::make_unique<SettingsStore>()
+                             : std::make_unique<SettingsStore>(options_.settingsPath);
+    }
+    return *settingsStore_;
+}
+
+ErrorBox& Program::errorBox() {
+    return options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_);
+}
+
+void Program::wireArchiveWindow(ArchiveWindow& window) {
+    window.addAction(QStringLiteral("Ustawienia..."), [this] { showSettings(); });
+    if (!reportActions_) {
+        reportActions_ = std::make_unique<ReportActions>(*archive_, errorBox(), [this] {
+            return ReportSurroundings{settings().settings(), form1_->line().portName()};
+        });
+    }
+    window.addAction(ReportActions::kSaveText,
+                     [this, &window] { reportActions_->saveAsPdf(&window, window.shownPeriod()); });
+    window.addAction(ReportActions::kPrintText,
+                     [this, &window] { reportActions_->print(&window, window.shownPeriod()); });
+
+    window.setLimits(settings().settings().limits);
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window,
+                     [this, &window] { window.setLimits(settingsStore_->settings().limits); });
+    if (autoDownload_) {
+        window.setAutoDownloadStatus(autoDownload_->statusText());
+        QObject::connect(
+            autoDownload_.get(), &AutoDownload::statusChanged, &window,
+            [this, &window] { window.setAutoDownloadStatus(autoDownload_->statusText()); });
+    } else {
+        window.setAutoDownloadStatus(QStringLiteral("Automatyczne pobieranie jest wyłączone."));
+    }
 }
 
 }  // namespace kalorvis

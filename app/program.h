@@ -24,7 +24,9 @@ namespace kalorvis {
 // The box shown when the port chosen in the picker cannot be remembered.
 std::string portNotRememberedText(const std::string& port, const std::string& place);
 class ArchiveAccess;
+class ArchiveWindow;
 class DesktopNotifier;
+class ReportActions;
 class LiveAlarms;
 class SettingsDialog;
 class SettingsStore;
@@ -123,6 +125,11 @@ class Program {
     // Off the start-up path: opens the archive, reads the settings and
     // starts the automatic downloads.
     void startAutoDownload();
+    // The settings, read from the file on first use.
+    SettingsStore& settings();
+    // The archive window's buttons, limits and status, once it is made.
+    void wireArchiveWindow(ArchiveWindow& window);
+    ErrorBox& errorBox();
 
     Options options_;
     SystemClock systemClock_;
@@ -153,6 +160,8 @@ class Program {
     std::unique_ptr<TrayIcon> trayIcon_;
     std::unique_ptr<LiveAlarms> liveAlarms_;
     SettingsDialog* settingsDialog_ = nullptr;  // a child of Form1
+    // The archive window's "Raport PDF..." and "Drukuj...".
+    std::unique_ptr<ReportActions> reportActions_;
 };
 
 }  // namespace kalorvis
