@@ -18,8 +18,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     message(STATUS "lintian: no error or warning in ${package}")
     # Every manual page in English and in Polish.
     execute_process(COMMAND dpkg-deb --contents ${package} OUTPUT_VARIABLE contents)
-    foreach(page man1/kalorvis.1.gz man1/velquist-emu.1.gz pl/man1/kalorvis.1.gz
-                 pl/man1/velquist-emu.1.gz)
+    foreach(page man1/kalorvis.1.gz man1/velquist-emu.1.gz man1/kalorvis-archive.1.gz
+                 pl/man1/kalorvis.1.gz pl/man1/velquist-emu.1.gz pl/man1/kalorvis-archive.1.gz)
         if(NOT contents MATCHES "usr/share/man/${page}")
             message(FATAL_ERROR "${package} holds no usr/share/man/${page}")
         endif()

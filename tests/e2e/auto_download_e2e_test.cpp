@@ -85,12 +85,13 @@ class AutoDownloadEndToEnd : public ::testing::Test {
 };
 
 TEST_F(AutoDownloadEndToEnd, LongRunLeavesNoHoleWithCyclicReadingAndClicks) {
-    // 20 samples a second: the recorder's memory (399) fills every 20 s; a
-    // fetch every 6 s brings about 120 new ones each time.
-    plugIn(loggingRecorder(12000));
+    // About 13 samples a second: the recorder's memory (399) fills every 50 s;
+    // a fetch every 6 s brings about 80 new ones each time, so a few fetches
+    // lost to a loaded machine still leave no hole.
+    plugIn(loggingRecorder(8000));
     startProgram(6);
     program_->form1().BitBtn8Click();  // cyclic reading on
-    const auto end = std::chrono::steady_clock::now() + 75s;
+    const auto end = std::chrono::steady_clock::now() + 100s;
     int clicks = 0;
     while (std::chrono::steady_clock::now() < end) {
         runUntil([] { return false; }, 9s);

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 options() { grep -oE '^\.B[IR]? +\\-(\\-)?[a-z][a-z\\-]*' "$1" | sed 's/^\.B[IR]* *//' | sort -u; }
 count() { grep -cE "$2" "$1"; }
 
-for page in kalorvis.1 velquist-emu.1; do
+for page in kalorvis.1 velquist-emu.1 kalorvis-archive.1; do
     en=$packaging/$page
     pl=$packaging/pl/$page
     [ -f "$pl" ] || { fail "no Polish $page"; continue; }

@@ -108,9 +108,10 @@ std::vector<MergeCase> mergeCases() {
          {Download{transferFrom(13, 1, 9, 0, {210, 211}), downloadedOn(2026, 3, 10)},
           Download{transferFrom(3, 9, 24, 0, {210}), downloadedOn(2026, 3, 10)},
           Download{transferFrom(3, 9, 9, 60, {210}), downloadedOn(2026, 3, 10)},
+          // 29 February, downloaded in a year without one: the latest leap year.
           Download{transferFrom(2, 29, 9, 0, {210}), downloadedOn(2026, 3, 10)}},
-         {counts(0, 0, 0, 2), counts(0, 0, 0, 1), counts(0, 0, 0, 1), counts(0, 0, 0, 1)},
-         {},
+         {counts(0, 0, 0, 2), counts(0, 0, 0, 1), counts(0, 0, 0, 1), counts(1, 0, 0)},
+         {{"2024-02-29T09:00", 210}},
          {}},
         {"ReportFileWithTheMonthAsANumber",
          {ReportFile{"raport.txt", reportFileBytes("9 3 2026", reportRows(23, 50, {50, -5}))}},
