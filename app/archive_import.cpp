@@ -1,10 +1,11 @@
 #include "app/archive_import.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <chrono>
 
 #include "archive/archive.h"
+#include "report/bounded_file_reader.h"
+#include "report/report_file.h"
 
 namespace kalorvis {
 
@@ -57,22 +58,26 @@ void ArchiveImport::run(QStringList files) {
             report(i, name + QStringLiteral(": ") + openError, false);
             continue;
         }
-        QFile file(files[i]);
-        if (!file.open(QIODevice::ReadOnly)) {
-            report(i,
-                   name + QStringLiteral(": nie można odczytać pliku (") + file.errorString() +
-                       QStringLiteral(")"),
-                   false);
+        // Only a regular file of a report's size: a FIFO or a device would
+        // block this thread (and the window's closing, which waits for it) or
+        // never end.
+        BoundedRead read = readFileBounded(files[i].toStdString(), kPaneCapacity,
+                                           BoundedRead::Accept::RegularFilesOnly);
+        if (read.status != BoundedRead::Status::Ok) {
+            const QString why = read.status == BoundedRead::Status::TooLarge
+                                    ? QStringLiteral("plik jest za duży na raport")
+                                : read.status == BoundedRead::Status::NotRegularFile
+                                    ? QStringLiteral("to nie jest zwykły plik")
+                                    : QStringLiteral("nie można odczytać pliku");
+            report(i, name + QStringLiteral(": ") + why, false);
             continue;
         }
-        const QByteArray bytes = file.readAll();
+        const std::string& bytes = read.bytes;
         const auto now = std::chrono::duration_cast<std::chrono::seconds>(
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
         try {
-            const auto counts = archive->importReportFile(
-                name.toStdString(),
-                std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), now);
+            const auto counts = archive->importReportFile(name.toStdString(), bytes, now);
             if (counts) {
                 report(i, importResultText(name, counts->added, counts->same, counts->conflicting),
                        true);

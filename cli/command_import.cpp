@@ -13,12 +13,15 @@ namespace kalorvis {
 namespace {
 
 std::string readReportFile(const std::string& path) {
-    BoundedRead read = readFileBounded(path, kPaneCapacity);
+    // A FIFO or a device would block or never end: only regular files.
+    BoundedRead read = readFileBounded(path, kPaneCapacity, BoundedRead::Accept::RegularFilesOnly);
     switch (read.status) {
         case BoundedRead::Status::Ok:
             return std::move(read.bytes);
         case BoundedRead::Status::TooLarge:
             throw CommandError("plik jest za duży na raport");
+        case BoundedRead::Status::NotRegularFile:
+            throw CommandError("to nie jest zwykły plik");
         case BoundedRead::Status::CannotOpen:
             break;
     }

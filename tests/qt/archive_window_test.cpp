@@ -17,6 +17,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include "app/archive_access.h"
 #include "app/archive_chart_view.h"
 #include "report/chart_data.h"
@@ -205,6 +207,26 @@ TEST_F(ArchiveWindowTest, ImportsSeveralFilesAndReportsTheBadOne) {
     window.showPreset(ArchiveWindow::Preset::Day);
     EXPECT_EQ(window.shownPeriod().to, minute(2024, 10, 7));
     EXPECT_TRUE(errors_.texts.empty());
+}
+
+TEST_F(ArchiveWindowTest, ImportRefusesFilesThatAreNoRegularFiles) {
+    // A FIFO no program writes to would block the import (and the window's
+    // closing, which waits for it); a device would never end.
+    ArchiveWindow& window = open();
+    const QString fifo = dir_.filePath(QStringLiteral("kolejka"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString good = dir_.filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(writeFile(good, reportFileBytes("6 październik 2024", reportRows(0, 0, {40}))));
+    window.importFiles({fifo, QStringLiteral("/dev/zero"), dir_.path(), good});
+    ASSERT_TRUE(pumpUntil([&] { return !window.importRunning(); }, 20000));
+    pumpFor(20);
+
+    QListWidget& results = window.importResults();
+    ASSERT_EQ(results.count(), 4);
+    EXPECT_EQ(results.item(0)->text(), QStringLiteral("Błąd: kolejka: to nie jest zwykły plik"));
+    EXPECT_EQ(results.item(1)->text(), QStringLiteral("Błąd: zero: to nie jest zwykły plik"));
+    EXPECT_TRUE(results.item(2)->text().startsWith(QStringLiteral("Błąd: ")));
+    EXPECT_EQ(results.item(3)->text(), QStringLiteral("a.txt: nowe 1, te same 0, sprzeczne 0"));
 }
 
 TEST_F(ArchiveWindowTest, AcknowledgementsAreAddedNeverEditedTheLatestShown) {
