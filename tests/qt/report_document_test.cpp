@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "archive/analysis.h"
@@ -41,7 +40,13 @@ std::string textOf(const std::string& pdfBytes) {
     std::ofstream(pdf, std::ios::binary) << pdfBytes;
     const std::string command = "pdftotext -layout '" + pdf + "' '" + text + "'";
     if (std::system(command.c_str()) != 0) return "pdftotext failed";
-    return std::regex_replace(bytesOf(text), std::regex(" +"), " ");
+    // Runs of spaces (the layout's columns) as one.
+    std::string squeezed;
+    for (const char c : bytesOf(text)) {
+        if (c == ' ' && !squeezed.empty() && squeezed.back() == ' ') continue;
+        squeezed += c;
+    }
+    return squeezed;
 }
 
 // Whether text holds piece, spaces aside: pdftotext may drop a narrow space
