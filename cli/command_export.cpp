@@ -11,7 +11,7 @@
 namespace kalorvis {
 
 int runExportCommand(CommandContext& context) {
-    static constexpr OptionSpec kOptions[] = {{"--from", 0}, {"--to", 0}, {"--output", 'o'}};
+    static constexpr OptionRule kOptions[] = {{"--from", 0}, {"--to", 0}, {"--output", 'o'}};
     const ParsedOptions options = parseOptions(context.args, kOptions);
     expectOperands(options, 0, 0);
     const Period period = readPeriod(options);

@@ -11,7 +11,7 @@ const std::string* ParsedOptions::value(std::string_view longName) const {
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args,
-                           std::span<const OptionSpec> specs) {
+                           std::span<const OptionRule> rules) {
     ParsedOptions parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -24,25 +24,25 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionRule* rule = nullptr;
         std::string value;
         bool inlineValue = false;
         if (arg.compare(0, 2, "--") == 0) {
             const std::size_t equals = arg.find('=');
             const std::string_view name = std::string_view(arg).substr(0, equals);
-            for (const OptionSpec& s : specs) {
-                if (s.longName == name) spec = &s;
+            for (const OptionRule& s : rules) {
+                if (s.longName == name) rule = &s;
             }
-            if (spec == nullptr) throw UsageError("nieznana opcja „" + std::string(name) + "”");
+            if (rule == nullptr) throw UsageError("nieznana opcja „" + std::string(name) + "”");
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
                 inlineValue = true;
             }
         } else {
-            for (const OptionSpec& s : specs) {
-                if (s.shortName != 0 && s.shortName == arg[1]) spec = &s;
+            for (const OptionRule& s : rules) {
+                if (s.shortName != 0 && s.shortName == arg[1]) rule = &s;
             }
-            if (spec == nullptr) throw UsageError("nieznana opcja „" + arg.substr(0, 2) + "”");
+            if (rule == nullptr) throw UsageError("nieznana opcja „" + arg.substr(0, 2) + "”");
             if (arg.size() > 2) {
                 value = arg.substr(2);
                 inlineValue = true;
@@ -50,11 +50,11 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
         }
         if (!inlineValue) {
             if (i + 1 >= args.size()) {
-                throw UsageError("opcja „" + std::string(spec->longName) + "” wymaga argumentu");
+                throw UsageError("opcja „" + std::string(rule->longName) + "” wymaga argumentu");
             }
             value = args[++i];
         }
-        parsed.values[std::string(spec->longName)] = value;
+        parsed.values[std::string(rule->longName)] = value;
     }
     return parsed;
 }

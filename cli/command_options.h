@@ -11,7 +11,7 @@
 namespace kalorvis {
 
 // An option of a command; every one takes a value.
-struct OptionSpec {
+struct OptionRule {
     std::string_view longName;  // "--from"
     char shortName = 0;         // 'o', or 0 for none
 };
@@ -27,7 +27,7 @@ struct ParsedOptions {
 
 // Reads "--from T", "--from=T", "-o FILE", "-oFILE" and operands; "--" ends
 // the options. A later value of the same option wins. Throws UsageError.
-ParsedOptions parseOptions(const std::vector<std::string>& args, std::span<const OptionSpec> specs);
+ParsedOptions parseOptions(const std::vector<std::string>& args, std::span<const OptionRule> rules);
 
 // Throws UsageError unless the number of operands lies in [least, most].
 void expectOperands(const ParsedOptions& options, std::size_t least, std::size_t most);
@@ -38,6 +38,6 @@ void expectOperands(const ParsedOptions& options, std::size_t least, std::size_t
 Period readPeriod(const ParsedOptions& options);
 
 // The options of every command that takes a period.
-inline constexpr OptionSpec kPeriodOptions[] = {{"--from", 0}, {"--to", 0}};
+inline constexpr OptionRule kPeriodOptions[] = {{"--from", 0}, {"--to", 0}};
 
 }  // namespace kalorvis

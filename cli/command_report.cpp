@@ -16,7 +16,7 @@ namespace kalorvis {
 
 namespace {
 
-constexpr OptionSpec kReportOptions[] = {{"--from", 0}, {"--to", 0}, {"--output", 'o'}};
+constexpr OptionRule kReportOptions[] = {{"--from", 0}, {"--to", 0}, {"--output", 'o'}};
 
 }  // namespace
 
