@@ -33,6 +33,21 @@ inline double columnStart(double from, double to, int columns, int c) {
     return from + (to - from) * static_cast<double>(c) / static_cast<double>(columns);
 }
 
+// The first index in [lo, hi) at which reached(i) holds, for a condition that
+// is false and then true along the samples: a binary search.
+template <typename Reached>
+std::size_t firstIndexWhere(std::size_t lo, std::size_t hi, Reached reached) {
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (reached(mid)) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+
 // Column c holds the samples with columnStart(c) <= minute < columnStart(c + 1),
 // the last one those up to to as well. Each column's samples are found by
 // binary search.
@@ -44,28 +59,13 @@ std::vector<ColumnSpan> reduceToColumns(std::size_t count, MinuteAt minuteAt, Va
     spans.resize(static_cast<std::size_t>(columns));
     // The first sample at or after a time, searched for in [lo, count).
     const auto firstAtOrAfter = [&](std::size_t lo, double minute) {
-        std::size_t hi = count;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (static_cast<double>(minuteAt(mid)) < minute) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        return lo;
+        return firstIndexWhere(
+            lo, count, [&](std::size_t i) { return !(static_cast<double>(minuteAt(i)) < minute); });
     };
     const auto firstAfter = [&](std::size_t lo, double minute) {
-        std::size_t hi = count;
-        while (lo < hi) {
-            const std::size_t mid = lo + (hi - lo) / 2;
-            if (static_cast<double>(minuteAt(mid)) <= minute) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
-        }
-        return lo;
+        return firstIndexWhere(lo, count, [&](std::size_t i) {
+            return !(static_cast<double>(minuteAt(i)) <= minute);
+        });
     };
     std::size_t begin = firstAtOrAfter(0, from);
     for (int c = 0; c < columns; ++c) {
@@ -95,15 +95,8 @@ std::vector<std::size_t> curveSamples(std::span<const ColumnSpan> columns);
 template <typename MinuteAt>
 std::optional<std::size_t> nearestSampleIndex(std::size_t count, MinuteAt minuteAt, double minute) {
     if (count == 0) return std::nullopt;
-    std::size_t lo = 0, hi = count;
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (static_cast<double>(minuteAt(mid)) < minute) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
+    const std::size_t lo = firstIndexWhere(
+        0, count, [&](std::size_t i) { return !(static_cast<double>(minuteAt(i)) < minute); });
     if (lo == count) return count - 1;
     if (lo == 0) return 0;
     const double after = static_cast<double>(minuteAt(lo)) - minute;
@@ -111,17 +104,8 @@ std::optional<std::size_t> nearestSampleIndex(std::size_t count, MinuteAt minute
     if (after < before) return lo;
     // The first of the samples that share the earlier time.
     const double earlier = static_cast<double>(minuteAt(lo - 1));
-    std::size_t first = 0;
-    hi = lo - 1;
-    while (first < hi) {
-        const std::size_t mid = first + (hi - first) / 2;
-        if (static_cast<double>(minuteAt(mid)) < earlier) {
-            first = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return first;
+    return firstIndexWhere(
+        0, lo - 1, [&](std::size_t i) { return !(static_cast<double>(minuteAt(i)) < earlier); });
 }
 
 // The same for archived samples, by their minute and tenths.
