@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "archive/archive.h"
+#include "archive/archive_messages.h"
 #include "report/bounded_file_reader.h"
 #include "report/report_file.h"
 
@@ -56,6 +57,10 @@ void ArchiveImport::run(QStringList files) {
         const QString name = QFileInfo(files[i]).fileName();
         if (!archive) {
             report(i, name + QStringLiteral(": ") + openError, false);
+            continue;
+        }
+        if (archive->isOwnFile(files[i].toStdString())) {
+            report(i, name + QStringLiteral(": ") + QString::fromUtf8(kArchiveItselfText), false);
             continue;
         }
         // Only a regular file of a report's size: a FIFO or a device would

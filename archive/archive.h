@@ -61,6 +61,11 @@ class Archive {
     // $XDG_DATA_HOME/kalorvis/archive.sqlite3 (~/.local/share/kalorvis/...).
     static std::string defaultPath();
     const std::string& path() const;
+    // Whether path names this archive's file or its -wal or -shm file (by
+    // device and inode, looked up with stat alone). Such a file must never be
+    // opened outside SQLite: closing any descriptor of it would drop the
+    // locks this process holds on the archive.
+    bool isOwnFile(const std::string& path) const;
 
     // Keeps a downloaded log: its raw bytes, and its samples dated by the
     // download's local date. Throws ArchiveError.

@@ -19,4 +19,7 @@ std::string archiveBusyText(std::string_view path);
 std::string archiveFailureText(std::string_view path, std::string_view reason);
 std::string reportWithoutRowsText(std::string_view fileName);
 
+// A file offered for import that is the archive itself (or its side file).
+inline constexpr const char* kArchiveItselfText = "to jest plik archiwum, nie raport";
+
 }  // namespace kalorvis

@@ -64,23 +64,26 @@ void syncFolder(const std::string& folder) {
 }
 
 // Reads the file's first bytes and refuses anything that is not a whole
-// archive of ours, before SQLite opens it for writing.
-void checkHeader(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw ArchiveError(archiveCannotOpenText(path, errnoText(errno)));
-    std::array<unsigned char, kHeaderSize> header{};
-    std::size_t got = 0;
-    while (got < kHeaderSize) {
-        const ssize_t n = ::read(fd, header.data() + got, kHeaderSize - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += std::size_t(n);
+// archive of ours, before anything is read or written through SQLite. The
+// bytes are read through SQLite's own descriptor of the file: opening and
+// closing another one would drop every POSIX lock this process holds on the
+// file (a second connection's), letting another program write over them.
+void checkHeader(sqlite3* db, const std::string& path) {
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        file == nullptr || file->pMethods == nullptr) {
+        throw ArchiveError(archiveCannotOpenText(path, "brak dostępu do pliku"));
     }
-    struct stat info {};
-    const bool statOk = ::fstat(fd, &info) == 0;
-    ::close(fd);
-    if (got < kHeaderSize || std::string_view(reinterpret_cast<const char*>(header.data()),
-                                              kSqliteMagic.size()) != kSqliteMagic) {
+    std::array<unsigned char, kHeaderSize> header{};
+    // SQLITE_IOERR_SHORT_READ fills the rest with zeros: a short file then
+    // fails the magic or the size check below.
+    const int readRc = file->pMethods->xRead(file, header.data(), int(kHeaderSize), 0);
+    sqlite3_int64 fileSize = 0;
+    const bool sizeOk = file->pMethods->xFileSize(file, &fileSize) == SQLITE_OK;
+    if ((readRc != SQLITE_OK && readRc != SQLITE_IOERR_SHORT_READ) ||
+        (sizeOk && fileSize < sqlite3_int64(kHeaderSize)) ||
+        std::string_view(reinterpret_cast<const char*>(header.data()), kSqliteMagic.size()) !=
+            kSqliteMagic) {
         throw ArchiveError(archiveNotSqliteText(path));
     }
     if (std::int32_t(bigEndian(header, 68, 4)) != kArchiveApplicationId) {
@@ -100,8 +103,8 @@ void checkHeader(const std::string& path) {
     const std::uint32_t validFor = bigEndian(header, 92, 4);
     struct stat walInfo {};
     const bool walBeside = ::stat((path + "-wal").c_str(), &walInfo) == 0;
-    if (statOk && !walBeside && validFor == changeCounter &&
-        pageCount * pageSize > std::uint64_t(info.st_size)) {
+    if (sizeOk && !walBeside && validFor == changeCounter &&
+        pageCount * pageSize > std::uint64_t(fileSize)) {
         throw ArchiveError(archiveDamagedText(path, "plik jest krótszy niż zapisana w nim baza"));
     }
 }
@@ -169,10 +172,10 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
         if (errno != ENOENT) throw ArchiveError(archiveCannotOpenText(path, errnoText(errno)));
         if (mode == Archive::Mode::ReadOnly) throw ArchiveError(archiveMissingText(path));
         createArchive(path);
-    } else if (S_ISDIR(info.st_mode)) {
+    } else if (!S_ISREG(info.st_mode)) {
+        // A folder, a FIFO or a device is no archive (and a FIFO would block).
         throw ArchiveError(archiveNotSqliteText(path));
     }
-    checkHeader(path);
 
     readOnly = mode == Archive::Mode::ReadOnly || !writable(path) || !folderWritable(path);
     const bool walMissing = ::access((path + "-wal").c_str(), F_OK) != 0;
@@ -190,6 +193,7 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
         throw ArchiveError(archiveCannotOpenText(path, reason));
     }
     try {
+        checkHeader(db, path);
         sqlite3_extended_result_codes(db, 0);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // FULL: a commit returns only once its write-ahead log frames are on
@@ -276,6 +280,19 @@ Archive::~Archive() = default;
 
 const std::string& Archive::path() const {
     return impl_->path;
+}
+
+bool Archive::isOwnFile(const std::string& candidate) const {
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) != 0) return false;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat own {};
+        if (::stat((impl_->path + suffix).c_str(), &own) == 0 && own.st_dev == info.st_dev &&
+            own.st_ino == info.st_ino) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Archive::limitPages(std::int64_t pages) {

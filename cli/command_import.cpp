@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "archive/archive.h"
+#include "archive/archive_messages.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
 #include "cli/merge_counts_text.h"
@@ -37,6 +38,7 @@ int runImportCommand(CommandContext& context) {
     int failed = 0;
     for (const std::string& path : options.operands) {
         try {
+            if (archive.isOwnFile(path)) throw CommandError(kArchiveItselfText);
             const std::string bytes = readReportFile(path);
             const auto counts = archive.importReportFile(path, bytes, std::time(nullptr));
             context.out << path << ": "

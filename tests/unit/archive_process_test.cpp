@@ -1,12 +1,18 @@
-// Archives under other processes: killed with SIGKILL mid-write, and two
-// writing to one file at once.
+// Archives under other processes: killed with SIGKILL mid-write, two
+// writing to one file at once, several connections of one process keeping
+// their locks, and a stress run of processes and threads together.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -140,6 +146,144 @@ TEST(TwoWriters, LoseNothing) {
     EXPECT_EQ(archive.acknowledgements().size(), std::size_t(2 * kEach));
     EXPECT_EQ(archive.samples().size(), 2 * kEach * kRows + 3);
     for (int index = 0; index < 2 * kEach; ++index) expectWholeOrAbsent(archive, index);
+}
+
+// Whether another process finds this process's shared lock on the archive
+// (the bytes SQLite's unix locking uses for SHARED). A child asks, since
+// opening and closing the file here would itself drop our locks.
+bool sharedLockSeenByOthers(const std::string& path) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000002;  // SQLite's SHARED_FIRST
+        probe.l_len = 510;           // SHARED_SIZE
+        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::_exit(locked ? 0 : 1);
+    }
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(OneProcessSeveralConnections, KeepTheirLocksWhileAnotherProcessWrites) {
+    TempFolder folder("archive-locks");
+    const std::string path = folder.path("archive.sqlite3");
+    Archive first(path);
+    addSource(first, 0);
+    (void)first.samples();
+    ASSERT_TRUE(sharedLockSeenByOthers(path));
+
+    // A second connection opened (the import thread's) and a third opened
+    // and closed (a short-lived reader) must leave the first one's lock held.
+    Archive second(path);
+    (void)second.samples();
+    EXPECT_TRUE(sharedLockSeenByOthers(path));
+    { Archive third(path, Archive::Mode::ReadOnly); }
+    EXPECT_TRUE(sharedLockSeenByOthers(path));
+
+    // Another process writing and closing its connection (a cron download)
+    // while both write here: nothing lost, nothing damaged.
+    constexpr int kEach = 15;
+    const pid_t writer = inChild([&] {
+        for (int i = 1; i <= kEach; ++i) {
+            Archive archive(path);
+            addSource(archive, 100 + i);
+        }
+    });
+    for (int i = 1; i <= kEach; ++i) {
+        addSource(i % 2 ? first : second, i);
+        (void)first.newestMinute();
+    }
+    int status = -1;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const IntegrityReport report = second.check();
+    EXPECT_TRUE(report.ok()) << (report.ok() ? "" : report.problems.front());
+    EXPECT_EQ(first.samples().size(), std::size_t(2 * kEach + 1) * kRows);
+    for (int i = 0; i <= kEach; ++i) expectWholeOrAbsent(first, i);
+    for (int i = 101; i <= 100 + kEach; ++i) expectWholeOrAbsent(first, i);
+}
+
+// Several processes, each with several threads, each thread opening its own
+// connections again and again: downloads, imports and reads on one archive
+// for a minute (KALORVIS_STRESS_SECONDS to change it). Every source a writer
+// was told is kept must be there whole, and the file must stay sound.
+TEST(ProcessesAndThreadsTogether, LoseNothingAndLeaveASoundArchive) {
+    TempFolder folder("archive-stress");
+    const std::string path = folder.path("archive.sqlite3");
+    { Archive create(path); }
+    const char* seconds = std::getenv("KALORVIS_STRESS_SECONDS");
+    const auto duration = std::chrono::seconds(seconds ? std::atoi(seconds) : 60);
+    constexpr int kProcesses = 3;
+    constexpr int kThreads = 3;
+    constexpr int kPerThread = 400;  // index space of one thread
+
+    std::vector<pid_t> children;
+    for (int process = 0; process < kProcesses; ++process) {
+        children.push_back(inChild([&, process] {
+            const auto until = std::chrono::steady_clock::now() + duration;
+            std::atomic<int> failures{0};
+            std::vector<std::thread> threads;
+            for (int thread = 0; thread < kThreads; ++thread) {
+                threads.emplace_back([&, thread] {
+                    const int base = (process * kThreads + thread) * kPerThread;
+                    std::ofstream kept(path + ".kept-" + std::to_string(base));
+                    std::unique_ptr<Archive> held = std::make_unique<Archive>(path);
+                    for (int k = 0; k < kPerThread && std::chrono::steady_clock::now() < until;
+                         ++k) {
+                        try {
+                            switch (k % 4) {
+                                case 0:  // a reader that comes and goes
+                                    (void)Archive(path, Archive::Mode::ReadOnly).newestMinute();
+                                    break;
+                                case 1:  // the held connection reads a year
+                                    (void)held->samples();
+                                    break;
+                                case 2:  // a fresh connection for one write, then closed
+                                    held = std::make_unique<Archive>(path);
+                                    break;
+                                default:
+                                    break;
+                            }
+                            addSource(*held, base + k);
+                            kept << base + k << std::endl;
+                        } catch (const std::exception&) {
+                            ++failures;
+                        }
+                    }
+                });
+            }
+            for (auto& t : threads) t.join();
+            if (failures > 0) throw std::runtime_error("failures");
+        }));
+    }
+    for (const pid_t child : children) {
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    Archive archive(path);
+    const IntegrityReport report = archive.check();
+    ASSERT_TRUE(report.ok()) << report.problems.front();
+    std::set<int> kept;
+    for (int base = 0; base < kProcesses * kThreads * kPerThread; base += kPerThread) {
+        std::ifstream list(path + ".kept-" + std::to_string(base));
+        for (int index; list >> index;) kept.insert(index);
+    }
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(archive.samples().size(), kept.size() * kRows);
+    for (const int index : kept) {
+        const WallMinute first =
+            *parseIsoMinute(std::to_string(kFirstYear + index) + "-03-01T09:00");
+        ASSERT_EQ(archive.samples({first, first + 10 * WallMinute(kRows - 1)}).size(), kRows)
+            << "source " << index << " was reported kept";
+        expectWholeOrAbsent(archive, index);
+    }
 }
 
 }  // namespace
