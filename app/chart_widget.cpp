@@ -9,6 +9,7 @@
 
 #include "app/window_layout.h"
 #include "archive/chart_columns.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 
@@ -19,7 +20,6 @@ constexpr int kTimeTickSpacing = 64;
 constexpr int kTemperatureTickSpacing = 38;
 constexpr int kMarkSize = 11;
 constexpr int kTickLength = 4;
-constexpr double kMinutesPerDay = 24 * 60;
 
 const QColor kCurveColour(31, 97, 170);
 const QColor kHighestColour(204, 43, 43);
@@ -350,7 +350,7 @@ void ChartWidget::paintChart(QPainter& p) const {
     }
     for (const ChartTick& tick : time.ticks) {
         const double x = positionOf(tick.value, temperature.min).x();
-        const bool midnight = std::fmod(tick.value, kMinutesPerDay) == 0;
+        const bool midnight = std::fmod(tick.value, static_cast<double>(kMinutesPerDay)) == 0;
         p.setPen(QPen(midnight ? kMidnightColour : kGridColour, 1));
         p.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
         p.setPen(QPen(kAxisColour, 1));
