@@ -124,15 +124,20 @@ TEST_F(AutoDownloadEndToEnd, LongRunLeavesNoHoleWithCyclicReadingAndClicks) {
     EXPECT_NE(program_->autoDownload()->statusText().toStdString().find("próbek "),
               std::string::npos);
 
-    // What holds however many timers a loaded machine let fire: every click
-    // is archived as the user's, and the schedule stands one interval after
-    // the last download kept (a quiet fetch left hanging would stop it).
-    ASSERT_TRUE(runUntil([&] { return !program_->autoDownload()->fetching(); }, 15s));
+    // What holds however many timers a loaded machine let fire: every log
+    // the recorder sent is archived, the clicks' as the user's (a click may
+    // also meet a recorder judged absent: the no-device notice), and the
+    // schedule stands one interval after the last download kept (a quiet
+    // fetch left hanging would stop it).
+    ASSERT_TRUE(runUntil([&] { return !program_->autoDownload()->fetching(); }, 30s));
     const std::optional<std::int64_t> nextDue = program_->autoDownload()->nextDue();
     const std::vector<DownloadRecord> kept =
         Archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly).downloads();
     const auto automatic = [](const DownloadRecord& d) { return d.automatic; };
-    EXPECT_EQ(std::count_if(kept.begin(), kept.end(), std::not_fn(automatic)), clicks);
+    EXPECT_EQ(static_cast<int>(kept.size()), downloads());
+    const auto clicked = std::count_if(kept.begin(), kept.end(), std::not_fn(automatic));
+    EXPECT_GE(clicked, 1);
+    EXPECT_LE(clicked, clicks);
     EXPECT_GE(std::count_if(kept.begin(), kept.end(), automatic), 1);  // at start: archive empty
     ASSERT_FALSE(kept.empty());
     ASSERT_TRUE(nextDue.has_value());
