@@ -41,19 +41,40 @@ print_totals() {
                       total - failed - skipped, failed, skipped }' "$summaries"
 }
 
+# Wall seconds of each step, printed at the end: where a run's time went.
+phases=()
+phase_start=$SECONDS
+end_phase() {
+    phases+=("$1 $((SECONDS - phase_start)) s")
+    phase_start=$SECONDS
+}
+print_phases() {
+    local IFS=,
+    echo "time: ${phases[*]}" | sed 's/,/, /g'
+}
+
 "$root/scripts/setup.sh"
+end_phase setup
 "$root/scripts/build.sh"
+end_phase build
 (cd "$build" && QT_QPA_PLATFORM=offscreen quiet_ctest "$@")
+end_phase tests
 
 if [ "${KALORVIS_QUICK:-}" = "1" ]; then
     print_totals
+    print_phases
     exit 0
 fi
 
 echo "== Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 asan=${KALORVIS_ASAN_BUILD_DIR:-$root/build-asan}
+# No benchmarks here (the normal build keeps them compiling), and line tables
+# only (-g1): the sanitizers' reports still name file and line, at a good
+# part less compiling and linking than full debug information.
 KALORVIS_BUILD_DIR=$asan "$root/scripts/build.sh" \
-    -DKALORVIS_SANITIZE=ON -DKALORVIS_BUILD_BENCHMARKS=OFF
+    -DKALORVIS_SANITIZE=ON -DKALORVIS_BUILD_BENCHMARKS=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+end_phase "sanitizer build"
 (
     cd "$asan"
     export ASAN_OPTIONS=detect_leaks=1
@@ -62,6 +83,7 @@ KALORVIS_BUILD_DIR=$asan "$root/scripts/build.sh" \
     export QT_QPA_PLATFORM=offscreen
     quiet_ctest
 )
+end_phase "sanitizer tests"
 
 # libFuzzer comes with clang; without it the corpus is still replayed by the
 # two builds above.
@@ -76,9 +98,11 @@ if command -v "$fuzz_cxx" >/dev/null &&
     fuzz=${KALORVIS_FUZZ_BUILD_DIR:-$root/build-fuzz}
     CXX=$fuzz_cxx KALORVIS_BUILD_DIR=$fuzz "$root/scripts/build.sh" \
         -DKALORVIS_FUZZ=ON -DKALORVIS_BUILD_APP=OFF -DKALORVIS_BUILD_TESTS=OFF \
-        -DKALORVIS_BUILD_BENCHMARKS=OFF
+        -DKALORVIS_BUILD_BENCHMARKS=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
     (cd "$fuzz" && quiet_ctest)
+    end_phase fuzz
 else
     echo "== $fuzz_cxx with libFuzzer not found: fuzz runs skipped"
 fi
 print_totals
+print_phases

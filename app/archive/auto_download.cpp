@@ -122,7 +122,10 @@ void AutoDownload::due() {
 
 std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
                                bool quiet) {
-    if (quiet) fetching_ = false;
+    // The line carries one download at a time: whatever transfer arrives ends
+    // the quiet one asked for, also when a click made it the user's (it then
+    // arrives as not quiet), so the schedule is armed again.
+    fetching_ = false;
     std::string error;
     Archive* archive = archive_.archive();
     if (!archive) {

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <optional>
 
 #include "app/archive/auto_download.h"
 #include "app/recorder/form2_busy.h"
@@ -71,6 +74,12 @@ class AutoDownloadEndToEnd : public ::testing::Test {
     std::vector<ArchivedSample> archived() const {
         return Archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly).samples();
     }
+    // Seconds on the local wall clock, as the schedule counts them.
+    static std::int64_t localWallSeconds(std::time_t utc) {
+        std::tm local{};
+        localtime_r(&utc, &local);
+        return static_cast<std::int64_t>(utc) + local.tm_gmtoff;
+    }
     static void expectNoHole(const std::vector<ArchivedSample>& samples) {
         for (std::size_t k = 1; k < samples.size(); ++k) {
             ASSERT_EQ(samples[k].minute - samples[k - 1].minute, 10) << "after sample " << k;
@@ -96,14 +105,17 @@ TEST_F(AutoDownloadEndToEnd, LongRunLeavesNoHoleWithCyclicReadingAndClicks) {
     while (std::chrono::steady_clock::now() < end) {
         runUntil([] { return false; }, 9s);
         // A click in between: the user's download, busy window and report.
+        // A click during a quiet download makes that one the user's.
         program_->form1().BitBtn2Click();
         ++clicks;
-        ASSERT_TRUE(runUntil([&] { return !program_->form2().isVisible(); }, 10s));
+        // Deadlines far beyond the 1.7 s a transfer takes: a loaded machine
+        // may run the program seconds late.
+        ASSERT_TRUE(runUntil([&] { return !program_->autoDownload()->fetching(); }, 30s));
+        ASSERT_TRUE(runUntil([&] { return !program_->form2().isVisible(); }, 30s));
         program_->form1().BitBtn8Click();  // the click stopped cyclic reading
     }
     const int logged = recorder_->counters().samplesLogged;
     ASSERT_GT(logged, 3 * 399);
-    EXPECT_GE(downloads(), clicks + 3);  // quiet ones between the clicks
     const auto samples = archived();
     EXPECT_TRUE(boxes_.empty()) << boxes_.front();
     ASSERT_GT(samples.size(), 3u * 399u);
@@ -111,6 +123,40 @@ TEST_F(AutoDownloadEndToEnd, LongRunLeavesNoHoleWithCyclicReadingAndClicks) {
     EXPECT_TRUE(Archive(folder_.path("archive.sqlite3")).check().ok());
     EXPECT_NE(program_->autoDownload()->statusText().toStdString().find("próbek "),
               std::string::npos);
+
+    // What holds however many timers a loaded machine let fire: every log
+    // the recorder sent is archived, the clicks' as the user's (a click may
+    // also meet a recorder judged absent: the no-device notice), and the
+    // schedule stands one interval after the last download kept (a quiet
+    // fetch left hanging would stop it).
+    ASSERT_TRUE(runUntil([&] { return !program_->autoDownload()->fetching(); }, 30s));
+    const std::optional<std::int64_t> nextDue = program_->autoDownload()->nextDue();
+    const std::vector<DownloadRecord> kept =
+        Archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly).downloads();
+    const auto automatic = [](const DownloadRecord& d) { return d.automatic; };
+    EXPECT_EQ(static_cast<int>(kept.size()), downloads());
+    const auto clicked = std::count_if(kept.begin(), kept.end(), std::not_fn(automatic));
+    EXPECT_GE(clicked, 1);
+    EXPECT_LE(clicked, clicks);
+    EXPECT_GE(std::count_if(kept.begin(), kept.end(), automatic), 1);  // at start: archive empty
+    ASSERT_FALSE(kept.empty());
+    ASSERT_TRUE(nextDue.has_value());
+    EXPECT_GE(*nextDue, localWallSeconds(kept.front().takenAtUtc) + 6);
+    EXPECT_LE(*nextDue, localWallSeconds(std::time(nullptr)) + 6);
+    // And it keeps that promise: a quiet download comes by itself.
+    const std::size_t before = kept.size();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return Archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly)
+                       .downloads()
+                       .size() > before;
+        },
+        60s));
+    EXPECT_TRUE(Archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly)
+                    .downloads()
+                    .front()
+                    .automatic);
+    expectNoHole(archived());
 }
 
 TEST_F(AutoDownloadEndToEnd, PulledDuringAQuietDownloadNoBoxArchiveWholeNextFetchWorks) {

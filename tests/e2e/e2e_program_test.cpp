@@ -277,11 +277,12 @@ TEST_F(EndToEndTest, StartedBeforeTheRecorderTriesOncePerTickThenTakesItUp) {
     form1().BitBtn8Click();
 
     // Over a minute with the port away: one opening per cyclic tick, nothing
-    // in between, and no further box.
+    // in between, and no further box. Fifteen ticks are due in 61 s; a loaded
+    // machine may fire fewer, so the run lasts until 14 have come.
     runFor(std::chrono::seconds(61));
-    std::printf("[ measure ] 61 s away with cyclic reading on: %d ticks, %d openings\n", ticks,
+    ASSERT_TRUE(runUntil([&ticks] { return ticks >= 14; }, std::chrono::seconds(60)));
+    std::printf("[ measure ] away with cyclic reading on: %d ticks, %d openings\n", ticks,
                 opens_ - 1);
-    EXPECT_GE(ticks, 14);
     EXPECT_EQ(opens_, 1 + ticks);
     EXPECT_EQ(boxes_.size(), 1u);
     EXPECT_FALSE(form1().timer4().enabled());

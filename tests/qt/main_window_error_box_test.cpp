@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include "app/shared/application_title.h"
@@ -74,11 +75,18 @@ TEST(MainWindowErrorBox, TheSameErrorDoesNotOpenASecondBoxWhileOneIsOpen) {
     const std::string dead = "WriteFile function failed (win error code: 5)";
     // While the first box is open, a timer fails with the same error again
     // and again, as cyclic reading on a dead line does; then with another.
+    // The first box is closed after the eighth failure, however late the
+    // timer fired.
     QTimer repeat;
     int repeats = 0;
+    QPointer<QMessageBox> first;
     QObject::connect(&repeat, &QTimer::timeout, [&] {
         ++repeats;
         box.show(repeats == 5 ? std::string("ReadFile function failed (win error code: 5)") : dead);
+        if (repeats == 8) {
+            repeat.stop();
+            if (first) first->accept();
+        }
     });
     box.setShownHook([&](QMessageBox& b) {
         ++boxesShown;
@@ -87,14 +95,11 @@ TEST(MainWindowErrorBox, TheSameErrorDoesNotOpenASecondBoxWhileOneIsOpen) {
             b.accept();  // the other error: shown once, then closed
             return;
         }
+        first = &b;
         repeat.start(5);
-        QTimer::singleShot(300, &b, [&b, &repeat] {
-            repeat.stop();
-            b.accept();
-        });
     });
     box.show(dead);
-    EXPECT_GE(repeats, 5);
+    EXPECT_EQ(repeats, 8);
     EXPECT_EQ(boxesShown, 2);  // the first box and the different error, nothing else
     EXPECT_EQ(mostOpenAtOnce, 2);
     EXPECT_TRUE(box.openTexts().empty());

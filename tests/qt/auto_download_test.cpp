@@ -1,0 +1,73 @@
+// The automatic download's schedule around the downloads it asked for: a
+// click that takes a quiet download over must not leave it waiting for ever.
+
+#include "app/archive/auto_download.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/archive/archive_access.h"
+#include "archive/archive.h"
+#include "tests/qt/widgets_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/virtual_time.h"
+
+namespace kalorvis::testing_support {
+namespace {
+
+using widget_testing::pumpUntil;
+
+// A transfer of three samples from 9.40 on 17 May 2024.
+LogTransfer threeSamples() {
+    LogTransfer transfer;
+    transfer.month = 5;
+    transfer.day = 17;
+    transfer.hour = 9;
+    transfer.minute = 40;
+    transfer.samples = {215, 216, 217};
+    return transfer;
+}
+
+// Which way the transfer asked for arrives: as the quiet one, or as the
+// user's when a click took it over while it was on its way.
+TEST(AutoDownloadSchedule, TheNextFetchIsDueAnIntervalAfterTheTransferAskedFor) {
+    for (const bool quiet : {true, false}) {
+        SCOPED_TRACE(quiet ? "quiet" : "taken over by a click");
+        TempFolder folder("kalorvis-schedule");
+        ArchiveAccess access(folder.path("archive.sqlite3"));
+        VirtualTime time;
+        VirtualClock clock(time);
+        clock.local = {2024, 5, 17, 10, 30, 0};
+        int fetches = 0;
+        AutoDownload download(
+            access, clock,
+            [&fetches] {
+                ++fetches;
+                return true;
+            },
+            [] { return std::string("/dev/ttyS0"); }, 1);
+        download.start();  // an empty archive: due at once
+        const std::optional<std::int64_t> startedAt = download.nextDue();
+        ASSERT_TRUE(startedAt.has_value());
+        ASSERT_TRUE(pumpUntil([&] { return fetches == 1; }));
+        ASSERT_TRUE(download.fetching());
+
+        const std::vector<std::uint8_t> raw{1, 2, 3};
+        EXPECT_EQ(download.keep(threeSamples(), raw, quiet), "");
+        EXPECT_FALSE(download.fetching());
+        EXPECT_EQ(download.nextDue(), *startedAt + 3600);
+        EXPECT_NE(download.statusText().toStdString().find("Następne pobranie"), std::string::npos);
+
+        // An hour later on the wall clock the schedule fetches again.
+        clock.local.hour = 11;
+        download.setIntervalHours(1);  // arms the timer against the new time
+        EXPECT_TRUE(pumpUntil([&] { return fetches == 2; }));
+    }
+}
+
+}  // namespace
+}  // namespace kalorvis::testing_support
