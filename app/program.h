@@ -9,6 +9,7 @@
 
 #include "app/application_title.h"
 #include "app/archive_access.h"
+#include "app/auto_backup.h"
 #include "app/auto_download.h"
 #include "app/error_box.h"
 #include "app/form1_main_window.h"
@@ -91,6 +92,8 @@ class Program {
     // The archive's automatic downloads and its status; null until the main
     // window has been shown.
     AutoDownload* autoDownload() { return autoDownload_.get(); }
+    // The daily copy of the archive (settings' [backup]); null as above.
+    AutoBackup* autoBackup() { return autoBackup_.get(); }
     ArchiveAccess& archiveAccess() { return *archive_; }
     // The watch of the room, after createWindows: the settings, the tray icon
     // (where the desktop has a tray) and the live alarms on every completed
@@ -130,6 +133,11 @@ class Program {
     // The archive window's buttons, limits and status, once it is made.
     void wireArchiveWindow(ArchiveWindow& window);
     ErrorBox& errorBox();
+    // The tests' notifier, or the program's own, made on first use.
+    DesktopNotifier& notifier();
+    // The archive window's status line: the automatic download's and the
+    // daily copy's.
+    QString archiveStatusText() const;
 
     Options options_;
     SystemClock systemClock_;
@@ -154,6 +162,7 @@ class Program {
     // Every download goes into the archive, opened on first use.
     std::unique_ptr<ArchiveAccess> archive_;
     std::unique_ptr<AutoDownload> autoDownload_;
+    std::unique_ptr<AutoBackup> autoBackup_;
     // The watch; gone before the windows it points at.
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<DesktopNotifier> ownNotifier_;
