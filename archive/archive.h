@@ -118,6 +118,16 @@ class Archive {
     // source...).
     IntegrityReport check() const;
 
+    // Writes a consistent copy of the whole archive to target while other
+    // programs may go on writing (SQLite's online backup, one read
+    // transaction): under a temporary name in target's folder, synced, checked
+    // and then renamed, so target is the whole copy or what it was before. An
+    // existing target is replaced only when it is an archive of ours that no
+    // program has open (no -wal beside it), never the archive itself. The copy
+    // is one file: it needs no -wal or -shm beside it. Throws ArchiveError
+    // naming target.
+    void backupTo(const std::string& target) const;
+
     // Caps the file at that many pages for the rest of this object's life, as
     // a full disk would (SQLite's max_page_count): for tests of a full disk.
     void limitPages(std::int64_t pages);

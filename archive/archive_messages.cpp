@@ -62,6 +62,10 @@ std::string archiveFailureText(std::string_view path, std::string_view reason) {
     return joined({"Błąd archiwum ", path, ": ", reason, kNothingWritten});
 }
 
+std::string backupFailedText(std::string_view target, std::string_view reason) {
+    return joined({"Nie zapisano kopii archiwum ", target, ": ", reason, "."});
+}
+
 std::string reportWithoutRowsText(std::string_view fileName) {
     return joined({"Plik ", fileName,
                    " nie zawiera pomiarów z datą (to nie jest zapisany raport z rejestratora); "

@@ -17,6 +17,7 @@ std::string archiveReadOnlyText(std::string_view path);
 std::string archiveFullText(std::string_view path);
 std::string archiveBusyText(std::string_view path);
 std::string archiveFailureText(std::string_view path, std::string_view reason);
+std::string backupFailedText(std::string_view target, std::string_view reason);
 std::string reportWithoutRowsText(std::string_view fileName);
 
 // A file offered for import that is the archive itself (or its side file).

@@ -163,6 +163,12 @@ bool folderWritable(const std::string& path) {
     return writable(folderOf(path));
 }
 
+// No write permission for anyone on the file itself.
+bool writeProtected(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
 
 ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p)) {
@@ -177,14 +183,26 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
         throw ArchiveError(archiveNotSqliteText(path));
     }
 
-    readOnly = mode == Archive::Mode::ReadOnly || !writable(path) || !folderWritable(path);
+    // Where we may write the file and its folder, the connection is opened
+    // for writing even in ReadOnly mode (which then only refuses writes,
+    // with query_only besides): a read-only connection to a WAL archive
+    // leaves -wal and -shm files behind that it cannot remove, while one
+    // that may write takes part in SQLite's housekeeping, so the last
+    // connection to close removes them as it does for any writer.
+    const bool connectionMayWrite = writable(path) && folderWritable(path);
+    readOnly = mode == Archive::Mode::ReadOnly || !connectionMayWrite;
     const bool walMissing = ::access((path + "-wal").c_str(), F_OK) != 0;
-    // In a folder nobody may write, no write-ahead log can appear: the file
-    // is read as it lies.
-    const bool immutable = readOnly && !folderWritable(path) && walMissing;
+    // With no write-ahead log beside it, nobody has the archive open. Where
+    // nobody may write it again (a folder nobody may write, so no log can
+    // appear; or a file without any write permission, which no program of
+    // ours writes) the file is read as it lies, and no side file is made.
+    // Anywhere else a writer may come, and reading goes through SQLite's
+    // shared memory beside the file as usual.
+    const bool immutable = readOnly && !connectionMayWrite && walMissing &&
+                           (!folderWritable(path) || writeProtected(path));
     const std::string name = fileUri(path, immutable ? "?immutable=1" : "");
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags = (connectionMayWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                      SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string reason = sqlite3_errstr(rc);
@@ -198,7 +216,8 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // FULL: a commit returns only once its write-ahead log frames are on
         // the disk, so a committed download survives a power cut too.
-        if (!readOnly) exec("PRAGMA synchronous=FULL");
+        if (connectionMayWrite) exec("PRAGMA synchronous=FULL");
+        if (readOnly && connectionMayWrite) exec("PRAGMA query_only=1");
         std::string names;
         for (const char* table : kArchiveTables) {
             names += names.empty() ? "'" : ",'";

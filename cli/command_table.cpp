@@ -16,6 +16,8 @@ constexpr Command kCommands[] = {
      runExcursionsCommand},
     {"report", "report [--from T] [--to T] -o PLIK.pdf", "raport dla kontroli (PDF)",
      runReportCommand},
+    {"backup", "backup PLIK", "bezpieczna kopia archiwum (także w trakcie zapisu)",
+     runBackupCommand},
 };
 
 }  // namespace

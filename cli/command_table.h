@@ -30,5 +30,6 @@ int runConflictsCommand(CommandContext& context);
 int runCheckCommand(CommandContext& context);
 int runExcursionsCommand(CommandContext& context);
 int runReportCommand(CommandContext& context);
+int runBackupCommand(CommandContext& context);
 
 }  // namespace kalorvis

@@ -19,11 +19,11 @@ namespace {
 
 // Where each setting lives, and what it may hold.
 constexpr std::string_view kArchive = "archive", kLimits = "limits", kSite = "site",
-                           kAlarm = "alarm";
+                           kAlarm = "alarm", kBackup = "backup";
 constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lower",
                            kUpper = "upper", kDelay = "delay_minutes", kHysteresis = "hysteresis",
                            kName = "name", kRoom = "room", kCommand = "command",
-                           kSilent = "silent_minutes";
+                           kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep";
 
 constexpr int kMaxDownloadEveryHours = 48;
 constexpr std::int32_t kLowestLimitTenths = -1000;  // -100 degrees
@@ -32,6 +32,7 @@ constexpr int kMaxDelayMinutes = 24 * 60;
 constexpr std::int32_t kMaxHysteresisTenths = 100;  // 10 degrees
 constexpr int kMinSilentMinutes = 1;
 constexpr int kMaxSilentMinutes = 24 * 60;
+constexpr int kMaxBackupKeep = 365;
 // Longer values are cut in messages: a hand-edited file may hold anything.
 constexpr std::size_t kShownValueBytes = 40;
 
@@ -209,6 +210,13 @@ LoadedSettings loadSettings(const std::string& path) {
     s.alarmCommand = reader.text(kAlarm, kCommand);
     s.silentMinutes =
         reader.whole(kAlarm, kSilent, defaults.silentMinutes, kMinSilentMinutes, kMaxSilentMinutes);
+    // Only a full path: a relative one would depend on where the program started.
+    s.backupFolder = reader.text(kBackup, kFolder);
+    if (!s.backupFolder.empty() && s.backupFolder.front() != '/') {
+        loaded.problems.push_back(badValue(kBackup, kFolder, s.backupFolder, "brak kopii"));
+        s.backupFolder.clear();
+    }
+    s.backupKeep = reader.whole(kBackup, kKeep, defaults.backupKeep, 1, kMaxBackupKeep);
     return loaded;
 }
 
@@ -250,6 +258,8 @@ void saveSettings(const std::string& path, const ProgramSettings& settings) {
     file.set(kSite, kRoom, settings.roomName);
     file.set(kAlarm, kCommand, settings.alarmCommand);
     file.set(kAlarm, kSilent, std::to_string(settings.silentMinutes));
+    file.set(kBackup, kFolder, settings.backupFolder);
+    file.set(kBackup, kKeep, std::to_string(settings.backupKeep));
 
     makeFolders(path);
     if (writeWholeFile(path, file.text()) != WriteFailure::None)

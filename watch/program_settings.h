@@ -17,6 +17,8 @@ namespace kalorvis {
 //   [site]    name, room
 //   [alarm]   command                run through /bin/sh -c
 //             silent_minutes         default 5
+//   [backup]  folder                 the daily copies' folder; empty: none
+//             keep                   1..365 copies kept, default 7
 struct ProgramSettings {
     Limits limits;
     int downloadEveryHours = 12;
@@ -24,6 +26,8 @@ struct ProgramSettings {
     std::string roomName;
     std::string alarmCommand;
     int silentMinutes = 5;
+    std::string backupFolder;
+    int backupKeep = 7;
 
     bool operator==(const ProgramSettings&) const = default;
 };

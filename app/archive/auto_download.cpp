@@ -10,9 +10,7 @@
 
 namespace kalorvis {
 
-namespace {
-
-QString wallText(std::int64_t wallSeconds) {
+QString wallSecondsText(std::int64_t wallSeconds) {
     const SampleTime t = timeAtMinutes(wallSeconds / 60);
     return QStringLiteral("%1.%2.%3 %4:%5")
         .arg(t.day, 2, 10, QLatin1Char('0'))
@@ -21,6 +19,14 @@ QString wallText(std::int64_t wallSeconds) {
         .arg(t.hour, 2, 10, QLatin1Char('0'))
         .arg(t.minute, 2, 10, QLatin1Char('0'));
 }
+
+std::int64_t wallSecondsNow(const Clock& clock) {
+    const LocalDateTime now = clock.localNow();
+    return minutesSinceEpoch(SampleTime{now.year, now.month, now.day, now.hour, now.minute}) * 60 +
+           now.second;
+}
+
+namespace {
 
 QString failureText(QuietDownloadFailure why, const std::string& detail) {
     switch (why) {
@@ -51,9 +57,7 @@ AutoDownload::AutoDownload(ArchiveAccess& archive, const Clock& clock, std::func
 }
 
 std::int64_t AutoDownload::wallNow() const {
-    const LocalDateTime now = clock_.localNow();
-    return minutesSinceEpoch(SampleTime{now.year, now.month, now.day, now.hour, now.minute}) * 60 +
-           now.second;
+    return wallSecondsNow(clock_);
 }
 
 void AutoDownload::start() {
@@ -185,7 +189,7 @@ QString AutoDownload::statusText() const {
                      "Ostatnie pobranie%1: %2, próbek %3 (nowych %4, tych samych %5, "
                      "sprzecznych %6).")
                      .arg(lastSuccess_->automatic ? QStringLiteral(" automatyczne") : QString())
-                     .arg(wallText(lastSuccess_->at))
+                     .arg(wallSecondsText(lastSuccess_->at))
                      .arg(lastSuccess_->samples)
                      .arg(lastSuccess_->counts.added)
                      .arg(lastSuccess_->counts.same)
@@ -194,13 +198,14 @@ QString AutoDownload::statusText() const {
         lines << QStringLiteral("Ostatnie pobranie: brak w tym uruchomieniu.");
     }
     if (lastFailureAt_) {
-        lines
-            << QStringLiteral("Ostatni błąd: %1, %2.").arg(wallText(*lastFailureAt_), lastFailure_);
+        lines << QStringLiteral("Ostatni błąd: %1, %2.")
+                     .arg(wallSecondsText(*lastFailureAt_), lastFailure_);
     }
     if (fetching_) {
         lines << QStringLiteral("Pobieranie w toku.");
     } else if (const auto next = schedule_.nextDue()) {
-        lines << QStringLiteral("Następne pobranie: %1.").arg(wallText(std::max(*next, wallNow())));
+        lines << QStringLiteral("Następne pobranie: %1.")
+                     .arg(wallSecondsText(std::max(*next, wallNow())));
     }
     if (newestSample_) {
         const std::int64_t now = wallNow();

@@ -19,6 +19,11 @@ namespace kalorvis {
 
 class ArchiveAccess;
 
+// The local wall clock now, in seconds as DownloadSchedule counts them.
+std::int64_t wallSecondsNow(const Clock& clock);
+// "16.12.2026 21:30": the moments the archive window's status names.
+QString wallSecondsText(std::int64_t wallSeconds);
+
 // Fetches the recorder's log into the archive by itself, every N hours and
 // once at start-up when the archive's newest sample is older than that
 // (DownloadSchedule), and keeps every download, clicked or quiet, in the

@@ -41,6 +41,7 @@ Program::Program(Options options)
           options_.archivePath.empty() ? Archive::defaultPath() : options_.archivePath)) {}
 
 Program::~Program() {
+    autoBackup_.reset();
     autoDownload_.reset();
     // The watch first: it points at the main window and the tray.
     liveAlarms_.reset();
@@ -116,6 +117,10 @@ void Program::createWindows() {
     form1_->setQuietFailureHandler([this](QuietDownloadFailure why, const std::string& detail) {
         autoDownload_->quietFailed(why, detail);
     });
+    autoBackup_ = std::make_unique<AutoBackup>(
+        archive_->path(), clock, [this](const QString& summary, const QString& body) {
+            notifier().notify(summary, body, DesktopNotifier::Urgency::Normal);
+        });
 }
 
 void Program::startAutoDownload() {
@@ -129,6 +134,16 @@ void Program::startAutoDownload() {
             });
     }
     autoDownload_->start();
+
+    settings();
+    const auto backupFolder = [this] {
+        const ProgramSettings& s = settingsStore_->settings();
+        autoBackup_->setFolder(s.backupFolder, s.backupKeep);
+    };
+    backupFolder();
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, autoBackup_.get(),
+                     backupFolder);
+    autoBackup_->start();
 }
 
 void Program::showMainWindow() {
@@ -176,11 +191,7 @@ bool Program::offerPortChoice() {
 void Program::startWatch() {
     if (!form1_ || liveAlarms_) return;
     settings();
-    DesktopNotifier* notifier = options_.notifier;
-    if (!notifier) {
-        ownNotifier_ = std::make_unique<DesktopNotifier>();
-        notifier = ownNotifier_.get();
-    }
+    DesktopNotifier* notifier = &this->notifier();
 
     TrayHandlers handlers;
     handlers.showWindow = [this] {
@@ -255,6 +266,22 @@ SettingsStore& Program::settings() {
     return *settingsStore_;
 }
 
+DesktopNotifier& Program::notifier() {
+    if (options_.notifier) return *options_.notifier;
+    if (!ownNotifier_) ownNotifier_ = std::make_unique<DesktopNotifier>();
+    return *ownNotifier_;
+}
+
+QString Program::archiveStatusText() const {
+    QStringList parts;
+    parts << (autoDownload_ ? autoDownload_->statusText()
+                            : QStringLiteral("Automatyczne pobieranie jest wyłączone."));
+    if (autoBackup_) {
+        if (const QString backup = autoBackup_->statusText(); !backup.isEmpty()) parts << backup;
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
 ErrorBox& Program::errorBox() {
     return options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_);
 }
@@ -274,14 +301,12 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.setLimits(settings().settings().limits);
     QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window,
                      [this, &window] { window.setLimits(settingsStore_->settings().limits); });
-    if (autoDownload_) {
-        window.setAutoDownloadStatus(autoDownload_->statusText());
-        QObject::connect(
-            autoDownload_.get(), &AutoDownload::statusChanged, &window,
-            [this, &window] { window.setAutoDownloadStatus(autoDownload_->statusText()); });
-    } else {
-        window.setAutoDownloadStatus(QStringLiteral("Automatyczne pobieranie jest wyłączone."));
-    }
+    window.setAutoDownloadStatus(archiveStatusText());
+    const auto showStatus = [this, &window] { window.setAutoDownloadStatus(archiveStatusText()); };
+    if (autoDownload_)
+        QObject::connect(autoDownload_.get(), &AutoDownload::statusChanged, &window, showStatus);
+    if (autoBackup_)
+        QObject::connect(autoBackup_.get(), &AutoBackup::statusChanged, &window, showStatus);
 }
 
 }  // namespace kalorvis

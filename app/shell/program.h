@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/archive/archive_access.h"
+#include "app/archive/auto_backup.h"
 #include "app/archive/auto_download.h"
 #include "app/recorder/form1_main_window.h"
 #include "app/recorder/port_memory.h"
@@ -92,6 +93,8 @@ class Program {
     // The archive's automatic downloads and its status; null until the main
     // window has been shown.
     AutoDownload* autoDownload() { return autoDownload_.get(); }
+    // The daily copy of the archive (settings' [backup]); null as above.
+    AutoBackup* autoBackup() { return autoBackup_.get(); }
     ArchiveAccess& archiveAccess() { return *archive_; }
     // "Archiwum pomiarów" (after createWindows).
     ArchiveWindowHost& archiveWindows() { return *archiveWindows_; }
@@ -133,6 +136,11 @@ class Program {
     // The archive window's buttons, limits and status, once it is made.
     void wireArchiveWindow(ArchiveWindow& window);
     ErrorBox& errorBox();
+    // The tests' notifier, or the program's own, made on first use.
+    DesktopNotifier& notifier();
+    // The archive window's status line: the automatic download's and the
+    // daily copy's.
+    QString archiveStatusText() const;
 
     Options options_;
     SystemClock systemClock_;
@@ -159,6 +167,7 @@ class Program {
     // "Archiwum pomiarów", made when first opened; gone before the archive.
     std::unique_ptr<ArchiveWindowHost> archiveWindows_;
     std::unique_ptr<AutoDownload> autoDownload_;
+    std::unique_ptr<AutoBackup> autoBackup_;
     // The watch; gone before the windows it points at.
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<DesktopNotifier> ownNotifier_;

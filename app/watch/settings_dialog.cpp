@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/shared/file_dialog.h"
 #include "app/watch/settings_store.h"
 #include "model/temperature.h"
 #include "model/tenths.h"
@@ -39,6 +42,7 @@ constexpr std::int32_t kHighestTenths = 32767;
 constexpr int kLongestDelayMinutes = 24 * 60;
 constexpr int kLongestSilenceMinutes = 24 * 60;
 constexpr int kMostDownloadHours = 48;
+constexpr int kMostBackupCopies = 365;
 
 QString tenthsField(const std::optional<std::int32_t>& tenths) {
     if (!tenths) return {};
@@ -125,6 +129,20 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     downloadHours_->setSuffix(QStringLiteral(" h"));
     downloadHours_->setSpecialValueText(QStringLiteral("wyłączone"));
     archiveForm->addRow(QStringLiteral("Pobieranie automatyczne co:"), downloadHours_);
+    auto* folderRow = new QHBoxLayout;
+    backupFolder_ = new QLineEdit(archive);
+    backupFolder_->setObjectName(QStringLiteral("backupFolder"));
+    backupFolder_->setPlaceholderText(QStringLiteral("brak"));
+    folderRow->addWidget(backupFolder_);
+    auto* choose = new QPushButton(QStringLiteral("Wybierz..."), archive);
+    choose->setObjectName(QStringLiteral("chooseBackupFolder"));
+    connect(choose, &QPushButton::clicked, this, &SettingsDialog::chooseBackupFolder);
+    folderRow->addWidget(choose);
+    archiveForm->addRow(QStringLiteral("Kopia dzienna do folderu:"), folderRow);
+    backupKeep_ = new QSpinBox(archive);
+    backupKeep_->setObjectName(QStringLiteral("backupKeep"));
+    backupKeep_->setRange(1, kMostBackupCopies);
+    archiveForm->addRow(QStringLiteral("Zachowywanych kopii:"), backupKeep_);
     layout->addWidget(archive);
 
     error_ = new QLabel(this);
@@ -159,6 +177,8 @@ void SettingsDialog::load() {
     room_->setText(QString::fromStdString(s.roomName));
     command_->setText(QString::fromStdString(s.alarmCommand));
     silent_->setValue(s.silentMinutes);
+    backupFolder_->setText(QString::fromStdString(s.backupFolder));
+    backupKeep_->setValue(s.backupKeep);
     filling_ = false;
     matchPreset();
 
@@ -240,7 +260,29 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
     s.roomName = room_->text().trimmed().toStdString();
     s.alarmCommand = command_->text().trimmed().toStdString();
     s.silentMinutes = silent_->value();
+    const QString folder = backupFolder_->text().trimmed();
+    if (!folder.isEmpty() && !folder.startsWith(QLatin1Char('/')))
+        return QStringLiteral(
+                   "Folder kopii: „%1” to nie pełna ścieżka. Wybierz folder przyciskiem "
+                   "„Wybierz...” albo zostaw puste.")
+            .arg(folder);
+    s.backupFolder = folder.toStdString();
+    s.backupKeep = backupKeep_->value();
     return s;
+}
+
+void SettingsDialog::chooseBackupFolder() {
+    QFileDialog dialog(this);
+    prepareFileDialog(dialog);
+    dialog.setObjectName(QStringLiteral("BackupFolderDialog"));
+    dialog.setWindowTitle(QStringLiteral("Folder kopii archiwum"));
+    // Files stay listed, so the copies already there can be seen.
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    const QString current = backupFolder_->text().trimmed();
+    if (!current.isEmpty()) dialog.setDirectory(current);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    backupFolder_->setText(dialog.selectedFiles().front());
 }
 
 void SettingsDialog::accept() {

@@ -21,8 +21,8 @@ class SettingsStore;
 std::optional<std::int32_t> parseTenths(const QString& text);
 
 // "Ustawienia": the limits (with presets), the automatic download's
-// interval, the site's and the room's names, the alarm command and when a
-// silent recorder counts. Saved through the SettingsStore on "Zapisz";
+// interval, the daily copy's folder and how many copies stay, the site's and the room's names, the
+// alarm command and when a silent recorder counts. Saved through the SettingsStore on "Zapisz";
 // refused with a Polish message while a value is wrong. Bad values the
 // store found in the file are named at the top.
 class SettingsDialog final : public QDialog {
@@ -36,6 +36,8 @@ class SettingsDialog final : public QDialog {
     std::variant<ProgramSettings, QString> formSettings() const;
 
     void accept() override;
+    // The folder chooser of the daily copy's folder (the "Wybierz..." button).
+    void chooseBackupFolder();
 
   private:
     void applyPreset(int index);
@@ -53,6 +55,8 @@ class SettingsDialog final : public QDialog {
     QLineEdit* room_ = nullptr;
     QLineEdit* command_ = nullptr;
     QSpinBox* silent_ = nullptr;
+    QLineEdit* backupFolder_ = nullptr;
+    QSpinBox* backupKeep_ = nullptr;
     QLabel* error_ = nullptr;
     bool filling_ = false;
 };

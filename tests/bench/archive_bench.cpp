@@ -1,5 +1,5 @@
 // The archive's costs: importing many saved reports, reading a year back,
-// and the file size of ten years of downloads every 12 hours.
+// the file size of ten years of downloads every 12 hours and its safe copy.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -188,5 +188,19 @@ void BM_SamplesOfTenYears(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(archive.samples());
 }
 BENCHMARK(BM_SamplesOfTenYears)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The safe copy of the ten-year archive (written, synced, checked, renamed):
+// under 2 s is the goal. Each round replaces the previous copy.
+void BM_BackupTenYears(benchmark::State& state) {
+    if (tenYearsPath.empty()) {
+        state.SkipWithError("needs the ten-year archive");
+        return;
+    }
+    const std::string copy = folder().fresh("ten-years-copy.sqlite3");
+    Archive archive(tenYearsPath, Archive::Mode::ReadOnly);
+    for (auto _ : state) archive.backupTo(copy);
+    state.counters["copy_MB"] = double(std::filesystem::file_size(copy)) / 1e6;
+}
+BENCHMARK(BM_BackupTenYears)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -172,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "kalorvis-archive: nadmiarowy argument „now”\n" + kTryHelp},
         CommandCase{
             "ImportNeedsAFile", {"import"}, 2, "", "kalorvis-archive: brak argumentu\n" + kTryHelp},
+        CommandCase{
+            "BackupNeedsAFile", {"backup"}, 2, "", "kalorvis-archive: brak argumentu\n" + kTryHelp},
         CommandCase{"DownloadTakesOnePort",
                     {"download", "/dev/ttyUSB0", "/dev/ttyUSB1"},
                     2,
@@ -303,6 +305,33 @@ TEST(CliProgram, DamagedArchiveIsReportedAndLeftAlone) {
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find(foreign), std::string::npos) << run.err;
     EXPECT_EQ(bytesOf(foreign), "to nie jest archiwum\n");
+}
+
+TEST(CliProgram, BackupWritesACopyThatChecksAndRefusesAnotherFile) {
+    CliHome home;
+    const std::string archive = home.path("archive.sqlite3");
+    fillArchive(archive);
+    const std::string copy = home.path("kopia.sqlite3");
+    const CliRun run = runCli({"--archive", archive, "backup", copy});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "Kopia archiwum " + archive + " zapisana w " + copy + ".\n");
+    EXPECT_FALSE(std::filesystem::exists(copy + "-wal"));
+    EXPECT_EQ(runCli({"--archive", copy, "check"}).out, "Archiwum " + copy + " jest w porządku.\n");
+    EXPECT_EQ(runCli({"--archive", copy, "export"}).out,
+              runCli({"--archive", archive, "export"}).out);
+    EXPECT_EQ(runCli({"--archive", archive, "backup", copy}).code, 0);  // an earlier copy
+
+    const std::string notes = home.path("notatki.txt");
+    std::ofstream(notes) << "zakupy\n";
+    for (const std::string& target : {notes, archive}) {
+        const std::string before = bytesOf(target);
+        const CliRun refused = runCli({"--archive", archive, "backup", target});
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_TRUE(refused.err.starts_with("kalorvis-archive: Nie zapisano kopii archiwum " +
+                                            target + ": "))
+            << refused.err;
+        EXPECT_EQ(bytesOf(target), before);
+    }
 }
 
 TEST(CliProgram, MissingArchiveIsNotCreatedByReading) {

@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,6 +24,8 @@
 #include "app/recorder/report_file_dialogs.h"
 #include "app/recorder/report_pane.h"
 #include "app/shared/qt_polish_texts.h"
+#include "app/watch/settings_dialog.h"
+#include "app/watch/settings_store.h"
 #include "report/chart_data.h"
 #include "report/report_reader.h"
 #include "tests/qt/blocking_file.h"
@@ -42,6 +45,8 @@ struct DialogCase {
     bool saves;
     // Brings the dialog up and returns once it has been closed.
     std::function<void()> run;
+    // Qt's own accept button of a folder chooser: "&Wybierz".
+    const char* folderAccept = nullptr;
 };
 
 // What the dialog showed, noted while it was up.
@@ -132,7 +137,7 @@ TEST_P(FileDialogs, ListTheBlockingFileWithoutOpeningItInTheOneLook) {
     // The one look: Qt's own Polish texts, the same in every dialog.
     EXPECT_EQ(seen.lookIn, "Szukaj w:");
     EXPECT_EQ(seen.fileType, "Pliki rodzaju:");
-    EXPECT_EQ(seen.accept, c.saves ? "&Zachowaj" : "&Otwórz");
+    EXPECT_EQ(seen.accept, c.folderAccept ? c.folderAccept : c.saves ? "&Zachowaj" : "&Otwórz");
     EXPECT_EQ(seen.reject, "Anuluj");
 }
 
@@ -142,35 +147,46 @@ std::vector<DatedSample> coldRoomSamples() {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryDialog, FileDialogs,
-    ::testing::Values(DialogCase{"ReportSave", true,
-                                 [] {
-                                     QtReportFileDialogs dialogs;
-                                     EXPECT_FALSE(dialogs.askSavePath().has_value());
-                                 }},
-                      DialogCase{"ReportOpen", false,
-                                 [] {
-                                     QtReportFileDialogs dialogs;
-                                     EXPECT_FALSE(dialogs.askOpenPath().has_value());
-                                 }},
-                      DialogCase{"CsvExport", true,
-                                 [] {
-                                     QWidget window;
-                                     ReportPane pane(&window);
-                                     pane.setPaneText(coldRoomPaneText());
-                                     RecordingErrorBox errors;
-                                     LogViewActions actions(pane, errors, LocaleInfo::polish(),
-                                                            &window);
-                                     actions.exportCsv();
-                                     EXPECT_TRUE(errors.texts.empty());
-                                 }},
-                      DialogCase{"ChartImage", true,
-                                 [] {
-                                     RecordingErrorBox errors;
-                                     ChartWindow window(errors, LocaleInfo::polish());
-                                     window.showLog(makeLogChart(coldRoomSamples(), ","));
-                                     window.saveImage();
-                                     EXPECT_TRUE(errors.texts.empty());
-                                 }}),
+    ::testing::Values(
+        DialogCase{"ReportSave", true,
+                   [] {
+                       QtReportFileDialogs dialogs;
+                       EXPECT_FALSE(dialogs.askSavePath().has_value());
+                   }},
+        DialogCase{"ReportOpen", false,
+                   [] {
+                       QtReportFileDialogs dialogs;
+                       EXPECT_FALSE(dialogs.askOpenPath().has_value());
+                   }},
+        DialogCase{"CsvExport", true,
+                   [] {
+                       QWidget window;
+                       ReportPane pane(&window);
+                       pane.setPaneText(coldRoomPaneText());
+                       RecordingErrorBox errors;
+                       LogViewActions actions(pane, errors, LocaleInfo::polish(), &window);
+                       actions.exportCsv();
+                       EXPECT_TRUE(errors.texts.empty());
+                   }},
+        DialogCase{"ChartImage", true,
+                   [] {
+                       RecordingErrorBox errors;
+                       ChartWindow window(errors, LocaleInfo::polish());
+                       window.showLog(makeLogChart(coldRoomSamples(), ","));
+                       window.saveImage();
+                       EXPECT_TRUE(errors.texts.empty());
+                   }},
+        DialogCase{
+            "BackupFolder", false,
+            [] {
+                QTemporaryDir config;
+                SettingsStore store(config.filePath(QStringLiteral("k.conf")).toStdString());
+                SettingsDialog dialog(store);
+                dialog.chooseBackupFolder();
+                EXPECT_TRUE(
+                    dialog.findChild<QLineEdit*>(QStringLiteral("backupFolder"))->text().isEmpty());
+            },
+            "&Wybierz"}),
     [](const ::testing::TestParamInfo<DialogCase>& p) { return p.param.name; });
 
 }  // namespace

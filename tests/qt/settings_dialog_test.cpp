@@ -73,6 +73,7 @@ TEST_F(SettingsDialogTest, WrongValuesAreRefusedAndNothingIsWritten) {
         const char* upper;
         const char* hysteresis;
         const char* message;  // the start of the message
+        const char* backupFolder = "";
     };
     const Row rows[] = {
         {"abc", "8", "0,5", "Dolna granica: „abc” to nie temperatura."},
@@ -83,6 +84,7 @@ TEST_F(SettingsDialogTest, WrongValuesAreRefusedAndNothingIsWritten) {
         {"9", "2", "0,5", "Dolna granica musi być niższa od górnej."},
         {"2", "8", "-1", "Histereza: „-1” to nie liczba stopni"},
         {"2", "8", "", "Histereza: „” to nie liczba stopni"},
+        {"2", "8", "0,5", "Folder kopii: „PENDRIVE” to nie pełna ścieżka.", "PENDRIVE"},
     };
     for (const Row& row : rows) {
         SettingsStore store(path_);
@@ -91,6 +93,7 @@ TEST_F(SettingsDialogTest, WrongValuesAreRefusedAndNothingIsWritten) {
         field<QLineEdit>(dialog, "lower")->setText(QString::fromUtf8(row.lower));
         field<QLineEdit>(dialog, "upper")->setText(QString::fromUtf8(row.upper));
         field<QLineEdit>(dialog, "hysteresis")->setText(QString::fromUtf8(row.hysteresis));
+        field<QLineEdit>(dialog, "backupFolder")->setText(QString::fromUtf8(row.backupFolder));
         dialog.show();
         dialog.accept();
         auto* error = field<QLabel>(dialog, "error");
@@ -116,6 +119,8 @@ TEST_F(SettingsDialogTest, SavedValuesAreReadBackFromTheFile) {
     field<QLineEdit>(dialog, "room")->setText(QStringLiteral("\"; rm -rf ~ #"));
     field<QLineEdit>(dialog, "command")->setText(QStringLiteral("notify-send \"$KALORVIS_EVENT\""));
     field<QSpinBox>(dialog, "silent")->setValue(7);
+    field<QLineEdit>(dialog, "backupFolder")->setText(QStringLiteral(" /media/ala/PENDRIVE "));
+    field<QSpinBox>(dialog, "backupKeep")->setValue(30);
     dialog.show();
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
@@ -133,6 +138,8 @@ TEST_F(SettingsDialogTest, SavedValuesAreReadBackFromTheFile) {
     expected.roomName = "\"; rm -rf ~ #";
     expected.alarmCommand = "notify-send \"$KALORVIS_EVENT\"";
     expected.silentMinutes = 7;
+    expected.backupFolder = "/media/ala/PENDRIVE";
+    expected.backupKeep = 30;
     EXPECT_EQ(loaded.settings, expected);
     EXPECT_EQ(store.settings(), expected);
 
@@ -141,6 +148,9 @@ TEST_F(SettingsDialogTest, SavedValuesAreReadBackFromTheFile) {
     EXPECT_EQ(field<QLineEdit>(again, "lower")->text(), QStringLiteral("-2,5"));
     EXPECT_EQ(field<QLineEdit>(again, "upper")->text(), QStringLiteral("8,5"));
     EXPECT_EQ(field<QLineEdit>(again, "room")->text(), QStringLiteral("\"; rm -rf ~ #"));
+    EXPECT_EQ(field<QLineEdit>(again, "backupFolder")->text(),
+              QStringLiteral("/media/ala/PENDRIVE"));
+    EXPECT_EQ(field<QSpinBox>(again, "backupKeep")->value(), 30);
 }
 
 TEST_F(SettingsDialogTest, BadValuesInTheFileAreNamedUntilSaved) {

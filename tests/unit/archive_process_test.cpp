@@ -20,6 +20,7 @@
 #include "archive/archive.h"
 #include "model/wall_time.h"
 #include "tests/support/archive_fixtures.h"
+#include "tests/support/archive_locks.h"
 #include "tests/support/temp_folder.h"
 
 namespace kalorvis {
@@ -147,26 +148,6 @@ TEST(TwoWriters, LoseNothing) {
     EXPECT_EQ(archive.acknowledgements().size(), std::size_t(2 * kEach));
     EXPECT_EQ(archive.samples().size(), 2 * kEach * kRows + 3);
     for (int index = 0; index < 2 * kEach; ++index) expectWholeOrAbsent(archive, index);
-}
-
-// Whether another process finds this process's shared lock on the archive
-// (the bytes SQLite's unix locking uses for SHARED). A child asks, since
-// opening and closing the file here would itself drop our locks.
-bool sharedLockSeenByOthers(const std::string& path) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct flock probe {};
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        probe.l_start = 0x40000002;  // SQLite's SHARED_FIRST
-        probe.l_len = 510;           // SHARED_SIZE
-        const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-        ::_exit(locked ? 0 : 1);
-    }
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(OneProcessSeveralConnections, KeepTheirLocksWhileAnotherProcessWrites) {

@@ -125,6 +125,8 @@ TEST(ProgramSettings, MissingFileGivesTheDefaults) {
     EXPECT_EQ(ProgramSettings{}.limits.hysteresisTenths, 5);
     EXPECT_EQ(ProgramSettings{}.downloadEveryHours, 12);
     EXPECT_EQ(ProgramSettings{}.silentMinutes, 5);
+    EXPECT_EQ(ProgramSettings{}.backupFolder, "");
+    EXPECT_EQ(ProgramSettings{}.backupKeep, 7);
 }
 
 TEST(ProgramSettings, ReadsEveryKey) {
@@ -134,7 +136,8 @@ TEST(ProgramSettings, ReadsEveryKey) {
               "[General]\nport=/dev/ttyUSB0\n\n[archive]\ndownload_every_hours=0\n\n"
               "[limits]\nlower=2\nupper=8.0\ndelay_minutes=0\nhysteresis=1.5\n\n"
               "[site]\nname=Apteka \"Pod Lwem\"\nroom=\"Lodówka 2; zaplecze\"\n\n"
-              "[alarm]\ncommand=notify-send \"$KALORVIS_ROOM\"\nsilent_minutes=15\n");
+              "[alarm]\ncommand=notify-send \"$KALORVIS_ROOM\"\nsilent_minutes=15\n\n"
+              "[backup]\nfolder=/media/ala/PENDRIVE/kopie archiwum\nkeep=30\n");
     const LoadedSettings loaded = loadSettings(path);
     EXPECT_TRUE(loaded.problems.empty());
     const ProgramSettings& s = loaded.settings;
@@ -147,6 +150,8 @@ TEST(ProgramSettings, ReadsEveryKey) {
     EXPECT_EQ(s.roomName, "Lodówka 2; zaplecze");
     EXPECT_EQ(s.alarmCommand, "notify-send $KALORVIS_ROOM");
     EXPECT_EQ(s.silentMinutes, 15);
+    EXPECT_EQ(s.backupFolder, "/media/ala/PENDRIVE/kopie archiwum");
+    EXPECT_EQ(s.backupKeep, 30);
 }
 
 TEST(ProgramSettings, BadValueGivesTheDefaultAndOneSentenceNamingIt) {
@@ -177,6 +182,10 @@ TEST(ProgramSettings, BadValueGivesTheDefaultAndOneSentenceNamingIt) {
         {"limits", "hysteresis", ".5", "0.5"},
         {"alarm", "silent_minutes", "0", "5"},
         {"alarm", "silent_minutes", " ", "5"},
+        {"backup", "keep", "0", "7"},
+        {"backup", "keep", "366", "7"},
+        {"backup", "keep", "siedem", "7"},
+        {"backup", "folder", "kopie", "brak kopii"},
     };
     TempFolder folder("kalorvis-settings");
     const std::string path = folder.path("kalorvis.conf");
@@ -268,6 +277,8 @@ TEST(ProgramSettings, SaveThenLoadGivesTheSameAndKeepsThePortPicker) {
     nasty.roomName = "\"; rm -rf ~ #";
     nasty.alarmCommand = "echo \"$KALORVIS_EVENT\" >> ~/alarmy.log\\n; true";
     nasty.silentMinutes = 1440;
+    nasty.backupFolder = "/mnt/udział; \"kopie\", 2026 ";
+    nasty.backupKeep = 365;
     ProgramSettings upperOnly;
     upperOnly.limits.upperTenths = 80;
     upperOnly.roomName = "@zaplecze=1";
