@@ -308,8 +308,8 @@ void addGaps(Flow& flow, const Page& page, const ReportData& data) {
         return;
     }
     const std::vector<Column> columns = {
-        {QStringLiteral("Od"), 50},
-        {QStringLiteral("Do"), 50},
+        {QStringLiteral("Od"), 60},
+        {QStringLiteral("Do"), 80},
         {QStringLiteral("Długość"), 40, Qt::AlignRight},
     };
     std::vector<std::vector<QString>> rows;

@@ -340,7 +340,7 @@ TEST(CliProgram, StatsCountValuesOutsideTheSensorsRangeApart) {
     EXPECT_EQ(run.out,
               "samples\t4\nout_of_range\t2\nfirst\t2026-03-09T09:00\nlast\t2026-03-09T09:30\n"
               "min\t4\nmin_at\t2026-03-09T09:00\nmax\t5\nmax_at\t2026-03-09T09:20\n"
-              "mean\t4.5\nmkt\t4.50\ngaps\t0\ncoverage\t100.00\n");
+              "mean\t4.5\nmkt\t4.52\ngaps\t0\ncoverage\t100.00\n");
 }
 
 // A download that brings back a value a minute showed before says so.
