@@ -296,7 +296,7 @@ void addFigures(Flow& flow, const Page& page, const ReportData& data) {
              limits.lowerTenths ? q(reportDurationText(data.outside.belowMinutes)) : noLimit},
         });
     addHeading(flow, page, QStringLiteral("Wartości okresu"), 30);
-    addPairs(flow, page, pairs, 75);
+    addPairs(flow, page, pairs, 85);
 }
 
 // Where samples are missing: each gap with its bounds and length.

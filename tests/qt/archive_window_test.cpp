@@ -113,7 +113,9 @@ TEST_F(ArchiveWindowTest, PresetsEndAtTheNewestSample) {
     window.showPreset(ArchiveWindow::Preset::Day);
     EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 144\n")))
         << window.figuresText().toStdString();
-    EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 0")));
+    // The day shown starts at 4 October 23:50, inside the hole before 5
+    // October: the sample missing at its start is a gap.
+    EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 1")));
     window.showPreset(ArchiveWindow::Preset::All);
     EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 5904\n")));
     EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 1")));

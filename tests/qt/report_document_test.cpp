@@ -171,7 +171,7 @@ TEST(ReportDocument, ListsEveryDayTheGapsConflictsAndValuesOutOfRange) {
              // Gaps: the hour on the fourth day, and from the last sample to
              // the last reception.
              std::string("Pokrycie i przerwy liczone do: 11.12.2026 12:00"),
-             std::string("Pokrycie: 87,95 %"),
+             std::string("Pokrycie: 87,94 %"),  // 5700 of 6481 minutes, cut down
              std::string("Przerwy (ponad 10 min): 2"),
              std::string("Przerwy w pomiarach"),
              std::string("10.12.2026 9:50 10.12.2026 11:00 1 h 10 min"),
