@@ -228,6 +228,12 @@ std::optional<WallMinute> Archive::oldestMinute() const {
     return query.optionalInteger(0);
 }
 
+std::optional<std::int64_t> Archive::lastReceivedUtc() const {
+    auto query = impl_->statement("SELECT max(added_at_utc) FROM sources");
+    query.step();
+    return query.optionalInteger(0);
+}
+
 std::vector<DownloadRecord> Archive::downloads() const {
     auto query = impl_->statement(
         "SELECT id, added_at_utc, name, automatic, byte_count, sample_count, first_minute, "

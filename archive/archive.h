@@ -102,6 +102,9 @@ class Archive {
     std::vector<Conflict> conflicts(const Period& period = {}) const;
     std::optional<WallMinute> newestMinute() const;
     std::optional<WallMinute> oldestMinute() const;
+    // When the archive last received a download or a file (UTC seconds, the
+    // computer's clock); nullopt when it never did.
+    std::optional<std::int64_t> lastReceivedUtc() const;
     std::vector<DownloadRecord> downloads() const;  // newest first
     std::vector<ImportRecord> imports() const;      // newest first
 

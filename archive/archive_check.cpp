@@ -38,7 +38,9 @@ constexpr Rule kRules[] = {
     {"SELECT (SELECT count(DISTINCT minute) FROM readings) != "
      "(SELECT coalesce(sum(added), 0) FROM sources)",
      "liczba minut z pomiarem nie zgadza się z sumą nowych pomiarów źródeł"},
-    {"SELECT (SELECT count(*) FROM readings) != "
+    // A value a minute had before and shows again counts as conflicting
+    // without a new row: conflicts are at least the values beyond the first.
+    {"SELECT (SELECT count(*) FROM readings) > "
      "(SELECT coalesce(sum(added + conflicting), 0) FROM sources)",
      "liczba zapisanych wartości nie zgadza się z sumą nowych i sprzecznych pomiarów źródeł"},
 };

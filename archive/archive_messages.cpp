@@ -72,4 +72,9 @@ std::string reportWithoutRowsText(std::string_view fileName) {
                    "nie dodano go do archiwum."});
 }
 
+std::string mergeCountsText(const MergeCounts& counts) {
+    return "nowe: " + std::to_string(counts.added) + ", te same: " + std::to_string(counts.same) +
+           ", w konflikcie: " + std::to_string(counts.conflicting);
+}
+
 }  // namespace kalorvis

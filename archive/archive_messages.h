@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "archive/archive_types.h"
+
 namespace kalorvis {
 
 // The Polish sentences of archive errors, each naming the file.
@@ -19,6 +21,10 @@ std::string archiveBusyText(std::string_view path);
 std::string archiveFailureText(std::string_view path, std::string_view reason);
 std::string backupFailedText(std::string_view target, std::string_view reason);
 std::string reportWithoutRowsText(std::string_view fileName);
+
+// What merging one download or file did, the same on the command line and in
+// the window: "nowe: 12, te same: 387, w konflikcie: 0".
+std::string mergeCountsText(const MergeCounts& counts);
 
 // A file offered for import that is the archive itself (or its side file).
 inline constexpr const char* kArchiveItselfText = "to jest plik archiwum, nie raport";

@@ -46,10 +46,13 @@ struct Conflict {
     std::vector<ConflictValue> values;  // in the order they were added
 };
 
-// More than ten minutes between two consecutive samples.
+// More than ten minutes between two consecutive samples; or, at an edge of
+// the span figures are counted over, a sample missing there.
 struct Gap {
-    WallMinute lastBefore = 0;  // the sample before the hole
-    WallMinute firstAfter = 0;  // the sample after it
+    WallMinute lastBefore = 0;   // the sample before the hole, or the span's first minute
+    WallMinute firstAfter = 0;   // the sample after it, or the span's last minute
+    bool fromSpanStart = false;  // lastBefore is the span's first minute, not a sample
+    bool toSpanEnd = false;      // firstAfter is the span's last minute, not a sample
     std::int64_t minutes() const { return firstAfter - lastBefore; }
 };
 

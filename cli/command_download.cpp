@@ -3,9 +3,9 @@
 #include <ctime>
 
 #include "archive/archive.h"
+#include "archive/archive_messages.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
-#include "cli/merge_counts_text.h"
 #include "device/log_fetch.h"
 #include "platform/com_error.h"
 #include "platform/com_port.h"

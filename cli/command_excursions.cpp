@@ -49,7 +49,8 @@ int runExcursionsCommand(CommandContext& context) {
     const std::vector<Acknowledgement> acknowledgements = archive.acknowledgements();
     std::string text = "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action";
     text += kCsvRecordEnd;
-    for (const Excursion& excursion : findExcursions(samples, limits)) {
+    // Values outside the sensor's range are no temperatures: never judged.
+    for (const Excursion& excursion : findExcursions(temperaturesOnly(samples), limits)) {
         const Acknowledgement* ack = latestAcknowledgement(acknowledgements, excursion);
         text += isoMinute(excursion.start) + "," + isoMinute(excursion.end) + "," +
                 std::to_string(excursion.minutes) + "," + tenthsText(excursion.extremeTenths) +

@@ -1,4 +1,4 @@
-// gaps: the holes of more than ten minutes as CSV.
+// gaps: where samples are missing in a period, as CSV.
 #include <vector>
 
 #include "archive/analysis.h"
@@ -16,11 +16,15 @@ int runGapsCommand(CommandContext& context) {
 
     const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     const std::vector<ArchivedSample> samples = archive.samples(period);
-    // from and to are the samples on either side of the hole; minutes the
-    // time between them.
+    // from and to are the samples on either side of the hole, or the edge of
+    // the period (cut where the archive's knowledge ends) where the hole
+    // reaches it; minutes the time between them. The same gaps as stats
+    // counts.
+    const CountedSpan span =
+        countedSpan(samples, period, knownUntilMinute(archive.lastReceivedUtc()));
     std::string text = "from,to,minutes";
     text += kCsvRecordEnd;
-    for (const Gap& gap : findGaps(samples)) {
+    for (const Gap& gap : spanGaps(samples, span)) {
         text += isoMinute(gap.lastBefore) + "," + isoMinute(gap.firstAfter) + "," +
                 std::to_string(gap.minutes());
         text += kCsvRecordEnd;

@@ -1,6 +1,4 @@
 // stats: the figures of a period, one "key<TAB>value" line each.
-#include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "archive/analysis.h"
@@ -13,17 +11,9 @@ namespace kalorvis {
 
 namespace {
 
-std::string fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
-}
-
-// Coverage is cut down, never rounded up: "100.00" only when every slot holds
-// a sample.
-std::string coverageText(double percent) {
-    return fixed(std::floor(percent * 100.0) / 100.0, 2);
-}
+// What a line says where a figure has nothing to be taken from: no
+// temperature in the period, or nothing known of it.
+constexpr const char* kNoFigure = "-";
 
 }  // namespace
 
@@ -37,17 +27,22 @@ int runStatsCommand(CommandContext& context) {
     std::ostream& out = context.out;
     out << "samples\t" << samples.size() << "\n";
     if (samples.empty()) throw CommandError("w podanym okresie nie ma pomiarów");
-    const PeriodFigures f = periodFigures(samples);
-    out << "first\t" << isoMinute(*f.first) << "\n"
+    const PeriodFigures f =
+        periodFigures(samples, period, knownUntilMinute(archive.lastReceivedUtc()));
+    const bool any = f.temperatures() > 0;
+    const auto orNone = [any](const std::string& text) { return any ? text : kNoFigure; };
+    out << "out_of_range\t" << f.outOfRange.size() << "\n"
+        << "first\t" << isoMinute(*f.first) << "\n"
         << "last\t" << isoMinute(*f.last) << "\n"
-        << "min\t" << tenthsText(f.minTenths) << "\n"
-        << "min_at\t" << isoMinute(f.minAt) << "\n"
-        << "max\t" << tenthsText(f.maxTenths) << "\n"
-        << "max_at\t" << isoMinute(f.maxAt) << "\n"
-        << "mean\t" << tenthsText(f.meanTenths) << "\n"
-        << "mkt\t" << fixed(f.mktCelsius, 2) << "\n"
-        << "gaps\t" << f.gaps << "\n"
-        << "coverage\t" << coverageText(f.coveragePercent) << "\n";
+        << "min\t" << orNone(tenthsText(f.minTenths)) << "\n"
+        << "min_at\t" << orNone(isoMinute(f.minAt)) << "\n"
+        << "max\t" << orNone(tenthsText(f.maxTenths)) << "\n"
+        << "max_at\t" << orNone(isoMinute(f.maxAt)) << "\n"
+        << "mean\t" << orNone(tenthsText(f.meanTenths)) << "\n"
+        << "mkt\t" << orNone(mktText(f.mktCelsius, ".")) << "\n"
+        << "gaps\t" << f.gaps.size() << "\n"
+        << "coverage\t"
+        << (f.coverageHundredths ? coverageText(*f.coverageHundredths, ".") : kNoFigure) << "\n";
     return kExitOk;
 }
 

@@ -38,6 +38,7 @@ constexpr double kTablePt = 8;
 
 const QString kFontFamily = QStringLiteral("DejaVu Sans");
 const QString kNone = QStringLiteral("\u2014");
+const QString kNoSamples = QStringLiteral("brak pomiarów");
 
 QString q(const std::string& text) {
     return QString::fromStdString(text);
@@ -214,19 +215,11 @@ QString limitsText(const Limits& limits, std::string_view separator) {
     return q(text);
 }
 
-WallMinute localMinuteOfUtc(std::int64_t utcSeconds) {
-    const std::time_t when = static_cast<std::time_t>(utcSeconds);
-    std::tm local{};
-    localtime_r(&when, &local);
-    return minutesSinceEpoch(SampleTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                        local.tm_hour, local.tm_min});
-}
-
 // The chart of the period with the limits as a band, excursions shaded and
 // gaps as breaks.
 void drawChart(QPainter& painter, const QRectF& area, const ReportData& data) {
     ChartContent content;
-    content.samples = data.samples;
+    content.samples = temperaturesOnly(data.samples);  // an error value is no point on it
     content.gaps = data.gaps;
     content.conflictMinutes.reserve(data.conflicts.size());
     for (const Conflict& conflict : data.conflicts)
@@ -261,11 +254,18 @@ void addHeader(Flow& flow, const Page& page, const ReportData& data) {
              45);
 }
 
+QString label(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) +
+           QStringLiteral(":");
+}
+
 void addFigures(Flow& flow, const Page& page, const ReportData& data) {
     const PeriodFigures& f = data.figures;
     const std::string& sep = data.decimalSeparator;
     const Limits& limits = data.settings.limits;
-    const auto at = [](std::int32_t tenths, WallMinute minute, const std::string& separator) {
+    const bool any = f.temperatures() > 0;
+    const auto at = [any](std::int32_t tenths, WallMinute minute, const std::string& separator) {
+        if (!any) return kNone;
         return q(reportDegreesText(tenths, separator) + " (" + reportMinuteText(minute) + ")");
     };
     const QString noLimit = QStringLiteral("\u2014 (granica nie ustawiona)");
@@ -273,24 +273,101 @@ void addFigures(Flow& flow, const Page& page, const ReportData& data) {
         {QStringLiteral("Liczba pomiarów:"), QString::number(qulonglong(f.samples))},
         {QStringLiteral("Pierwszy pomiar:"), f.first ? q(reportMinuteText(*f.first)) : kNone},
         {QStringLiteral("Ostatni pomiar:"), f.last ? q(reportMinuteText(*f.last)) : kNone},
-        {QStringLiteral("Pokrycie:"), q(reportCoverageText(f.coveragePercent, sep))},
-        {QStringLiteral("Przerwy (ponad 10 min):"), QString::number(qulonglong(f.gaps))},
-        {QStringLiteral("Najwyższa:"), at(f.maxTenths, f.maxAt, sep)},
-        {QStringLiteral("Najniższa:"), at(f.minTenths, f.minAt, sep)},
-        {QStringLiteral("Średnia:"), q(reportDegreesText(f.meanTenths, sep))},
-        {QStringLiteral("Średnia temperatura kinetyczna (MKT):"),
-         q(reportMktText(f.mktCelsius, sep))},
-        {QStringLiteral("Czas powyżej górnej granicy:"),
-         limits.upperTenths ? q(reportDurationText(data.outside.aboveMinutes)) : noLimit},
-        {QStringLiteral("Czas poniżej dolnej granicy:"),
-         limits.lowerTenths ? q(reportDurationText(data.outside.belowMinutes)) : noLimit},
     };
-    if (!data.conflicts.empty()) {
-        pairs.push_back({QStringLiteral("Minuty z rozbieżnymi wartościami źródeł:"),
-                         QString::number(qulonglong(data.conflicts.size()))});
+    if (!f.span.empty() && f.span.to < data.to) {
+        pairs.push_back({label(kCountedUntilLabel), q(reportMinuteText(f.span.to))});
     }
+    pairs.insert(
+        pairs.end(),
+        {
+            {QStringLiteral("Pokrycie:"),
+             f.coverageHundredths ? q(reportCoverageText(*f.coverageHundredths, sep)) : kNone},
+            {QStringLiteral("Przerwy (ponad 10 min):"), QString::number(qulonglong(f.gaps.size()))},
+            {label(kOutOfRangeLabel), QString::number(qulonglong(f.outOfRange.size()))},
+            {label(kConflictsLabel), QString::number(qulonglong(data.conflicts.size()))},
+            {QStringLiteral("Najwyższa:"), at(f.maxTenths, f.maxAt, sep)},
+            {QStringLiteral("Najniższa:"), at(f.minTenths, f.minAt, sep)},
+            {QStringLiteral("Średnia:"), any ? q(reportDegreesText(f.meanTenths, sep)) : kNone},
+            {QStringLiteral("Średnia temperatura kinetyczna (MKT):"),
+             any ? q(reportMktText(f.mktCelsius, sep)) : kNone},
+            {QStringLiteral("Czas powyżej górnej granicy:"),
+             limits.upperTenths ? q(reportDurationText(data.outside.aboveMinutes)) : noLimit},
+            {QStringLiteral("Czas poniżej dolnej granicy:"),
+             limits.lowerTenths ? q(reportDurationText(data.outside.belowMinutes)) : noLimit},
+        });
     addHeading(flow, page, QStringLiteral("Wartości okresu"), 30);
-    addPairs(flow, page, pairs, 75);
+    addPairs(flow, page, pairs, 85);
+}
+
+// Where samples are missing: each gap with its bounds and length.
+void addGaps(Flow& flow, const Page& page, const ReportData& data) {
+    const QString title = QStringLiteral("Przerwy w pomiarach");
+    if (data.figures.gaps.empty()) {
+        addHeading(flow, page, title, 6);
+        addPairs(flow, page, {{QStringLiteral("Brak przerw"), QString()}}, 100);
+        return;
+    }
+    const std::vector<Column> columns = {
+        {QStringLiteral("Od"), 60},
+        {QStringLiteral("Do"), 80},
+        {QStringLiteral("Długość"), 40, Qt::AlignRight},
+    };
+    std::vector<std::vector<QString>> rows;
+    rows.reserve(data.figures.gaps.size());
+    for (const Gap& gap : data.figures.gaps) {
+        const QString from = gap.fromSpanStart ? QStringLiteral(" (początek okresu)") : QString();
+        QString to;
+        if (gap.toSpanEnd) {
+            to = gap.firstAfter < data.to ? QStringLiteral(" (dalej jeszcze nieznane)")
+                                          : QStringLiteral(" (koniec okresu)");
+        }
+        rows.push_back({q(reportMinuteText(gap.lastBefore)) + from,
+                        q(reportMinuteText(gap.firstAfter)) + to,
+                        q(reportDurationText(gap.minutes()))});
+    }
+    addTable(flow, page, title, columns, rows);
+}
+
+// The minutes whose sources disagree: every value, the one shown last.
+void addConflicts(Flow& flow, const Page& page, const ReportData& data) {
+    if (data.conflicts.empty()) return;
+    const std::string& sep = data.decimalSeparator;
+    const std::vector<Column> columns = {
+        {QStringLiteral("Minuta"), 35},
+        {QStringLiteral("Wartości źródeł (od najwcześniej dodanej)"), 110},
+        {QStringLiteral("Pokazana"), 35, Qt::AlignRight},
+    };
+    std::vector<std::vector<QString>> rows;
+    rows.reserve(data.conflicts.size());
+    for (const Conflict& conflict : data.conflicts) {
+        QStringList values;
+        for (const ConflictValue& value : conflict.values) {
+            values << q(reportDegreesText(value.tenths, sep) + " (" + value.sourceName + ")");
+        }
+        rows.push_back({q(reportMinuteText(conflict.minute)), values.join(QStringLiteral("; ")),
+                        conflict.values.empty()
+                            ? kNone
+                            : q(reportDegreesText(conflict.values.back().tenths, sep))});
+    }
+    addTable(flow, page, label(kConflictsLabel).chopped(1), columns, rows);
+    flow.gap(page.mm(kSectionGapMm));
+}
+
+// Values the recorder logged outside the sensor's range: kept, not figures.
+void addOutOfRange(Flow& flow, const Page& page, const ReportData& data) {
+    if (data.figures.outOfRange.empty()) return;
+    const std::vector<Column> columns = {
+        {QStringLiteral("Czas"), 50},
+        {QStringLiteral("Wartość zapisana przez rejestrator"), 70, Qt::AlignRight},
+    };
+    std::vector<std::vector<QString>> rows;
+    rows.reserve(data.figures.outOfRange.size());
+    for (const ArchivedSample& s : data.figures.outOfRange) {
+        rows.push_back(
+            {q(reportMinuteText(s.minute)), q(reportDegreesText(s.tenths, data.decimalSeparator))});
+    }
+    addTable(flow, page, label(kOutOfRangeLabel).chopped(1), columns, rows);
+    flow.gap(page.mm(kSectionGapMm));
 }
 
 void addExcursions(Flow& flow, const Page& page, const ReportData& data) {
@@ -343,9 +420,14 @@ void addDays(Flow& flow, const Page& page, const ReportData& data) {
     std::vector<std::vector<QString>> rows;
     rows.reserve(data.days.size());
     for (const DayExtremes& d : data.days) {
-        rows.push_back(
-            {q(reportDateText(d.year, d.month, d.day)), q(reportDegreesText(d.minTenths, sep)),
-             q(reportDegreesText(d.maxTenths, sep)), QString::number(qulonglong(d.samples))});
+        const QString date = q(reportDateText(d.year, d.month, d.day));
+        if (!d.hasTemperatures()) {
+            rows.push_back({date, kNoSamples, kNoSamples, QStringLiteral("0")});
+            continue;
+        }
+        rows.push_back({date, q(reportDegreesText(d.minTenths, sep)),
+                        q(reportDegreesText(d.maxTenths, sep)),
+                        QString::number(qulonglong(d.samples))});
     }
     addTable(flow, page, QStringLiteral("Dzienne minimum i maksimum"), columns, rows);
 }
@@ -407,6 +489,10 @@ int paintReport(QPagedPaintDevice& device, const ReportData& data) {
     flow.gap(page.mm(kSectionGapMm));
     addExcursions(flow, page, data);
     flow.gap(page.mm(kSectionGapMm));
+    addGaps(flow, page, data);
+    flow.gap(page.mm(kSectionGapMm));
+    addConflicts(flow, page, data);
+    addOutOfRange(flow, page, data);
     addDays(flow, page, data);
     flow.gap(page.mm(kSectionGapMm));
     addSignatures(flow, page);

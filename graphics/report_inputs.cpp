@@ -16,11 +16,13 @@ ReportData gatherReportData(const Archive& archive, WallMinute from, WallMinute 
     const Period period{from, to};
     data.samples = archive.samples(period);
     data.conflicts = archive.conflicts(period);
-    data.gaps = findGaps(data.samples);
-    data.figures = periodFigures(data.samples);
-    data.days = dailyExtremes(data.samples);
-    data.excursions = findExcursions(data.samples, settings.limits);
-    data.outside = timeOutside(data.samples, settings.limits);
+    data.figures = periodFigures(data.samples, period, knownUntilMinute(archive.lastReceivedUtc()));
+    data.gaps = data.figures.gaps;
+    data.days = dailyExtremes(data.samples, from, to);
+    // Values outside the sensor's range are no temperatures: listed, never judged.
+    const std::vector<ArchivedSample> temperatures = temperaturesOnly(data.samples);
+    data.excursions = findExcursions(temperatures, settings.limits);
+    data.outside = timeOutside(temperatures, settings.limits);
     for (Acknowledgement& entry : archive.acknowledgements()) {
         if (period.contains(entry.excursionStart))
             data.acknowledgements.push_back(std::move(entry));

@@ -1,6 +1,5 @@
 #include "graphics/report_texts.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "archive/analysis.h"
@@ -15,12 +14,6 @@ std::string withSeparator(std::string text, std::string_view decimalSeparator) {
     const auto dot = text.find('.');
     if (dot != std::string::npos) text.replace(dot, 1, decimalSeparator);
     return text;
-}
-
-std::string twoDecimals(double value, std::string_view decimalSeparator) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    return withSeparator(buffer, decimalSeparator);
 }
 
 }  // namespace
@@ -47,28 +40,15 @@ std::string reportDegreesText(std::int64_t tenths, std::string_view decimalSepar
 }
 
 std::string reportMktText(double degrees, std::string_view decimalSeparator) {
-    return twoDecimals(degrees, decimalSeparator) + " \u00B0C";
+    return mktText(degrees, decimalSeparator) + " \u00B0C";
 }
 
-std::string reportCoverageText(double percent, std::string_view decimalSeparator) {
-    return twoDecimals(std::floor(percent * 100.0) / 100.0, decimalSeparator) + " %";
+std::string reportCoverageText(std::int64_t hundredths, std::string_view decimalSeparator) {
+    return coverageText(hundredths, decimalSeparator) + " %";
 }
 
 std::string reportDurationText(std::int64_t minutes) {
-    if (minutes <= 0) return "0 min";
-    const std::int64_t days = minutes / kMinutesPerDay;
-    const std::int64_t hours = minutes % kMinutesPerDay / kMinutesPerHour;
-    const std::int64_t rest = minutes % kMinutesPerHour;
-    std::string text;
-    auto add = [&text](std::int64_t value, const char* unit) {
-        if (value == 0) return;
-        if (!text.empty()) text += ' ';
-        text += std::to_string(value) + ' ' + unit;
-    };
-    add(days, "d");
-    add(hours, "h");
-    add(rest, "min");
-    return text;
+    return durationInWords(minutes);
 }
 
 std::string reportNoSamplesMessage(WallMinute from, WallMinute to) {

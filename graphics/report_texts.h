@@ -21,12 +21,13 @@ std::string reportPeriodText(WallMinute from, WallMinute to);
 // "8,4 °C" from tenths of a degree.
 std::string reportDegreesText(std::int64_t tenths, std::string_view decimalSeparator);
 // The mean kinetic temperature with two decimals, as `kalorvis-archive
-// stats` gives it: "5,06 °C".
+// stats` and the archive window give it (mktText): "5,06 °C".
 std::string reportMktText(double degrees, std::string_view decimalSeparator);
-// Coverage with two decimals cut down, never rounded up (as stats gives it,
-// "100,00" only when every slot holds a sample), and a per cent sign.
-std::string reportCoverageText(double percent, std::string_view decimalSeparator);
-// "0 min", "40 min", "2 h", "2 h 30 min", "3 d 4 h 10 min".
+// Coverage as stats and the archive window give it (coverageText), with a
+// per cent sign: "99,40 %".
+std::string reportCoverageText(std::int64_t hundredths, std::string_view decimalSeparator);
+// As the archive window gives it (durationInWords): "0 min", "2 h 30 min",
+// "3 dni 4 h 10 min".
 std::string reportDurationText(std::int64_t minutes);
 
 // What is said instead of a report when the period holds no sample.

@@ -26,8 +26,9 @@ constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lo
                            kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep";
 
 constexpr int kMaxDownloadEveryHours = 48;
-constexpr std::int32_t kLowestLimitTenths = -1000;  // -100 degrees
-constexpr std::int32_t kHighestLimitTenths = 1500;  // 150 degrees
+// Limits within the sensor's range (archive/analysis.h).
+constexpr std::int32_t kLowestLimitTenths = kSensorLowestTenths;
+constexpr std::int32_t kHighestLimitTenths = kSensorHighestTenths;
 constexpr int kMaxDelayMinutes = 24 * 60;
 constexpr std::int32_t kMaxHysteresisTenths = 100;  // 10 degrees
 constexpr int kMinSilentMinutes = 1;

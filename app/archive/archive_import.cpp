@@ -10,12 +10,8 @@
 
 namespace kalorvis {
 
-QString importResultText(const QString& fileName, int added, int same, int conflicting) {
-    return QStringLiteral("%1: nowe %2, te same %3, sprzeczne %4")
-        .arg(fileName)
-        .arg(added)
-        .arg(same)
-        .arg(conflicting);
+QString importResultText(const QString& fileName, const MergeCounts& counts) {
+    return fileName + QStringLiteral(": ") + QString::fromStdString(mergeCountsText(counts));
 }
 
 ArchiveImport::ArchiveImport(std::string archivePath, FileResult fileResult, Finished finished,
@@ -84,8 +80,7 @@ void ArchiveImport::run(QStringList files) {
         try {
             const auto counts = archive->importReportFile(name.toStdString(), bytes, now);
             if (counts) {
-                report(i, importResultText(name, counts->added, counts->same, counts->conflicting),
-                       true);
+                report(i, importResultText(name, *counts), true);
             } else {
                 report(i, name + QStringLiteral(": zaimportowany już wcześniej, pominięty"), true);
             }

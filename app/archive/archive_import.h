@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "archive/archive_types.h"
+
 namespace kalorvis {
 
 // Imports report files into the archive on a thread of its own, with its own
@@ -42,6 +44,6 @@ class ArchiveImport final : public QObject {
 };
 
 // What importing one file brought, as the window's list shows it.
-QString importResultText(const QString& fileName, int added, int same, int conflicting);
+QString importResultText(const QString& fileName, const MergeCounts& counts);
 
 }  // namespace kalorvis

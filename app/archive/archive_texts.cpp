@@ -1,7 +1,6 @@
 #include "app/archive/archive_texts.h"
 
 #include <QStringList>
-#include <cmath>
 
 #include "model/tenths.h"
 #include "model/wall_time.h"
@@ -11,15 +10,9 @@ namespace kalorvis {
 
 namespace {
 
-QString daysWord(std::int64_t days) {
-    return days == 1 ? QStringLiteral("dzień") : QStringLiteral("dni");
-}
 
-// One decimal with the locale's separator: "4,3".
-QString oneDecimal(double value, const std::string& decimalSeparator) {
-    QString text = QString::number(value, 'f', 1);
-    text.replace(QLatin1Char('.'), QString::fromStdString(decimalSeparator));
-    return text;
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -33,35 +26,51 @@ QString tenthsDegreesText(std::int64_t tenths, const std::string& decimalSeparat
 }
 
 QString durationText(std::int64_t minutes) {
-    const std::int64_t days = minutes / kMinutesPerDay;
-    const std::int64_t hours = minutes % kMinutesPerDay / kMinutesPerHour;
-    const std::int64_t rest = minutes % kMinutesPerHour;
-    QStringList parts;
-    if (days > 0) parts << QStringLiteral("%1 %2").arg(days).arg(daysWord(days));
-    if (hours > 0) parts << QStringLiteral("%1 h").arg(hours);
-    if (rest > 0 || parts.isEmpty()) parts << QStringLiteral("%1 min").arg(rest);
-    return parts.join(QLatin1Char(' '));
+    return QString::fromStdString(durationInWords(minutes));
 }
 
-QString figuresText(const PeriodFigures& f, const std::string& decimalSeparator) {
+QString figuresText(const PeriodFigures& f, const std::string& decimalSeparator, WallMinute to) {
     if (f.samples == 0 || !f.first || !f.last) {
         return QStringLiteral("Pomiary: 0\nW tym okresie nie ma pomiarów.");
     }
+    const bool any = f.temperatures() > 0;
+    const QString none = QStringLiteral("\u2014");
     const auto degrees = [&](std::int64_t tenths) {
-        return tenthsDegreesText(tenths, decimalSeparator);
+        return any ? tenthsDegreesText(tenths, decimalSeparator) : none;
+    };
+    const auto at = [&](std::int64_t tenths, WallMinute minute) {
+        return any ? QStringLiteral("%1 (%2)").arg(degrees(tenths), archiveMinuteText(minute))
+                   : none;
     };
     QStringList lines;
     lines << QStringLiteral("Pomiary: %1").arg(f.samples)
           << QStringLiteral("Od: %1").arg(archiveMinuteText(*f.first))
           << QStringLiteral("Do: %1").arg(archiveMinuteText(*f.last))
-          << QStringLiteral("Minimalna: %1 (%2)")
-                 .arg(degrees(f.minTenths), archiveMinuteText(f.minAt))
-          << QStringLiteral("Maksymalna: %1 (%2)")
-                 .arg(degrees(f.maxTenths), archiveMinuteText(f.maxAt))
+          << QStringLiteral("Minimalna: %1").arg(at(f.minTenths, f.minAt))
+          << QStringLiteral("Maksymalna: %1").arg(at(f.maxTenths, f.maxAt))
           << QStringLiteral("Średnia: %1").arg(degrees(f.meanTenths))
-          << QStringLiteral("MKT: %1 \u00B0C").arg(oneDecimal(f.mktCelsius, decimalSeparator))
-          << QStringLiteral("Przerwy: %1").arg(f.gaps)
-          << QStringLiteral("Pokrycie: %1 %").arg(oneDecimal(f.coveragePercent, decimalSeparator));
+          << QStringLiteral("MKT: %1").arg(
+                 any ? QString::fromStdString(mktText(f.mktCelsius, decimalSeparator)) +
+                           QStringLiteral(" \u00B0C")
+                     : none)
+          << QStringLiteral("Przerwy: %1").arg(f.gaps.size())
+          << QStringLiteral("Pokrycie: %1")
+                 .arg(f.coverageHundredths ? QString::fromStdString(coverageText(
+                                                 *f.coverageHundredths, decimalSeparator)) +
+                                                 QStringLiteral(" %")
+                                           : none);
+    if (!f.span.empty() && f.span.to < to) {
+        lines << fromUtf8(kCountedUntilLabel) + QStringLiteral(": ") + archiveMinuteText(f.span.to);
+    }
+    lines << fromUtf8(kOutOfRangeLabel) + QStringLiteral(": %1").arg(f.outOfRange.size());
+    // The first few by time and value; the PDF report lists them all.
+    constexpr std::size_t kListedOutOfRange = 3;
+    for (std::size_t i = 0; i < f.outOfRange.size() && i < kListedOutOfRange; ++i) {
+        lines << QStringLiteral("  %1: %2")
+                     .arg(archiveMinuteText(f.outOfRange[i].minute),
+                          tenthsDegreesText(f.outOfRange[i].tenths, decimalSeparator));
+    }
+    if (f.outOfRange.size() > kListedOutOfRange) lines << QStringLiteral("  \u2026");
     return lines.join(QLatin1Char('\n'));
 }
 

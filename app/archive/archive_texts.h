@@ -16,11 +16,13 @@ namespace kalorvis {
 QString archiveMinuteText(WallMinute minute);
 // "3,5 °C" from tenths.
 QString tenthsDegreesText(std::int64_t tenths, const std::string& decimalSeparator);
-// "2 dni 3 h 20 min", "40 min"
+// "2 dni 3 h 20 min", "40 min" (durationInWords)
 QString durationText(std::int64_t minutes);
 // "Pomiary: 4320\nOd: ...\nDo: ...\nMinimalna: ...", or a line saying the
-// period holds no sample.
-QString figuresText(const PeriodFigures& figures, const std::string& decimalSeparator);
+// period holds no sample. to: the period's last minute, to say where the
+// figures' span was cut short of it.
+QString figuresText(const PeriodFigures& figures, const std::string& decimalSeparator,
+                    WallMinute to);
 // "powyżej 8 °C" / "poniżej 2 °C"
 QString excursionKindText(const Excursion& excursion, const std::string& decimalSeparator);
 

@@ -281,7 +281,7 @@ void ArchiveWindow::setLimits(const Limits& limits) {
     limits_ = limits;
     ChartContent content = chart_->content();
     content.limits = limits;
-    content.excursions = findExcursions(samples_, limits);
+    content.excursions = findExcursions(temperatures_, limits);
     chart_->setContent(std::move(content));
     refreshLists();
 }
@@ -310,6 +310,8 @@ void ArchiveWindow::reload() {
     for (QPushButton* b : {importButton_, exportButton_, ackButton_}) b->setEnabled(open);
     if (!open) {
         samples_.clear();
+        temperatures_.clear();
+        knownUntil_.reset();
         chart_->setContent({});
         refreshLists();
         return;
@@ -317,6 +319,7 @@ void ArchiveWindow::reload() {
     const bool first = samples_.empty();
     try {
         samples_ = archive->samples();
+        knownUntil_ = knownUntilMinute(archive->lastReceivedUtc());
         conflictMinutes_.clear();
         for (const Conflict& c : archive->conflicts()) conflictMinutes_.push_back(c.minute);
         acknowledgements_ = archive->acknowledgements();
@@ -326,12 +329,13 @@ void ArchiveWindow::reload() {
         error_->show();
     }
     allGaps_ = findGaps(samples_);
+    temperatures_ = temperaturesOnly(samples_);
     ChartContent content;
-    content.samples = samples_;
+    content.samples = temperatures_;
     content.gaps = allGaps_;
     content.conflictMinutes = conflictMinutes_;
     content.limits = limits_;
-    content.excursions = findExcursions(samples_, limits_);
+    content.excursions = findExcursions(temperatures_, limits_);
     content.decimalSeparator = locale_.decimalSeparator;
     chart_->setContent(std::move(content));
 
@@ -389,7 +393,9 @@ void ArchiveWindow::refreshNow() {
 
 void ArchiveWindow::refreshLists() {
     const auto shown = slice(samples_, chart_->from(), chart_->to());
-    figures_->setText(kalorvis::figuresText(periodFigures(shown), locale_.decimalSeparator));
+    const Period period{chart_->from(), chart_->to()};
+    figures_->setText(kalorvis::figuresText(periodFigures(shown, period, knownUntil_),
+                                            locale_.decimalSeparator, chart_->to()));
 
     // The excursions that touch the span, each with its acknowledgements.
     shownExcursions_.clear();

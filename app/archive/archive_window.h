@@ -100,6 +100,8 @@ class ArchiveWindow final : public QWidget {
 
     // All the archive's samples and what follows from them.
     std::vector<ArchivedSample> samples_;
+    std::vector<ArchivedSample> temperatures_;  // within the sensor's range: chart, excursions
+    std::optional<WallMinute> knownUntil_;      // the archive's last reception, local
     std::vector<Gap> allGaps_;
     std::vector<WallMinute> conflictMinutes_;
     std::vector<Acknowledgement> acknowledgements_;

@@ -106,9 +106,32 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"StatsAll",
                     {"stats"},
                     0,
-                    "samples\t6\nfirst\t2026-03-09T09:40\nlast\t2026-03-09T11:10\nmin\t-0.5\n"
+                    "samples\t6\nout_of_range\t0\nfirst\t2026-03-09T09:40\n"
+                    "last\t2026-03-09T11:10\nmin\t-0.5\n"
                     "min_at\t2026-03-09T11:00\nmax\t21.9\nmax_at\t2026-03-09T10:10\n"
                     "mean\t14.4\nmkt\t18.49\ngaps\t1\ncoverage\t60.00\n",
+                    ""},
+        // A period asked for: the missing stretches at both edges are gaps
+        // (40 + 40 + 20 of 160 minutes missing), in stats and gaps alike.
+        CommandCase{"StatsOverALongerPeriod",
+                    {"stats", "--from", "2026-03-09T09:00", "--to", "2026-03-09T11:39"},
+                    0,
+                    "samples\t6\nout_of_range\t0\nfirst\t2026-03-09T09:40\n"
+                    "last\t2026-03-09T11:10\nmin\t-0.5\n"
+                    "min_at\t2026-03-09T11:00\nmax\t21.9\nmax_at\t2026-03-09T10:10\n"
+                    "mean\t14.4\nmkt\t18.49\ngaps\t3\ncoverage\t37.50\n",
+                    ""},
+        CommandCase{"GapsAtThePeriodsEdges",
+                    {"gaps", "--from", "2026-03-09T09:00", "--to", "2026-03-09T11:39"},
+                    0,
+                    "from,to,minutes\r\n2026-03-09T09:00,2026-03-09T09:40,40\r\n"
+                    "2026-03-09T10:10,2026-03-09T11:00,50\r\n"
+                    "2026-03-09T11:10,2026-03-09T11:39,29\r\n",
+                    ""},
+        CommandCase{"GapsOfAPeriodInsideAGap",
+                    {"gaps", "--from", "2026-03-09T10:20", "--to", "2026-03-09T10:49"},
+                    0,
+                    "from,to,minutes\r\n2026-03-09T10:20,2026-03-09T10:49,29\r\n",
                     ""},
         CommandCase{"StatsOfAnEmptyPeriod",
                     {"stats", "--from", "2027-01-01T00:00"},
@@ -332,6 +355,40 @@ TEST(CliProgram, BackupWritesACopyThatChecksAndRefusesAnotherFile) {
             << refused.err;
         EXPECT_EQ(bytesOf(target), before);
     }
+}
+
+// The recorder's sensor-fault marks are kept but are no temperatures.
+TEST(CliProgram, StatsCountValuesOutsideTheSensorsRangeApart) {
+    CliHome home;
+    const std::string archive = home.path("archive.sqlite3");
+    {
+        Archive writable(archive);
+        addDownload(writable, transfer(9, 0, {40, 32767, 50, -32768}), kFirstDownloadUtc);
+    }
+    const CliRun run = runCli({"--archive", archive, "stats"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "samples\t4\nout_of_range\t2\nfirst\t2026-03-09T09:00\nlast\t2026-03-09T09:30\n"
+              "min\t4\nmin_at\t2026-03-09T09:00\nmax\t5\nmax_at\t2026-03-09T09:20\n"
+              "mean\t4.5\nmkt\t4.52\ngaps\t0\ncoverage\t100.00\n");
+}
+
+// A download that brings back a value a minute showed before says so.
+TEST(CliProgram, ImportBringingBackAnOlderValueCountsItAsAConflict) {
+    CliHome home;
+    const std::string archive = home.path("archive.sqlite3");
+    fillArchive(archive);  // 10:00 was 21.7, then 21.8
+    const std::string file = home.path("raport.txt");
+    std::ofstream(file, std::ios::binary) << testing_support::reportFileBytes(
+        "9 marzec 2026", testing_support::reportRows(9, 50, {216, 217}));
+    const CliRun run = runCli({"--archive", archive, "import", file});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, file + ": nowe: 0, te same: 1, w konflikcie: 1\n");
+    EXPECT_NE(runCli({"--archive", archive, "export", "--from", "2026-03-09T10:00", "--to",
+                      "2026-03-09T10:00"})
+                  .out.find("2026-03-09T10:00,21.7"),
+              std::string::npos);
+    EXPECT_EQ(runCli({"--archive", archive, "check"}).code, 0);
 }
 
 TEST(CliProgram, MissingArchiveIsNotCreatedByReading) {

@@ -114,7 +114,9 @@ TEST_F(ArchiveWindowTest, PresetsEndAtTheNewestSample) {
     window.showPreset(ArchiveWindow::Preset::Day);
     EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 144\n")))
         << window.figuresText().toStdString();
-    EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 0")));
+    // The day shown starts at 4 October 23:50, inside the hole before 5
+    // October: the sample missing at its start is a gap.
+    EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 1")));
     window.showPreset(ArchiveWindow::Preset::All);
     EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 5904\n")));
     EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 1")));
@@ -200,10 +202,12 @@ TEST_F(ArchiveWindowTest, ImportsSeveralFilesAndReportsTheBadOne) {
 
     QListWidget& results = window.importResults();
     ASSERT_EQ(results.count(), 4);
-    EXPECT_EQ(results.item(0)->text(), QStringLiteral("a.txt: nowe 2, te same 0, sprzeczne 0"));
+    EXPECT_EQ(results.item(0)->text(),
+              QStringLiteral("a.txt: nowe: 2, te same: 0, w konflikcie: 0"));
     EXPECT_TRUE(results.item(1)->text().startsWith(QStringLiteral("Błąd: b.txt: ")));
     EXPECT_TRUE(results.item(2)->text().startsWith(QStringLiteral("Błąd: nie-ma.txt: ")));
-    EXPECT_EQ(results.item(3)->text(), QStringLiteral("c.txt: nowe 1, te same 0, sprzeczne 0"));
+    EXPECT_EQ(results.item(3)->text(),
+              QStringLiteral("c.txt: nowe: 1, te same: 0, w konflikcie: 0"));
     // The window shows the new samples: the newest is now 7 October, 0.00.
     window.showPreset(ArchiveWindow::Preset::Day);
     EXPECT_EQ(window.shownPeriod().to, minute(2024, 10, 7));
@@ -227,7 +231,8 @@ TEST_F(ArchiveWindowTest, ImportRefusesFilesThatAreNoRegularFiles) {
     EXPECT_EQ(results.item(0)->text(), QStringLiteral("Błąd: kolejka: to nie jest zwykły plik"));
     EXPECT_EQ(results.item(1)->text(), QStringLiteral("Błąd: zero: to nie jest zwykły plik"));
     EXPECT_TRUE(results.item(2)->text().startsWith(QStringLiteral("Błąd: ")));
-    EXPECT_EQ(results.item(3)->text(), QStringLiteral("a.txt: nowe 1, te same 0, sprzeczne 0"));
+    EXPECT_EQ(results.item(3)->text(),
+              QStringLiteral("a.txt: nowe: 1, te same: 0, w konflikcie: 0"));
 }
 
 TEST_F(ArchiveWindowTest, AcknowledgementsAreAddedNeverEditedTheLatestShown) {

@@ -14,6 +14,7 @@
 #include "graphics/report_texts.h"
 #include "graphics/report_writing.h"
 #include "model/tenths.h"
+#include "report/chart_data.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/report_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -76,20 +77,10 @@ std::string reportText(const ReportData& data) {
     return textOf(pdf.bytes);
 }
 
-// A number as `kalorvis-archive stats` writes it, with a comma.
-std::string statsNumber(double value, double cutTo = 0) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f",
-                  cutTo > 0 ? std::floor(value * cutTo) / cutTo : value);
-    std::string text = buffer;
-    text[text.find('.')] = ',';
-    return text;
-}
-
 TEST(ReportDocument, ShowsTheHeaderAndThePeriodsFigures) {
     SKIP_WITHOUT_PDFTOTEXT();
     const ReportData data = reportFixture();
-    const PeriodFigures f = periodFigures(data.samples);
+    const PeriodFigures& f = data.figures;
     const std::string text = reportText(data);
     std::string mean = tenthsText(f.meanTenths);
     if (mean.find('.') != std::string::npos) mean[mean.find('.')] = ',';
@@ -103,16 +94,18 @@ TEST(ReportDocument, ShowsTheHeaderAndThePeriodsFigures) {
         "Liczba pomiarów: 1002",
         "Pierwszy pomiar: 07.12.2026 0:00",
         "Ostatni pomiar: 13.12.2026 23:50",
-        "Pokrycie: " + statsNumber(f.coveragePercent, 100) + " %",
+        "Pokrycie: " + coverageText(*f.coverageHundredths, ",") + " %",
         "Przerwy (ponad 10 min): 1",
+        "Wartości spoza zakresu czujnika: 0",
+        "Minuty z rozbieżnymi wartościami źródeł: 0",
         "Najwyższa: 9,6 °C (08.12.2026 20:50)",
         "Najniższa: 1,5 °C (09.12.2026 3:00)",
         "Średnia: " + mean + " °C",
-        "Średnia temperatura kinetyczna (MKT): " + statsNumber(f.mktCelsius) + " °C",
+        "Średnia temperatura kinetyczna (MKT): " + mktText(f.mktCelsius, ",") + " °C",
         "Czas powyżej górnej granicy: 2 h",
         "Czas poniżej dolnej granicy: 30 min",
     };
-    EXPECT_EQ(statsNumber(f.coveragePercent, 100), "99,40");
+    EXPECT_EQ(coverageText(*f.coverageHundredths, ","), "99,40");
     for (const std::string& line : expected) EXPECT_TRUE(holds(text, line)) << line;
 }
 
@@ -152,6 +145,52 @@ TEST(ReportDocument, EndsWithTheSignatureBlockAndDailyExtremes) {
                                 std::to_string(day.samples);
         EXPECT_TRUE(holds(text, row)) << row;
     }
+}
+
+// A period running past the data and past the archive's last reception,
+// with sensor faults and a minute whose sources disagree.
+TEST(ReportDocument, ListsEveryDayTheGapsConflictsAndValuesOutOfRange) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    ReportData data = reportFixture(4);  // samples 7 to 10 December
+    data.to += 2 * 1440;                 // the period: 7 to 12 December
+    data.samples[10].tenths = 32767;     // 07.12.2026 1:40
+    data.samples[20].tenths = -32768;    // 07.12.2026 3:20
+    data.conflicts = {Conflict{data.samples[150].minute,
+                               {{44, SourceKind::Download, 1, "/dev/ttyUSB0", 0},
+                                {45, SourceKind::ImportedFile, 2, "raport.txt", 0}}}};
+    // Last received on 11 December at noon: later is not known yet.
+    const WallMinute received = minutesSinceEpoch(SampleTime{2026, 12, 11, 12, 0});
+    data.figures = periodFigures(data.samples, {data.from, data.to}, received);
+    data.gaps = data.figures.gaps;
+    data.days = dailyExtremes(data.samples, data.from, data.to);
+    const std::string text = reportText(data);
+    for (const std::string& piece : {
+             // Every day of the period, those without samples said so.
+             std::string("10.12.2026 3,6 °C 4,5 °C 138"),
+             std::string("11.12.2026 brak pomiarów brak pomiarów 0"),
+             std::string("12.12.2026 brak pomiarów brak pomiarów 0"),
+             // Gaps: the hour on the fourth day, and from the last sample to
+             // the last reception.
+             std::string("Pokrycie i przerwy liczone do: 11.12.2026 12:00"),
+             std::string("Pokrycie: 87,94 %"),  // 5700 of 6481 minutes, cut down
+             std::string("Przerwy (ponad 10 min): 2"),
+             std::string("Przerwy w pomiarach"),
+             std::string("10.12.2026 9:50 10.12.2026 11:00 1 h 10 min"),
+             std::string("10.12.2026 23:50 11.12.2026 12:00 (dalej jeszcze nieznane) 12 h 10 min"),
+             // The faults, counted and listed, and not taken as temperatures.
+             std::string("Wartości spoza zakresu czujnika: 2"),
+             std::string("07.12.2026 1:40 3276,7 °C"),
+             std::string("07.12.2026 3:20 -3276,8 °C"),
+             std::string("Najwyższa: 9,6 °C"),
+             std::string("Najniższa: 1,5 °C"),
+             // The minute in conflict with every value.
+             std::string("Minuty z rozbieżnymi wartościami źródeł: 1"),
+             std::string("08.12.2026 1:00 4,4 °C (/dev/ttyUSB0); 4,5 °C (raport.txt) 4,5 °C"),
+         }) {
+        EXPECT_TRUE(holds(text, piece)) << piece << "\n" << text;
+    }
+    EXPECT_EQ(data.figures.outOfRange.size(), 2u);
+    EXPECT_EQ(text.find("13319"), std::string::npos);  // no MKT from the faults
 }
 
 TEST(ReportDocument, NumbersEveryPageAndRepeatsTheTablesHeading) {

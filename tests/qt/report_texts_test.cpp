@@ -52,13 +52,15 @@ TEST(ReportTexts, WriteNumbersAndTimesThePolishWay) {
         {reportDegreesText(-5, ","), "-0,5 \u00B0C"},
         {reportDegreesText(80, ","), "8 \u00B0C"},
         {reportMktText(4.3617, ","), "4,36 \u00B0C"},
-        {reportCoverageText(100, ","), "100,00 %"},
-        {reportCoverageText(99.999, ","), "99,99 %"},
+        {reportCoverageText(10000, ","), "100,00 %"},
+        {reportCoverageText(9999, ","), "99,99 %"},
         {reportDurationText(0), "0 min"},
         {reportDurationText(40), "40 min"},
         {reportDurationText(120), "2 h"},
         {reportDurationText(150), "2 h 30 min"},
-        {reportDurationText(3 * 1440 + 250), "3 d 4 h 10 min"},
+        // The window's words: one duration text everywhere.
+        {reportDurationText(3 * 1440 + 250), "3 dni 4 h 10 min"},
+        {reportDurationText(1440), "1 dzień"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.expected);
 }

@@ -57,9 +57,10 @@ inline ReportData reportFixture(int days = 7) {
     data.settings.limits.upperTenths = 80;
     data.port = "/dev/ttyUSB0";
     data.samples = coldRoomSamples(start, days);
-    data.gaps = findGaps(data.samples);
-    data.days = dailyExtremes(data.samples);
-    data.figures = periodFigures(data.samples);
+    // Received an hour after the period ended, as gatherReportData takes it.
+    data.figures = periodFigures(data.samples, {data.from, data.to}, data.to + 60);
+    data.gaps = data.figures.gaps;
+    data.days = dailyExtremes(data.samples, data.from, data.to);
     data.excursions = findExcursions(data.samples, data.settings.limits);
     data.outside = timeOutside(data.samples, data.settings.limits);
     // The first excursion was acknowledged twice: the correction shows.

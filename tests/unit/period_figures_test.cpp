@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "archive/analysis.h"
@@ -26,7 +27,8 @@ TEST(PeriodFigures, NoSamplesGiveNoFirstNorLast) {
     EXPECT_EQ(f.samples, 0u);
     EXPECT_FALSE(f.first);
     EXPECT_FALSE(f.last);
-    EXPECT_EQ(f.gaps, 0u);
+    EXPECT_TRUE(f.gaps.empty());
+    EXPECT_FALSE(f.coverageHundredths);
 }
 
 TEST(PeriodFigures, ExtremesAtTheirFirstOccurrence) {
@@ -50,23 +52,48 @@ TEST(PeriodFigures, ExtremeOnTheFirstSampleIsFound) {
     EXPECT_EQ(f.maxAt, kMonday + 10);
 }
 
-// The mean is taken to tenths the way the statistics window takes it, so
-// halfway means follow its quotient, not a decimal rule.
-TEST(PeriodFigures, MeanAsTheStatisticsWindowRoundsIt) {
+// The mean is the exact sum of tenths divided in integers, halves rounded
+// away from zero: the same digits in the window, the command line and the
+// report (the statistics window of a downloaded log keeps its own rule).
+TEST(PeriodFigures, MeanRoundsHalfTenthsAwayFromZero) {
     struct Row {
         std::vector<std::int32_t> tenths;
         std::int64_t mean;
     };
     const Row rows[] = {
-        {{212, 213}, 212},      {{213, 214}, 214},    {{214, 215}, 214}, {{208, 209}, 209},
-        {{258, 259}, 258},      {{0, 1}, 0},          {{5, 6}, 6},       {{-1, 0}, 0},
-        {{-2, -1}, -1},         {{-213, -212}, -212}, {{220, 240}, 230}, {{210, 210, 211}, 210},
-        {{210, 211, 211}, 211}, {{195}, 195},
+        {{1, 2}, 2},        // 0.15 -> 0.2
+        {{5, 6}, 6},        // 0.55 -> 0.6
+        {{80, 81}, 81},     // 8.05 -> 8.1
+        {{-1, -2}, -2},     // -0.15 -> -0.2
+        {{-5, -6}, -6},     // -0.55 -> -0.6
+        {{-80, -81}, -81},  // -8.05 -> -8.1
+        {{0, 1}, 1},        // 0.05 -> 0.1
+        {{-1, 0}, -1},      // -0.05 -> -0.1
+        {{212, 213}, 213},
+        {{213, 214}, 214},
+        {{-213, -212}, -213},
+        {{220, 240}, 230},
+        {{210, 210, 211}, 210},
+        {{210, 211, 211}, 211},
+        {{-210, -211, -211}, -211},
+        {{195}, 195},
+        {{-1000, 1500}, 250},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(periodFigures(everyTenMinutes(kMonday, row.tenths)).meanTenths, row.mean)
             << row.tenths.front() << ", " << row.tenths.back();
     }
+}
+
+TEST(RoundedQuotient, HalvesAwayFromZeroOthersToTheNearest) {
+    const std::tuple<std::int64_t, std::int64_t, std::int64_t> rows[] = {
+        {15, 10, 2},   {-15, 10, -2}, {14, 10, 1},   {-14, 10, -1}, {16, 10, 2},
+        {-16, 10, -2}, {25, 10, 3},   {-25, 10, -3}, {0, 7, 0},     {7, 7, 1},
+        {1, 3, 0},     {2, 3, 1},     {-2, 3, -1},   {1, 2, 1},     {-1, 2, -1},
+    };
+    for (const auto& [numerator, denominator, expected] : rows)
+        EXPECT_EQ(roundedQuotient(numerator, denominator), expected)
+            << numerator << " / " << denominator;
 }
 
 TEST(PeriodFigures, GapsAreHolesOfMoreThanTenMinutes) {
@@ -81,28 +108,213 @@ TEST(PeriodFigures, GapsAreHolesOfMoreThanTenMinutes) {
     EXPECT_EQ(gaps[0].lastBefore, kMonday + 10);
     EXPECT_EQ(gaps[0].firstAfter, kMonday + 21);
     EXPECT_EQ(gaps[1].minutes(), 1440);
-    EXPECT_EQ(periodFigures(samples).gaps, 2u);
+    EXPECT_EQ(periodFigures(samples).gaps.size(), 2u);
 }
 
-TEST(PeriodFigures, CoverageIsTheShareOfTenMinuteSlotsHoldingASample) {
+// Without a period asked for, coverage runs from the first sample to the
+// end of the last one's ten minutes.
+TEST(PeriodFigures, OpenPeriodCoverageIsTheShareOfMinutesSamplesAccountFor) {
     struct Row {
         const char* what;
         std::vector<WallMinute> minutes;  // after kMonday
-        double percent;
+        std::int64_t hundredths;
     };
     const Row rows[] = {
-        {"one sample", {0}, 100.0},
-        {"every ten minutes", {0, 10, 20, 30, 40}, 100.0},
-        {"one of five missing", {0, 10, 30, 40}, 80.0},
-        {"two in one slot count once", {0, 3, 7, 10}, 100.0},
-        {"off the grid", {0, 15, 40}, 60.0},
-        {"half a day, then a sample", {0, 720}, 100.0 * 2 / 73},
+        {"one sample", {0}, 10000},
+        {"every ten minutes", {0, 10, 20, 30, 40}, 10000},
+        {"one of five missing", {0, 10, 30, 40}, 8000},
+        {"two in one slot count once", {0, 3, 7, 10}, 10000},
+        {"off the grid", {0, 15, 40}, 6000},
+        {"half a day, then a sample", {0, 720}, 273},  // 20 of 730 minutes, cut down
     };
     for (const Row& row : rows) {
         std::vector<ArchivedSample> samples;
         for (WallMinute m : row.minutes) samples.push_back({kMonday + m, 50});
-        EXPECT_DOUBLE_EQ(periodFigures(samples).coveragePercent, row.percent) << row.what;
+        EXPECT_EQ(periodFigures(samples).coverageHundredths, row.hundredths) << row.what;
     }
+}
+
+// A period asked for: gaps and coverage over its minutes, up to the moment
+// the archive last received anything where the period runs past it.
+TEST(PeriodFigures, CoverageAndGapsAtThePeriodsEdges) {
+    const WallMinute day = 24 * 60;
+    // Samples every ten minutes on Monday 06:00 to 17:50 (72 samples).
+    std::vector<ArchivedSample> monday;
+    for (WallMinute m = 6 * 60; m < 18 * 60; m += 10) monday.push_back({kMonday + m, 40});
+    struct Row {
+        const char* what;
+        std::vector<ArchivedSample> samples;
+        Period period;
+        std::optional<WallMinute> knownUntil;  // after kMonday
+        // Expected: the span, the gaps (from, to after kMonday), coverage.
+        WallMinute spanFrom, spanTo;
+        std::vector<std::pair<WallMinute, WallMinute>> gaps;
+        std::optional<std::int64_t> hundredths;
+    };
+    const Row rows[] = {
+        {"period longer than the data on both sides",
+         monday,
+         {kMonday, kMonday + day - 1},
+         3 * day,
+         0,
+         day - 1,
+         {{0, 6 * 60}, {17 * 60 + 50, day - 1}},
+         5000},
+        {"period past the last reception: known up to it",
+         monday,
+         {kMonday, kMonday + 7 * day - 1},
+         20 * 60,  // received Monday 20:00
+         0,
+         20 * 60,
+         {{0, 6 * 60}, {17 * 60 + 50, 20 * 60}},
+         720 * 10000 / 1201},
+        {"received just after the last sample: nothing missing at the end",
+         monday,
+         {kMonday + 6 * 60, kMonday + 7 * day - 1},
+         17 * 60 + 53,
+         6 * 60,
+         17 * 60 + 53,
+         {},
+         10000},
+        {"a start less than ten minutes before the first sample is no gap",
+         monday,
+         {kMonday + 5 * 60 + 51, kMonday + 17 * 60 + 59},
+         day,
+         5 * 60 + 51,
+         17 * 60 + 59,
+         {},
+         10000},
+        {"a start ten minutes before the first sample is one",
+         monday,
+         {kMonday + 5 * 60 + 50, kMonday + 17 * 60 + 59},
+         day,
+         5 * 60 + 50,
+         17 * 60 + 59,
+         {{5 * 60 + 50, 6 * 60}},
+         720 * 10000 / 730},
+        {"empty period: one gap over what is known",
+         {},
+         {kMonday, kMonday + day - 1},
+         3 * day,
+         0,
+         day - 1,
+         {{0, day - 1}},
+         0},
+        {"period inside a gap (the samples around it are not the period's)",
+         {},
+         {kMonday + 60, kMonday + 120},
+         3 * day,
+         60,
+         120,
+         {{60, 120}},
+         0},
+        {"period after the last reception: nothing known",
+         {},
+         {kMonday + 2 * day, kMonday + 3 * day - 1},
+         day,
+         2 * day,
+         day,
+         {},
+         std::nullopt},
+        {"recorder's clock ahead of the computer's: its samples are known",
+         monday,
+         {kMonday + 6 * 60, kMonday + day - 1},
+         17 * 60 + 45,
+         6 * 60,
+         17 * 60 + 50,
+         {},
+         10000},
+        {"nothing ever received: the period's own end",
+         {},
+         {kMonday, kMonday + 59},
+         std::nullopt,
+         0,
+         59,
+         {{0, 59}},
+         0},
+    };
+    for (const Row& row : rows) {
+        std::optional<WallMinute> known;
+        if (row.knownUntil) known = kMonday + *row.knownUntil;
+        const PeriodFigures f = periodFigures(row.samples, row.period, known);
+        EXPECT_EQ(f.span.from, kMonday + row.spanFrom) << row.what;
+        EXPECT_EQ(f.span.to, kMonday + row.spanTo) << row.what;
+        std::vector<std::pair<WallMinute, WallMinute>> gaps;
+        for (const Gap& g : f.gaps)
+            gaps.push_back({g.lastBefore - kMonday, g.firstAfter - kMonday});
+        EXPECT_EQ(gaps, row.gaps) << row.what;
+        EXPECT_EQ(f.coverageHundredths, row.hundredths) << row.what;
+        // gaps says the same as the figures.
+        const auto spanned = spanGaps(row.samples, countedSpan(row.samples, row.period, known));
+        EXPECT_EQ(spanned.size(), f.gaps.size()) << row.what;
+    }
+}
+
+TEST(PeriodFigures, APeriodOverNewYearCountsBothYearsDays) {
+    const WallMinute newYear = *parseIsoMinute("2027-01-01T00:00");
+    // 30 and 31 December logged, 1 January missing, 2 January logged.
+    std::vector<ArchivedSample> samples;
+    for (WallMinute m = newYear - 2 * 1440; m < newYear; m += 10) samples.push_back({m, -180});
+    for (WallMinute m = newYear + 1440; m < newYear + 2 * 1440; m += 10)
+        samples.push_back({m, -181});
+    const Period period{newYear - 2 * 1440, newYear + 2 * 1440 - 1};
+    const PeriodFigures f = periodFigures(samples, period, newYear + 10 * 1440);
+    ASSERT_EQ(f.gaps.size(), 1u);
+    EXPECT_EQ(isoMinute(f.gaps[0].lastBefore), "2026-12-31T23:50");
+    EXPECT_EQ(isoMinute(f.gaps[0].firstAfter), "2027-01-02T00:00");
+    EXPECT_EQ(f.coverageHundredths, 7500);
+    const auto days = dailyExtremes(samples, *period.from, *period.to);
+    ASSERT_EQ(days.size(), 4u);
+    EXPECT_EQ(days[1].year, 2026);
+    EXPECT_EQ(days[1].day, 31);
+    EXPECT_EQ(days[1].samples, 144u);
+    EXPECT_EQ(days[2].year, 2027);
+    EXPECT_EQ(days[2].day, 1);
+    EXPECT_FALSE(days[2].hasTemperatures());
+    EXPECT_EQ(days[3].minTenths, -181);
+}
+
+// Values outside -100..150 °C (a sensor fault) are kept and counted, but are
+// neither temperatures nor gaps.
+TEST(PeriodFigures, ValuesOutsideTheSensorsRangeAreListedNotTaken) {
+    struct Row {
+        const char* what;
+        std::vector<std::int32_t> tenths;
+        std::size_t outOfRange;
+        std::int32_t min, max;
+        std::int64_t mean;
+    };
+    const Row rows[] = {
+        {"sensor fault marks at both ends", {40, -32768, 60, 32767, 50}, 2, 40, 60, 50},
+        {"the range's own ends are temperatures", {-1000, 1500}, 0, -1000, 1500, 250},
+        {"just outside", {-1001, 40, 1501}, 2, 40, 40, 40},
+        {"none out of range", {40, 41}, 0, 40, 41, 41},
+    };
+    for (const Row& row : rows) {
+        const auto samples = everyTenMinutes(kMonday, row.tenths);
+        const PeriodFigures f = periodFigures(samples);
+        EXPECT_EQ(f.samples, row.tenths.size()) << row.what;
+        EXPECT_EQ(f.outOfRange.size(), row.outOfRange) << row.what;
+        EXPECT_EQ(f.temperatures(), row.tenths.size() - row.outOfRange) << row.what;
+        EXPECT_EQ(f.minTenths, row.min) << row.what;
+        EXPECT_EQ(f.maxTenths, row.max) << row.what;
+        EXPECT_EQ(f.meanTenths, row.mean) << row.what;
+        EXPECT_NEAR(f.mktCelsius, meanKineticTemperature(temperaturesOnly(samples)), 1e-12)
+            << row.what;
+        EXPECT_TRUE(f.gaps.empty()) << row.what;
+        EXPECT_EQ(f.coverageHundredths, 10000) << row.what;
+    }
+    // Only faults: no temperature figure, the samples still counted.
+    const PeriodFigures faults = periodFigures(everyTenMinutes(kMonday, {32767, -32768}));
+    EXPECT_EQ(faults.temperatures(), 0u);
+    EXPECT_EQ(faults.outOfRange.size(), 2u);
+    EXPECT_EQ(faults.outOfRange[1].tenths, -32768);
+    EXPECT_EQ(faults.mktCelsius, 0);
+    const auto days = dailyExtremes(everyTenMinutes(kMonday, {32767, 40}));
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].samples, 1u);
+    EXPECT_EQ(days[0].outOfRange, 1u);
+    EXPECT_EQ(days[0].maxTenths, 40);
 }
 
 // The formula written out plainly, in long double.
@@ -197,6 +409,28 @@ TEST(TimeText, TenthsWithAFullStopShortest) {
         {215, "21.5"}, {-5, "-0.5"},      {210, "21"}, {0, "0"},
         {-180, "-18"}, {-1005, "-100.5"}, {1, "0.1"}};
     for (const auto& [tenths, text] : rows) EXPECT_EQ(tenthsText(tenths), text);
+}
+
+TEST(FigureTexts, CoverageMktAndDurationsOneWayEverywhere) {
+    const std::pair<std::string, std::string> rows[] = {
+        {coverageText(10000, ","), "100,00"},
+        {coverageText(9996, ","), "99,96"},
+        {coverageText(5, "."), "0.05"},
+        {coverageText(0, ","), "0,00"},
+        {mktText(4.3617, ","), "4,36"},
+        {mktText(4.3651, "."), "4.37"},
+        {mktText(-0.004, ","), "0,00"},
+        {mktText(-18.125001, ","), "-18,13"},
+        {durationInWords(0), "0 min"},
+        {durationInWords(40), "40 min"},
+        {durationInWords(120), "2 h"},
+        {durationInWords(150), "2 h 30 min"},
+        {durationInWords(1440), "1 dzień"},
+        {durationInWords(1440 + 61), "1 dzień 1 h 1 min"},
+        {durationInWords(3 * 1440 + 250), "3 dni 4 h 10 min"},
+        {durationInWords(22 * 1440), "22 dni"},
+    };
+    for (const auto& [got, expected] : rows) EXPECT_EQ(got, expected);
 }
 
 }  // namespace
