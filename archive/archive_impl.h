@@ -39,9 +39,11 @@ struct ArchiveFile {
     std::string path;
     sqlite3* db = nullptr;
     bool readOnly = false;
+    std::int32_t formatVersion = 0;  // the file's format, after any migration
     SqliteFailure fail;
 
   private:
+    void migrate();
     void begin();
     void commit();
     void rollback() noexcept;

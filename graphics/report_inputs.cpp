@@ -17,12 +17,11 @@ ReportData gatherReportData(const Archive& archive, WallMinute from, WallMinute 
     data.gaps = findGaps(data.samples);
     data.figures = periodFigures(data.samples);
     data.days = dailyExtremes(data.samples);
-    data.excursions = findExcursions(data.samples, settings.limits);
+    // Whole, however the period cuts them.
+    data.excursions = excursionsOfPeriod([&](const Period& p) { return archive.samples(p); },
+                                         period, settings.limits);
     data.outside = timeOutside(data.samples, settings.limits);
-    for (Acknowledgement& entry : archive.acknowledgements()) {
-        if (period.contains(entry.excursionStart))
-            data.acknowledgements.push_back(std::move(entry));
-    }
+    data.acknowledgements = archive.acknowledgements();
     return data;
 }
 
