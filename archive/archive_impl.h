@@ -42,8 +42,11 @@ struct ArchiveFile {
     std::int32_t formatVersion = 0;  // the file's format, after any migration
     SqliteFailure fail;
 
-  private:
+    // Brings an archive of an earlier format to this one (nothing when it
+    // is). Throws ArchiveError.
     void migrate();
+
+  private:
     void begin();
     void commit();
     void rollback() noexcept;

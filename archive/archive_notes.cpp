@@ -19,6 +19,7 @@ std::optional<std::int32_t> narrowed(std::optional<std::int64_t> value) {
 }  // namespace
 
 void Archive::addAcknowledgement(const Acknowledgement& entry) {
+    impl_->migrate();
     impl_->write([&] {
         auto insert = impl_->statement(
             "INSERT INTO acknowledgements(excursion_start, above, initials, comment, action, "

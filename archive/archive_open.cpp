@@ -212,7 +212,15 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
         if (found != std::int64_t(std::size(kArchiveTables))) {
             throw ArchiveError(archiveDamagedText(path, "brakuje tabel archiwum"));
         }
-        if (formatVersion < kArchiveSchemaVersion && !readOnly) migrate();
+        // A damaged or busy archive stays in its format and is read as it
+        // is; what needs the new format migrates first (and fails with the
+        // reason).
+        if (formatVersion < kArchiveSchemaVersion && !readOnly) {
+            try {
+                migrate();
+            } catch (const ArchiveError&) {
+            }
+        }
     } catch (...) {
         sqlite3_close(db);
         db = nullptr;
@@ -225,6 +233,7 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
 // program sees either format whole; one that migrated it meanwhile leaves
 // nothing to do. A read-only archive is read in its own format.
 void ArchiveFile::migrate() {
+    if (formatVersion >= kArchiveSchemaVersion) return;
     write([&] {
         const auto version = scalar("PRAGMA user_version");
         if (version < 2) exec(kArchiveMigrationFrom1);

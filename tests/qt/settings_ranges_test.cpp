@@ -59,8 +59,9 @@ TEST(SettingsRanges, TheDialogAndTheFileAgree) {
             << "\nhysteresis=" << fileText(row.hysteresis) << "\n";
         const LoadedSettings loaded = loadSettings(filePath);
         EXPECT_EQ(loaded.problems.empty(), row.accepted);
-        if (const auto* settings = std::get_if<ProgramSettings>(&form))
+        if (const auto* settings = std::get_if<ProgramSettings>(&form)) {
             EXPECT_EQ(loaded.settings.limits, settings->limits);
+        }
     }
 }
 
@@ -73,8 +74,12 @@ TEST(SettingsRanges, TheDialogOffersThePresetsOfTheRanges) {
                       ->findText(QString::fromUtf8(preset.name)),
                   1)
             << preset.name;
-        if (preset.lowerTenths) EXPECT_TRUE(limitInRange(*preset.lowerTenths));
-        if (preset.upperTenths) EXPECT_TRUE(limitInRange(*preset.upperTenths));
+        if (preset.lowerTenths) {
+            EXPECT_TRUE(limitInRange(*preset.lowerTenths));
+        }
+        if (preset.upperTenths) {
+            EXPECT_TRUE(limitInRange(*preset.upperTenths));
+        }
     }
 }
 
