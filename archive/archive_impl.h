@@ -39,7 +39,12 @@ struct ArchiveFile {
     std::string path;
     sqlite3* db = nullptr;
     bool readOnly = false;
+    std::int32_t formatVersion = 0;  // the file's format, after any migration
     SqliteFailure fail;
+
+    // Brings an archive of an earlier format to this one (nothing when it
+    // is). Throws ArchiveError.
+    void migrate();
 
   private:
     void begin();

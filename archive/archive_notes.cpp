@@ -6,40 +6,6 @@
 
 namespace kalorvis {
 
-void Archive::addAcknowledgement(const Acknowledgement& entry) {
-    impl_->write([&] {
-        auto insert = impl_->statement(
-            "INSERT INTO acknowledgements(excursion_start, above, initials, comment, action, "
-            "written_at_utc) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
-        insert.bind(1, entry.excursionStart)
-            .bind(2, std::int64_t{entry.above})
-            .bind(3, entry.initials)
-            .bind(4, entry.comment)
-            .bind(5, entry.action)
-            .bind(6, entry.writtenAtUtc);
-        insert.step();
-    });
-}
-
-std::vector<Acknowledgement> Archive::acknowledgements() const {
-    auto query = impl_->statement(
-        "SELECT id, excursion_start, above, initials, comment, action, written_at_utc "
-        "FROM acknowledgements ORDER BY id");
-    std::vector<Acknowledgement> result;
-    while (query.step()) {
-        Acknowledgement entry;
-        entry.id = query.integer(0);
-        entry.excursionStart = query.integer(1);
-        entry.above = query.integer(2) != 0;
-        entry.initials = query.text(3);
-        entry.comment = query.text(4);
-        entry.action = query.text(5);
-        entry.writtenAtUtc = query.integer(6);
-        result.push_back(std::move(entry));
-    }
-    return result;
-}
-
 namespace {
 
 std::optional<std::int64_t> widened(std::optional<std::int32_t> value) {
@@ -51,6 +17,53 @@ std::optional<std::int32_t> narrowed(std::optional<std::int64_t> value) {
 }
 
 }  // namespace
+
+void Archive::addAcknowledgement(const Acknowledgement& entry) {
+    impl_->migrate();
+    impl_->write([&] {
+        auto insert = impl_->statement(
+            "INSERT INTO acknowledgements(excursion_start, above, initials, comment, action, "
+            "written_at_utc, excursion_end, lower_tenths, upper_tenths) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        insert.bind(1, entry.excursionStart)
+            .bind(2, std::int64_t{entry.above})
+            .bind(3, entry.initials)
+            .bind(4, entry.comment)
+            .bind(5, entry.action)
+            .bind(6, entry.writtenAtUtc)
+            .bind(7, entry.excursionEnd)
+            .bind(8, widened(entry.lowerTenths))
+            .bind(9, widened(entry.upperTenths));
+        insert.step();
+    });
+}
+
+std::vector<Acknowledgement> Archive::acknowledgements() const {
+    // A read-only archive of format 1 is read as it lies, without the
+    // columns format 2 added.
+    auto query = impl_->statement(
+        impl_->formatVersion >= 2
+            ? "SELECT id, excursion_start, above, initials, comment, action, written_at_utc, "
+              "excursion_end, lower_tenths, upper_tenths FROM acknowledgements ORDER BY id"
+            : "SELECT id, excursion_start, above, initials, comment, action, written_at_utc, "
+              "NULL, NULL, NULL FROM acknowledgements ORDER BY id");
+    std::vector<Acknowledgement> result;
+    while (query.step()) {
+        Acknowledgement entry;
+        entry.id = query.integer(0);
+        entry.excursionStart = query.integer(1);
+        entry.above = query.integer(2) != 0;
+        entry.initials = query.text(3);
+        entry.comment = query.text(4);
+        entry.action = query.text(5);
+        entry.writtenAtUtc = query.integer(6);
+        entry.excursionEnd = query.optionalInteger(7);
+        entry.lowerTenths = narrowed(query.optionalInteger(8));
+        entry.upperTenths = narrowed(query.optionalInteger(9));
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
 
 std::int64_t Archive::addAlarm(const AlarmRecord& alarm) {
     return impl_->write([&] {

@@ -68,7 +68,8 @@ void syncFolder(const std::string& folder) {
 // bytes are read through SQLite's own descriptor of the file: opening and
 // closing another one would drop every POSIX lock this process holds on the
 // file (a second connection's), letting another program write over them.
-void checkHeader(sqlite3* db, const std::string& path) {
+// Returns the archive's format (the header's user version).
+std::int32_t checkHeader(sqlite3* db, const std::string& path) {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
         file == nullptr || file->pMethods == nullptr) {
@@ -107,6 +108,7 @@ void checkHeader(sqlite3* db, const std::string& path) {
         pageCount * pageSize > std::uint64_t(fileSize)) {
         throw ArchiveError(archiveDamagedText(path, "plik jest krótszy niż zapisana w nim baza"));
     }
+    return version;
 }
 
 // A new archive is made whole under a temporary name and only then given its
@@ -211,7 +213,7 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
         throw ArchiveError(archiveCannotOpenText(path, reason));
     }
     try {
-        checkHeader(db, path);
+        formatVersion = checkHeader(db, path);
         sqlite3_extended_result_codes(db, 0);
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // FULL: a commit returns only once its write-ahead log frames are on
@@ -229,11 +231,33 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
         if (found != std::int64_t(std::size(kArchiveTables))) {
             throw ArchiveError(archiveDamagedText(path, "brakuje tabel archiwum"));
         }
+        // A damaged or busy archive stays in its format and is read as it
+        // is; what needs the new format migrates first (and fails with the
+        // reason).
+        if (formatVersion < kArchiveSchemaVersion && !readOnly) {
+            try {
+                migrate();
+            } catch (const ArchiveError&) {
+            }
+        }
     } catch (...) {
         sqlite3_close(db);
         db = nullptr;
         throw;
     }
+}
+
+// An archive of an earlier format is brought up to this one in one
+// transaction (the steps and the new user version together), so another
+// program sees either format whole; one that migrated it meanwhile leaves
+// nothing to do. A read-only archive is read in its own format.
+void ArchiveFile::migrate() {
+    if (formatVersion >= kArchiveSchemaVersion) return;
+    write([&] {
+        const auto version = scalar("PRAGMA user_version");
+        if (version < 2) exec(kArchiveMigrationFrom1);
+    });
+    formatVersion = kArchiveSchemaVersion;
 }
 
 ArchiveFile::~ArchiveFile() {

@@ -42,7 +42,10 @@ CREATE TABLE acknowledgements(
     initials TEXT NOT NULL,
     comment TEXT NOT NULL,
     action TEXT NOT NULL,
-    written_at_utc INTEGER NOT NULL
+    written_at_utc INTEGER NOT NULL,
+    excursion_end INTEGER,
+    lower_tenths INTEGER,
+    upper_tenths INTEGER
 );
 CREATE TABLE alarms(
     id INTEGER PRIMARY KEY,
@@ -52,6 +55,15 @@ CREATE TABLE alarms(
     extreme_tenths INTEGER,
     limit_tenths INTEGER
 );
+)sql";
+
+// Entries written before format 2 keep NULL there: their excursion's end and
+// the limits of their time are not known.
+const char* const kArchiveMigrationFrom1 = R"sql(
+ALTER TABLE acknowledgements ADD COLUMN excursion_end INTEGER;
+ALTER TABLE acknowledgements ADD COLUMN lower_tenths INTEGER;
+ALTER TABLE acknowledgements ADD COLUMN upper_tenths INTEGER;
+PRAGMA user_version=2;
 )sql";
 
 }  // namespace kalorvis

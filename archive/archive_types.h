@@ -92,7 +92,8 @@ struct ImportRecord {
 };
 
 // An acknowledgement of an excursion: never edited, a correction is a new
-// entry; the latest entry of an excursion is the one shown.
+// entry; the latest entry of an excursion is the one shown
+// (archive/acknowledgement_match.h finds an entry's excursion).
 struct Acknowledgement {
     std::int64_t id = 0;
     WallMinute excursionStart = 0;
@@ -101,6 +102,11 @@ struct Acknowledgement {
     std::string comment;
     std::string action;
     std::int64_t writtenAtUtc = 0;
+    // The excursion's end as it was acknowledged and the limits in force
+    // then; absent for entries written before the archive kept them.
+    std::optional<WallMinute> excursionEnd = std::nullopt;
+    std::optional<std::int32_t> lowerTenths = std::nullopt;
+    std::optional<std::int32_t> upperTenths = std::nullopt;
 };
 
 // A live alarm as it happened: an excursion seen by the live readings, or a

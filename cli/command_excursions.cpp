@@ -1,5 +1,6 @@
-// excursions: the runs outside the limits of the settings file, with the
-// latest acknowledgement of each, as CSV.
+// excursions: the runs outside the limits of the settings file touching the
+// period, each whole, with the latest acknowledgement of each, then the
+// acknowledgements that belong to none, as CSV.
 #include <vector>
 
 #include "archive/analysis.h"
@@ -8,6 +9,7 @@
 #include "cli/command_table.h"
 #include "cli/csv_field.h"
 #include "model/tenths.h"
+#include "watch/acknowledged_excursions.h"
 #include "watch/excursions.h"
 #include "watch/program_settings.h"
 
@@ -15,15 +17,19 @@ namespace kalorvis {
 
 namespace {
 
-const Acknowledgement* latestAcknowledgement(const std::vector<Acknowledgement>& entries,
-                                             const Excursion& excursion) {
-    const Acknowledgement* latest = nullptr;
-    for (const Acknowledgement& entry : entries) {  // oldest first
-        if (entry.excursionStart == excursion.start && entry.above == excursion.above) {
-            latest = &entry;
-        }
-    }
-    return latest;
+// What a row is: an excursion within the period, one the period cuts (its
+// start, end, length and extreme are still the whole excursion's), or an
+// acknowledgement that belongs to no excursion found now.
+std::string statusOf(const BeyondPeriod& beyond) {
+    if (beyond.before && beyond.after) return "cut_both";
+    if (beyond.before) return "cut_start";
+    if (beyond.after) return "cut_end";
+    return "inside";
+}
+
+std::string acknowledgementFields(const Acknowledgement* ack) {
+    if (!ack) return ",,";  // three empty fields
+    return csvField(ack->initials) + "," + csvField(ack->comment) + "," + csvField(ack->action);
 }
 
 }  // namespace
@@ -45,19 +51,27 @@ int runExcursionsCommand(CommandContext& context) {
     }
 
     const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
-    const std::vector<ArchivedSample> samples = archive.samples(period);
+    const std::vector<Excursion> excursions =
+        excursionsOfPeriod([&](const Period& p) { return archive.samples(p); }, period, limits);
     const std::vector<Acknowledgement> acknowledgements = archive.acknowledgements();
-    std::string text = "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action";
+    const ExcursionListing listing = listExcursions(excursions, acknowledgements, period);
+    std::string text =
+        "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action,status,corrected";
     text += kCsvRecordEnd;
-    // Values outside the sensor's range are no temperatures: never judged.
-    for (const Excursion& excursion : findExcursions(temperaturesOnly(samples), limits)) {
-        const Acknowledgement* ack = latestAcknowledgement(acknowledgements, excursion);
+    for (const AcknowledgedExcursion& row : listing.excursions) {
+        const Excursion& excursion = row.excursion;
         text += isoMinute(excursion.start) + "," + isoMinute(excursion.end) + "," +
                 std::to_string(excursion.minutes) + "," + tenthsText(excursion.extremeTenths) +
-                "," + tenthsText(excursion.limitTenths) + "," +
-                (ack ? csvField(ack->initials) + "," + csvField(ack->comment) + "," +
-                           csvField(ack->action)
-                     : std::string(",,"));  // three empty fields
+                "," + tenthsText(excursion.limitTenths) + "," + acknowledgementFields(row.latest) +
+                "," + statusOf(row.beyond) + "," + (row.corrected() ? "yes" : "");
+        text += kCsvRecordEnd;
+    }
+    for (const Acknowledgement* ack : listing.unmatched) {
+        const auto& limit = ack->above ? ack->upperTenths : ack->lowerTenths;
+        text += isoMinute(ack->excursionStart) + "," +
+                (ack->excursionEnd ? isoMinute(*ack->excursionEnd) : std::string()) + ",,," +
+                (limit ? tenthsText(*limit) : std::string()) + "," + acknowledgementFields(ack) +
+                ",unmatched_acknowledgement,";
         text += kCsvRecordEnd;
     }
     context.out << text;

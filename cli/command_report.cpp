@@ -42,7 +42,8 @@ int runReportCommand(CommandContext& context) {
         context.err << "kalorvis-archive: " << problem << "\n";
     }
     const std::string port = iniValue(settingsPath, "General", "port").value_or("");
-    const ReportData data = gatherReportData(archive, from, to, loaded.settings, port, now);
+    ReportData data = gatherReportData(archive, from, to, loaded.settings, port, now);
+    data.settingsProblems = loaded.problems;
 
     const OffscreenGui gui;
     const ReportWritten written = writeReportPdf(*output, data);

@@ -13,6 +13,8 @@
 #include "graphics/report_texts.h"
 #include "graphics/temperature_chart.h"
 #include "model/wall_time.h"
+#include "report/chart_data.h"
+#include "watch/acknowledged_excursions.h"
 
 namespace kalorvis {
 
@@ -252,6 +254,11 @@ void addHeader(Flow& flow, const Page& page, const ReportData& data) {
                  {QStringLiteral("Granice:"), limitsText(data.settings.limits, sep)},
              },
              45);
+    if (!data.settingsProblems.empty()) {
+        QStringList problems;
+        for (const std::string& problem : data.settingsProblems) problems << q(problem);
+        addPairs(flow, page, {{q(settingsProblemsTitle()), problems.join(QLatin1Char('\n'))}}, 45);
+    }
 }
 
 QString label(std::string_view text) {
@@ -370,43 +377,95 @@ void addOutOfRange(Flow& flow, const Page& page, const ReportData& data) {
     flow.gap(page.mm(kSectionGapMm));
 }
 
+QString sideText(bool above) {
+    return above ? QStringLiteral("> ") : QStringLiteral("< ");
+}
+
+QString orNoneText(const std::string& text) {
+    return text.empty() ? kNone : q(text);
+}
+
+// Who wrote an entry and when.
+QString writtenText(const Acknowledgement& entry) {
+    return q(entry.initials) + QStringLiteral("\n") +
+           q(reportMinuteText(localMinuteOfUtc(entry.writtenAtUtc)));
+}
+
+void addUnmatched(Flow& flow, const Page& page, const ReportData& data,
+                  const std::vector<const Acknowledgement*>& unmatched) {
+    const std::string& sep = data.decimalSeparator;
+    const std::vector<Column> columns = {
+        {QStringLiteral("Początek"), 22},  {QStringLiteral("Koniec"), 22},
+        {QStringLiteral("Strona"), 12},    {QStringLiteral("Potwierdził(a)"), 24},
+        {QStringLiteral("Komentarz"), 32}, {QStringLiteral("Działanie"), 34},
+        {QStringLiteral("Granice"), 34},
+    };
+    std::vector<std::vector<QString>> rows;
+    for (const Acknowledgement* a : unmatched) {
+        rows.push_back({
+            q(reportMinuteText(a->excursionStart)),
+            a->excursionEnd ? q(reportMinuteText(*a->excursionEnd)) : kNone,
+            a->above ? QStringLiteral("powyżej") : QStringLiteral("poniżej"),
+            writtenText(*a),
+            orNoneText(a->comment),
+            orNoneText(a->action),
+            q(acknowledgementLimitsText(*a, sep)),
+        });
+    }
+    flow.gap(page.mm(kSectionGapMm));
+    addTable(flow, page, q(unmatchedAcknowledgementsTitle()), columns, rows);
+}
+
 void addExcursions(Flow& flow, const Page& page, const ReportData& data) {
     const QString title = QStringLiteral("Przekroczenia granic");
     const std::string& sep = data.decimalSeparator;
-    if (data.excursions.empty()) {
+    if (!data.settings.limits.any()) {
+        // Nothing was judged: never "no excursions".
         addHeading(flow, page, title, 6);
-        addPairs(flow, page, {{QStringLiteral("Brak przekroczeń"), QString()}}, 100);
+        addPairs(flow, page, {{q(excursionsNotJudgedText()), QString()}}, 170);
         return;
     }
-    const std::vector<Column> columns = {
-        {QStringLiteral("Początek"), 22},  {QStringLiteral("Koniec"), 22},
-        {QStringLiteral("Czas"), 15},      {QStringLiteral("Skrajna"), 15, Qt::AlignRight},
-        {QStringLiteral("Granica"), 16},   {QStringLiteral("Potwierdził(a)"), 24},
-        {QStringLiteral("Komentarz"), 32}, {QStringLiteral("Działanie"), 34},
-    };
-    std::vector<std::vector<QString>> rows;
-    for (const Excursion& e : data.excursions) {
-        const Acknowledgement* ack = latestAcknowledgement(data.acknowledgements, e);
-        QString who = kNone, comment = kNone, action = kNone;
-        if (ack) {
-            who = q(ack->initials) + QStringLiteral("\n") +
-                  q(reportMinuteText(localMinuteOfUtc(ack->writtenAtUtc)));
-            comment = ack->comment.empty() ? kNone : q(ack->comment);
-            action = ack->action.empty() ? kNone : q(ack->action);
+    const ExcursionListing listing =
+        listExcursions(data.excursions, data.acknowledgements, Period{data.from, data.to});
+    if (listing.excursions.empty()) {
+        addHeading(flow, page, title, 6);
+        addPairs(flow, page, {{QStringLiteral("Brak przekroczeń"), QString()}}, 100);
+    } else {
+        const std::vector<Column> columns = {
+            {QStringLiteral("Początek"), 22},  {QStringLiteral("Koniec"), 22},
+            {QStringLiteral("Czas"), 15},      {QStringLiteral("Skrajna"), 15, Qt::AlignRight},
+            {QStringLiteral("Granica"), 16},   {QStringLiteral("Potwierdził(a)"), 24},
+            {QStringLiteral("Komentarz"), 32}, {QStringLiteral("Działanie"), 34},
+        };
+        const QString beyond =
+            QStringLiteral("\n(") + q(excursionBeyondPeriodMark()) + QStringLiteral(")");
+        std::vector<std::vector<QString>> rows;
+        for (const AcknowledgedExcursion& row : listing.excursions) {
+            const Excursion& e = row.excursion;
+            const Acknowledgement* ack = row.latest;
+            QString who = kNone, comment = kNone, action = kNone;
+            if (ack) {
+                who = writtenText(*ack);
+                if (row.corrected())
+                    who +=
+                        QStringLiteral("\n") + q(acknowledgementCorrectedMark(row.entries.size()));
+                comment = orNoneText(ack->comment);
+                action = orNoneText(ack->action);
+            }
+            rows.push_back({
+                q(reportMinuteText(e.start)) + (row.beyond.before ? beyond : QString()),
+                q(reportMinuteText(e.end)) + (row.beyond.after ? beyond : QString()),
+                q(reportDurationText(e.minutes)),
+                q(reportDegreesText(e.extremeTenths, sep)),
+                sideText(e.above) + q(reportDegreesText(e.limitTenths, sep)),
+                who,
+                comment,
+                action,
+            });
         }
-        rows.push_back({
-            q(reportMinuteText(e.start)),
-            q(reportMinuteText(e.end)),
-            q(reportDurationText(e.minutes)),
-            q(reportDegreesText(e.extremeTenths, sep)),
-            (e.above ? QStringLiteral("> ") : QStringLiteral("< ")) +
-                q(reportDegreesText(e.limitTenths, sep)),
-            who,
-            comment,
-            action,
-        });
+        addTable(flow, page, title, columns, rows);
     }
-    addTable(flow, page, title, columns, rows);
+    if (!listing.unmatched.empty()) addUnmatched(flow, page, data, listing.unmatched);
 }
 
 void addDays(Flow& flow, const Page& page, const ReportData& data) {
@@ -461,17 +520,6 @@ void paintFooter(QPainter& p, const Page& page, const QString& period, int numbe
 }
 
 }  // namespace
-
-const Acknowledgement* latestAcknowledgement(const std::vector<Acknowledgement>& entries,
-                                             const Excursion& excursion) {
-    const Acknowledgement* latest = nullptr;
-    for (const Acknowledgement& entry : entries) {
-        if (entry.excursionStart != excursion.start || entry.above != excursion.above) continue;
-        // Entries come oldest first; an equal time keeps the later entry.
-        if (!latest || entry.writtenAtUtc >= latest->writtenAtUtc) latest = &entry;
-    }
-    return latest;
-}
 
 int paintReport(QPagedPaintDevice& device, const ReportData& data) {
     Page page;

@@ -24,12 +24,19 @@ struct ReportData {
     std::vector<ArchivedSample> samples;  // the period's, time order
     std::vector<Conflict> conflicts;
     std::vector<Gap> gaps;
+    // The excursions touching the period, whole (watch/excursions.h,
+    // excursionsOfPeriod): they may start before it or end after it.
     std::vector<Excursion> excursions;
-    std::vector<Acknowledgement> acknowledgements;  // every entry; the latest per excursion shows
+    // Every entry: each excursion's latest shows, entries for a time within
+    // the period that belong to no excursion are listed as such.
+    std::vector<Acknowledgement> acknowledgements;
     PeriodFigures figures;
     TimeOutside outside;
     std::vector<DayExtremes> days;
     std::string decimalSeparator = ",";
+    // What was wrong with the settings file (unreadable, bad values): said
+    // on the page, since the limits and names shown then are the defaults.
+    std::vector<std::string> settingsProblems;
 };
 
 // The report as PDF bytes, or the Polish reason it could not be made (a
@@ -46,9 +53,5 @@ ReportPdf renderReportPdf(const ReportData& data);
 // starting a new page as it needs. Returns the number of pages, 0 when the
 // device refused the painter; data must hold samples.
 int paintReport(QPagedPaintDevice& device, const ReportData& data);
-
-// The latest acknowledgement of an excursion, or nullptr.
-const Acknowledgement* latestAcknowledgement(const std::vector<Acknowledgement>& entries,
-                                             const Excursion& excursion);
 
 }  // namespace kalorvis

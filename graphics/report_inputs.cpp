@@ -19,14 +19,12 @@ ReportData gatherReportData(const Archive& archive, WallMinute from, WallMinute 
     data.figures = periodFigures(data.samples, period, knownUntilMinute(archive.lastReceivedUtc()));
     data.gaps = data.figures.gaps;
     data.days = dailyExtremes(data.samples, from, to);
-    // Values outside the sensor's range are no temperatures: listed, never judged.
-    const std::vector<ArchivedSample> temperatures = temperaturesOnly(data.samples);
-    data.excursions = findExcursions(temperatures, settings.limits);
-    data.outside = timeOutside(temperatures, settings.limits);
-    for (Acknowledgement& entry : archive.acknowledgements()) {
-        if (period.contains(entry.excursionStart))
-            data.acknowledgements.push_back(std::move(entry));
-    }
+    // Whole, however the period cuts them; values outside the sensor's range
+    // are no temperatures: listed, never judged.
+    data.excursions = excursionsOfPeriod([&](const Period& p) { return archive.samples(p); },
+                                         period, settings.limits);
+    data.outside = timeOutside(temperaturesOnly(data.samples), settings.limits);
+    data.acknowledgements = archive.acknowledgements();
     return data;
 }
 

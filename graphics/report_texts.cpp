@@ -56,4 +56,34 @@ std::string reportNoSamplesMessage(WallMinute from, WallMinute to) {
            ". Raport nie zosta\u0142 utworzony.";
 }
 
+std::string excursionBeyondPeriodMark() {
+    return "poza okresem";
+}
+
+std::string acknowledgementCorrectedMark(std::size_t entries) {
+    return "poprawione (wpisów: " + std::to_string(entries) + ")";
+}
+
+std::string acknowledgementLimitsText(const Acknowledgement& entry,
+                                      std::string_view decimalSeparator) {
+    if (!entry.excursionEnd) return "granice przy wpisie nieznane";
+    std::string text = "granice przy wpisie:";
+    if (entry.lowerTenths) text += " od " + reportDegreesText(*entry.lowerTenths, decimalSeparator);
+    if (entry.upperTenths) text += " do " + reportDegreesText(*entry.upperTenths, decimalSeparator);
+    if (!entry.lowerTenths && !entry.upperTenths) text += " brak";
+    return text;
+}
+
+std::string unmatchedAcknowledgementsTitle() {
+    return "Potwierdzenia bez pasującego przekroczenia";
+}
+
+std::string excursionsNotJudgedText() {
+    return "Nie ustawiono granic temperatury: przekroczeń nie oceniano.";
+}
+
+std::string settingsProblemsTitle() {
+    return "Uwagi do pliku ustawień:";
+}
+
 }  // namespace kalorvis

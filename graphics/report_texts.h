@@ -30,6 +30,26 @@ std::string reportCoverageText(std::int64_t hundredths, std::string_view decimal
 // "3 dni 4 h 10 min".
 std::string reportDurationText(std::int64_t minutes);
 
+// The marks of excursions and acknowledgements, the same in the report, the
+// archive window and the command line's messages.
+// Beside a start or an end of an excursion that lies beyond the period shown
+// (its extreme and length are the whole excursion's): "poza okresem".
+std::string excursionBeyondPeriodMark();
+// Beside the entry that counts when it corrects earlier ones:
+// "poprawione (wpisów: 2)".
+std::string acknowledgementCorrectedMark(std::size_t entries);
+// The limits an entry was written under: "granice przy wpisie: od 2,0 °C do
+// 8,0 °C"; "granice przy wpisie nieznane" for an entry from before the
+// archive kept them.
+std::string acknowledgementLimitsText(const Acknowledgement& entry,
+                                      std::string_view decimalSeparator);
+// The title over acknowledgements that belong to no excursion found now.
+std::string unmatchedAcknowledgementsTitle();
+// Said where excursions would be listed when no limit is set.
+std::string excursionsNotJudgedText();
+// Said on the report when the settings file could not be read as it is.
+std::string settingsProblemsTitle();
+
 // What is said instead of a report when the period holds no sample.
 std::string reportNoSamplesMessage(WallMinute from, WallMinute to);
 

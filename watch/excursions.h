@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
+#include "archive/acknowledgement_match.h"
 #include "archive/archive_types.h"
 #include "model/wall_time.h"
 #include "watch/limits.h"
@@ -21,11 +23,44 @@ struct Excursion {
     int minutes = 0;                 // k x 10
     std::int32_t extremeTenths = 0;  // highest above, lowest below
     std::int32_t limitTenths = 0;    // the limit crossed
+    WallMinute last = 0;             // its last sample outside
+
+    ExcursionSpan span() const { return {start, end, above}; }
 };
 
 // Samples in time order, one per minute.
 std::vector<Excursion> findExcursions(std::span<const ArchivedSample> samples,
                                       const Limits& limits);
+
+// Samples of a period of the archive (both ends included, an absent end
+// open), in time order.
+using SampleFetch = std::function<std::vector<ArchivedSample>(const Period&)>;
+
+// The excursions of a period, each whole however the period cuts it: found
+// on the period's samples and, on each side, on the samples before and after
+// it for as long as a run outside a limit goes on, so an excursion keeps its
+// true start, end, extreme and length, and one long enough overall counts
+// even where its part inside the period is shorter than the delay. Those
+// with a sample outside within the period, in time order.
+std::vector<Excursion> excursionsOfPeriod(const SampleFetch& fetch, const Period& period,
+                                          const Limits& limits);
+// Whether an excursion has a sample outside within the period.
+bool excursionTouches(const Excursion& excursion, const Period& period);
+// Which of its samples outside lie beyond the period's ends.
+struct BeyondPeriod {
+    bool before = false;
+    bool after = false;
+    bool any() const { return before || after; }
+};
+BeyondPeriod excursionBeyond(const Excursion& excursion, const Period& period);
+
+// The excursions' spans, for matching their acknowledgements.
+std::vector<ExcursionSpan> spansOf(std::span<const Excursion> excursions);
+
+// A new acknowledgement of an excursion, written now, with the excursion's
+// span and the limits in force; the caller fills who and what.
+Acknowledgement acknowledgementOf(const Excursion& excursion, const Limits& limits,
+                                  std::int64_t writtenAtUtc);
 
 // Minutes spent above and below the limits by the excursions' rule's runs
 // (every run outside, whatever its length), ten minutes a sample.

@@ -16,6 +16,17 @@ struct OutsideRun {
     std::int32_t extremeTenths = 0;
 };
 
+// One limit, watched on its own: the run going on outside it and the
+// excursion past it that lasts. An excursion on one side never holds back
+// or hides one on the other.
+struct WatchedSide {
+    bool above = true;
+    OutsideRun run;
+    std::optional<AlarmEvent> excursion;  // the last event of the excursion that lasts
+    std::int64_t nextReminderUtc = 0;
+    std::uint64_t startedAs = 0;  // the order of its start among all starts
+};
+
 struct LiveWatch::State {
     Limits limits;
     int silentMinutes = 5;
@@ -25,9 +36,9 @@ struct LiveWatch::State {
     std::optional<std::int32_t> lastTenths;
     std::int64_t latestUtc = 0;  // the latest time given, for changes that come without one
 
-    OutsideRun aboveRun, belowRun;
-    std::optional<AlarmEvent> excursion;  // the last event of the excursion that lasts
-    std::int64_t nextReminderUtc = 0;
+    WatchedSide upper{true, {}, {}, 0, 0};
+    WatchedSide lower{false, {}, {}, 0, 0};
+    std::uint64_t starts = 0;
 
     bool cyclicOn = false;
     std::int64_t cyclicSinceUtc = 0;
@@ -37,21 +48,26 @@ struct LiveWatch::State {
         if (sink) sink(event);
     }
 
+    const std::optional<std::int32_t>& limitOf(bool above) const {
+        return above ? limits.upperTenths : limits.lowerTenths;
+    }
+
     bool outside(bool above, std::int32_t tenths) const {
-        const auto& limit = above ? limits.upperTenths : limits.lowerTenths;
+        const auto& limit = limitOf(above);
         return limit && (above ? tenths > *limit : tenths < *limit);
     }
 
     // Back inside by the hysteresis, or the limit is gone.
     bool backInside(bool above, std::int32_t tenths) const {
-        const auto& limit = above ? limits.upperTenths : limits.lowerTenths;
+        const auto& limit = limitOf(above);
         if (!limit) return true;
         return above ? tenths <= *limit - limits.hysteresisTenths
                      : tenths >= *limit + limits.hysteresisTenths;
     }
 
-    void follow(OutsideRun& run, bool above, std::int32_t tenths, std::int64_t now) {
-        if (!outside(above, tenths)) {
+    void follow(WatchedSide& side, std::int32_t tenths, std::int64_t now) {
+        OutsideRun& run = side.run;
+        if (!outside(side.above, tenths)) {
             run = {};
             return;
         }
@@ -60,43 +76,64 @@ struct LiveWatch::State {
             run.extremeTenths = tenths;
         }
         run.extremeTenths =
-            above ? std::max(run.extremeTenths, tenths) : std::min(run.extremeTenths, tenths);
+            side.above ? std::max(run.extremeTenths, tenths) : std::min(run.extremeTenths, tenths);
     }
 
-    void endExcursion(std::optional<std::int32_t> tenths, std::int64_t now) {
-        AlarmEvent end = *excursion;
+    void endExcursion(WatchedSide& side, std::optional<std::int32_t> tenths, std::int64_t now) {
+        AlarmEvent end = *side.excursion;
         end.kind = AlarmEvent::Kind::End;
         end.tenths = tenths;
         end.atUtc = now;
-        excursion.reset();
+        side.excursion.reset();
         emit(end);
     }
 
-    void startIfLongEnough(OutsideRun& run, bool above, std::int32_t tenths, std::int64_t now) {
-        if (excursion || !run.sinceUtc) return;
+    // A reading during the excursion: its end, or its new extreme.
+    void carryOn(WatchedSide& side, std::int32_t tenths, std::int64_t now) {
+        if (!side.excursion) return;
+        if (backInside(side.above, tenths)) {
+            endExcursion(side, tenths, now);
+            return;
+        }
+        auto& extreme = *side.excursion->extremeTenths;
+        extreme = side.above ? std::max(extreme, tenths) : std::min(extreme, tenths);
+    }
+
+    void startIfLongEnough(WatchedSide& side, std::int32_t tenths, std::int64_t now) {
+        OutsideRun& run = side.run;
+        if (side.excursion || !run.sinceUtc) return;
         if (now - *run.sinceUtc < limits.delayMinutes * kSecondsPerMinute) return;
         AlarmEvent start;
         start.kind = AlarmEvent::Kind::Start;
-        start.above = above;
+        start.above = side.above;
         start.tenths = tenths;
-        start.limitTenths = above ? limits.upperTenths : limits.lowerTenths;
+        start.limitTenths = limitOf(side.above);
         start.extremeTenths = run.extremeTenths;
         start.sinceUtc = *run.sinceUtc;
         start.atUtc = now;
-        excursion = start;
-        nextReminderUtc = now + kReminderEverySeconds;
+        side.excursion = start;
+        side.nextReminderUtc = now + kReminderEverySeconds;
+        side.startedAs = ++starts;
         run = {};
         emit(start);
     }
 
-    void remind(std::int64_t now) {
-        if (!excursion || now < nextReminderUtc) return;
+    void remind(WatchedSide& side, std::int64_t now) {
+        if (!side.excursion || now < side.nextReminderUtc) return;
         // One reminder however late the call: never a burst.
-        while (nextReminderUtc <= now) nextReminderUtc += kReminderEverySeconds;
-        excursion->kind = AlarmEvent::Kind::Reminder;
-        excursion->tenths = lastTenths;
-        excursion->atUtc = now;
-        emit(*excursion);
+        while (side.nextReminderUtc <= now) side.nextReminderUtc += kReminderEverySeconds;
+        side.excursion->kind = AlarmEvent::Kind::Reminder;
+        side.excursion->tenths = lastTenths;
+        side.excursion->atUtc = now;
+        emit(*side.excursion);
+    }
+
+    // The limit of a lasting excursion changed or went away.
+    void limitChanged(WatchedSide& side) {
+        if (!side.excursion) return;
+        side.excursion->limitTenths = limitOf(side.above);
+        if (!lastTenths || backInside(side.above, *lastTenths))
+            endExcursion(side, lastTenths, latestUtc);
     }
 
     void checkSilence(std::int64_t now) {
@@ -138,20 +175,14 @@ void LiveWatch::setLimits(Limits limits, int silentMinutes) {
     s.silentMinutes = silentMinutes;
     // Runs not yet long enough start again from the last reading, judged by
     // the new limits: the readings before it were judged by the old ones.
-    s.aboveRun = {};
-    s.belowRun = {};
-    if (s.lastTenths && s.lastReadingUtc) {
-        s.follow(s.aboveRun, true, *s.lastTenths, *s.lastReadingUtc);
-        s.follow(s.belowRun, false, *s.lastTenths, *s.lastReadingUtc);
+    for (WatchedSide* side : {&s.upper, &s.lower}) {
+        side->run = {};
+        if (s.lastTenths && s.lastReadingUtc) s.follow(*side, *s.lastTenths, *s.lastReadingUtc);
     }
-    if (s.excursion) {
-        // An excursion lasts by the new limit; without one, or back inside
-        // it, the excursion ends now.
-        const bool above = s.excursion->above;
-        s.excursion->limitTenths = above ? limits.upperTenths : limits.lowerTenths;
-        if (!s.lastTenths || s.backInside(above, *s.lastTenths))
-            s.endExcursion(s.lastTenths, s.latestUtc);
-    }
+    // An excursion lasts by its new limit; without one, or back inside it,
+    // the excursion ends now.
+    s.limitChanged(s.upper);
+    s.limitChanged(s.lower);
 }
 
 void LiveWatch::reading(std::int32_t tenths, std::int64_t nowUtc) {
@@ -161,19 +192,14 @@ void LiveWatch::reading(std::int32_t tenths, std::int64_t nowUtc) {
     s.lastReadingUtc = nowUtc;
     s.lastTenths = tenths;
 
-    if (s.excursion) {
-        if (s.backInside(s.excursion->above, tenths)) {
-            s.endExcursion(tenths, nowUtc);
-        } else {
-            auto& extreme = *s.excursion->extremeTenths;
-            extreme = s.excursion->above ? std::max(extreme, tenths) : std::min(extreme, tenths);
-        }
-    }
-    s.follow(s.aboveRun, true, tenths, nowUtc);
-    s.follow(s.belowRun, false, tenths, nowUtc);
-    s.startIfLongEnough(s.aboveRun, true, tenths, nowUtc);
-    s.startIfLongEnough(s.belowRun, false, tenths, nowUtc);
-    s.remind(nowUtc);
+    s.carryOn(s.upper, tenths, nowUtc);
+    s.carryOn(s.lower, tenths, nowUtc);
+    s.follow(s.upper, tenths, nowUtc);
+    s.follow(s.lower, tenths, nowUtc);
+    s.startIfLongEnough(s.upper, tenths, nowUtc);
+    s.startIfLongEnough(s.lower, tenths, nowUtc);
+    s.remind(s.upper, nowUtc);
+    s.remind(s.lower, nowUtc);
 }
 
 void LiveWatch::cyclic(bool on, std::int64_t nowUtc) {
@@ -188,21 +214,29 @@ void LiveWatch::cyclic(bool on, std::int64_t nowUtc) {
 void LiveWatch::tick(std::int64_t nowUtc) {
     State& s = *state_;
     s.seen(nowUtc);
-    s.remind(nowUtc);
+    s.remind(s.upper, nowUtc);
+    s.remind(s.lower, nowUtc);
     s.checkSilence(nowUtc);
 }
 
 bool LiveWatch::inAlarm() const {
-    return state_->excursion || state_->silence;
+    return state_->upper.excursion || state_->lower.excursion || state_->silence;
 }
 
 std::optional<AlarmEvent> LiveWatch::current() const {
-    if (state_->excursion) {
-        AlarmEvent now = *state_->excursion;
-        now.tenths = state_->lastTenths;
+    const State& s = *state_;
+    // Of two lasting excursions, the one that began last.
+    const WatchedSide* side = nullptr;
+    for (const WatchedSide* candidate : {&s.upper, &s.lower}) {
+        if (candidate->excursion && (!side || candidate->startedAs > side->startedAs))
+            side = candidate;
+    }
+    if (side) {
+        AlarmEvent now = *side->excursion;
+        now.tenths = s.lastTenths;
         return now;
     }
-    return state_->silence;
+    return s.silence;
 }
 
 }  // namespace kalorvis

@@ -28,7 +28,8 @@ struct AlarmEvent {
     std::int64_t atUtc = 0;     // when this event happened
 };
 
-// Turns live readings into alarms: an excursion starts when the temperature
+// Turns live readings into alarms, each limit watched on its own (an
+// excursion on one side never hides one on the other): an excursion starts when the temperature
 // has stayed strictly above upper (below lower) for delay_minutes (0: at the
 // first such reading) and ends when it is back inside by the hysteresis; a
 // reminder every 30 minutes while it lasts. With cyclic reading on, no

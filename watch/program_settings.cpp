@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "report/atomic_file_writer.h"
 #include "report/bounded_file_reader.h"
 #include "watch/ini_file.h"
+#include "watch/settings_ranges.h"
 
 namespace kalorvis {
 
@@ -25,15 +27,6 @@ constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lo
                            kName = "name", kRoom = "room", kCommand = "command",
                            kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep";
 
-constexpr int kMaxDownloadEveryHours = 48;
-// Limits within the sensor's range (archive/analysis.h).
-constexpr std::int32_t kLowestLimitTenths = kSensorLowestTenths;
-constexpr std::int32_t kHighestLimitTenths = kSensorHighestTenths;
-constexpr int kMaxDelayMinutes = 24 * 60;
-constexpr std::int32_t kMaxHysteresisTenths = 100;  // 10 degrees
-constexpr int kMinSilentMinutes = 1;
-constexpr int kMaxSilentMinutes = 24 * 60;
-constexpr int kMaxBackupKeep = 365;
 // Longer values are cut in messages: a hand-edited file may hold anything.
 constexpr std::size_t kShownValueBytes = 40;
 
@@ -193,8 +186,7 @@ LoadedSettings loadSettings(const std::string& path) {
                                         kMaxDownloadEveryHours);
     s.limits.lowerTenths = reader.limit(kLower);
     s.limits.upperTenths = reader.limit(kUpper);
-    if (s.limits.lowerTenths && s.limits.upperTenths &&
-        *s.limits.lowerTenths > *s.limits.upperTenths) {
+    if (limitsOutOfOrder(s.limits)) {
         loaded.problems.push_back(
             "Dolna granica [limits] lower „" + tenthsText(*s.limits.lowerTenths) +
             "” leży powyżej górnej [limits] upper „" + tenthsText(*s.limits.upperTenths) +
@@ -204,8 +196,11 @@ LoadedSettings loadSettings(const std::string& path) {
     }
     s.limits.delayMinutes =
         reader.whole(kLimits, kDelay, defaults.limits.delayMinutes, 0, kMaxDelayMinutes);
+    // No wider than half the band: the default, or the widest allowed where
+    // even the default is too wide.
+    const std::int32_t widest = widestHysteresisTenths(s.limits);
     s.limits.hysteresisTenths = reader.degrees(
-        kLimits, kHysteresis, defaults.limits.hysteresisTenths, 0, kMaxHysteresisTenths);
+        kLimits, kHysteresis, std::min(defaults.limits.hysteresisTenths, widest), 0, widest);
     s.siteName = reader.text(kSite, kName);
     s.roomName = reader.text(kSite, kRoom);
     s.alarmCommand = reader.text(kAlarm, kCommand);

@@ -1,5 +1,6 @@
 #include "app/archive/acknowledgement_dialog.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -14,6 +15,7 @@
 namespace kalorvis {
 
 std::optional<Acknowledgement> askAcknowledgement(QWidget* parent, const Excursion& excursion,
+                                                  const Acknowledgement* corrected,
                                                   const std::string& decimalSeparator) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("AcknowledgementDialog"));
@@ -25,6 +27,15 @@ std::optional<Acknowledgement> askAcknowledgement(QWidget* parent, const Excursi
                             archiveMinuteText(excursion.start), archiveMinuteText(excursion.end),
                             tenthsDegreesText(excursion.extremeTenths, decimalSeparator)),
                    &dialog));
+    if (corrected) {
+        auto* note = new QLabel(QStringLiteral("Poprawka wpisu %1 z %2")
+                                    .arg(QString::fromStdString(corrected->initials),
+                                         QDateTime::fromSecsSinceEpoch(corrected->writtenAtUtc)
+                                             .toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                                &dialog);
+        note->setObjectName(QStringLiteral("correctionNote"));
+        form->addRow(note);
+    }
     auto* initials = new QLineEdit(&dialog);
     initials->setObjectName(QStringLiteral("initials"));
     auto* comment = new QPlainTextEdit(&dialog);
@@ -37,11 +48,25 @@ std::optional<Acknowledgement> askAcknowledgement(QWidget* parent, const Excursi
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Zapisz"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Anuluj"));
-    buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
-    // Who acknowledged is the one thing an entry cannot do without.
-    QObject::connect(initials, &QLineEdit::textChanged, &dialog, [&](const QString& text) {
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(!text.trimmed().isEmpty());
-    });
+    if (corrected) {
+        initials->setText(QString::fromStdString(corrected->initials));
+        comment->setPlainText(QString::fromStdString(corrected->comment));
+        action->setText(QString::fromStdString(corrected->action));
+    }
+    // Who acknowledged is the one thing an entry cannot do without; a
+    // correction keeps every field the corrected entry had.
+    const auto complete = [&] {
+        const bool needComment = corrected && !corrected->comment.empty();
+        const bool needAction = corrected && !corrected->action.empty();
+        return !initials->text().trimmed().isEmpty() &&
+               (!needComment || !comment->toPlainText().trimmed().isEmpty()) &&
+               (!needAction || !action->text().trimmed().isEmpty());
+    };
+    const auto update = [&] { buttons->button(QDialogButtonBox::Ok)->setEnabled(complete()); };
+    update();
+    QObject::connect(initials, &QLineEdit::textChanged, &dialog, update);
+    QObject::connect(comment, &QPlainTextEdit::textChanged, &dialog, update);
+    QObject::connect(action, &QLineEdit::textChanged, &dialog, update);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);

@@ -26,11 +26,14 @@
 #include "app/shared/secondary_window.h"
 #include "app/shared/window_layout.h"
 #include "archive/analysis.h"
+#include "graphics/report_texts.h"
 #include "model/tenths.h"
 #include "model/wall_time.h"
+#include "report/chart_data.h"
 #include "report/csv_export.h"
 #include "report/file_suffix.h"
 #include "report/report_file.h"
+#include "watch/acknowledged_excursions.h"
 #include "watch/excursions.h"
 
 namespace kalorvis {
@@ -125,7 +128,8 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleIn
         return csvDialog_.ask(this, proposedName);
     };
     askAck_ = [this](const Excursion& excursion) {
-        return askAcknowledgement(this, excursion, locale_.decimalSeparator);
+        return askAcknowledgement(this, excursion, correcting_ ? &*correcting_ : nullptr,
+                                  locale_.decimalSeparator);
     };
     import_ = new ArchiveImport(
         access_.path(),
@@ -397,30 +401,49 @@ void ArchiveWindow::refreshLists() {
     figures_->setText(kalorvis::figuresText(periodFigures(shown, period, knownUntil_),
                                             locale_.decimalSeparator, chart_->to()));
 
-    // The excursions that touch the span, each with its acknowledgements.
+    // The excursions that touch the span, each whole with its
+    // acknowledgements; then the entries that belong to no excursion.
+    const ExcursionListing listing = listExcursions(chart_->content().excursions, acknowledgements_,
+                                                    Period{chart_->from(), chart_->to()});
     shownExcursions_.clear();
-    for (const Excursion& e : chart_->content().excursions) {
-        if (e.end >= chart_->from() && e.start <= chart_->to()) shownExcursions_.push_back(e);
-    }
+    shownLatest_.clear();
     excursions_->clear();
     const std::string& separator = locale_.decimalSeparator;
-    for (const Excursion& e : shownExcursions_) {
-        std::vector<const Acknowledgement*> entries;
-        for (const Acknowledgement& a : acknowledgements_) {
-            if (a.excursionStart == e.start && a.above == e.above) entries.push_back(&a);
+    const QString beyond =
+        QStringLiteral(" (") + QString::fromStdString(excursionBeyondPeriodMark()) + ")";
+    for (const AcknowledgedExcursion& row : listing.excursions) {
+        const Excursion& e = row.excursion;
+        shownExcursions_.push_back(e);
+        shownLatest_.push_back(row.latest ? std::optional(*row.latest) : std::nullopt);
+        QString latest = QStringLiteral("niepotwierdzone");
+        if (row.latest) {
+            latest = acknowledgementText(*row.latest);
+            if (row.corrected())
+                latest += QStringLiteral(" \u2014 ") +
+                          QString::fromStdString(acknowledgementCorrectedMark(row.entries.size()));
         }
         auto* item = new QTreeWidgetItem(
-            excursions_,
-            {archiveMinuteText(e.start), archiveMinuteText(e.end), durationText(e.minutes),
-             tenthsDegreesText(e.extremeTenths, separator) + QStringLiteral(" (") +
-                 excursionKindText(e, separator) + QStringLiteral(")"),
-             entries.empty() ? QStringLiteral("niepotwierdzone")
-                             : acknowledgementText(*entries.back())});
+            excursions_, {archiveMinuteText(e.start) + (row.beyond.before ? beyond : QString()),
+                          archiveMinuteText(e.end) + (row.beyond.after ? beyond : QString()),
+                          durationText(e.minutes),
+                          tenthsDegreesText(e.extremeTenths, separator) + QStringLiteral(" (") +
+                              excursionKindText(e, separator) + QStringLiteral(")"),
+                          latest});
         // Every entry below, oldest first: a correction never hides the first.
-        for (const Acknowledgement* a : entries) {
+        for (const Acknowledgement* a : row.entries) {
             auto* child = new QTreeWidgetItem(item);
             child->setText(4, acknowledgementText(*a));
         }
+    }
+    for (const Acknowledgement* a : listing.unmatched) {
+        new QTreeWidgetItem(
+            excursions_,
+            {archiveMinuteText(a->excursionStart),
+             a->excursionEnd ? archiveMinuteText(*a->excursionEnd) : QStringLiteral("\u2014"),
+             QString(), a->above ? QStringLiteral("powyżej") : QStringLiteral("poniżej"),
+             QString::fromStdString(unmatchedAcknowledgementsTitle()) + QStringLiteral(": ") +
+                 acknowledgementText(*a) + QStringLiteral("; ") +
+                 QString::fromStdString(acknowledgementLimitsText(*a, separator))});
     }
 }
 
@@ -428,8 +451,18 @@ void ArchiveWindow::acknowledgeExcursion(int row) {
     if (row < 0 || row >= static_cast<int>(shownExcursions_.size())) return;
     Archive* archive = access_.archive();
     if (!archive) return;
-    const auto entry = askAck_(shownExcursions_[static_cast<std::size_t>(row)]);
+    const Excursion& excursion = shownExcursions_[static_cast<std::size_t>(row)];
+    correcting_ = shownLatest_[static_cast<std::size_t>(row)];
+    auto entry = askAck_(excursion);
+    correcting_.reset();
     if (!entry) return;
+    // The entry keeps the excursion as it is now and the limits in force.
+    const Acknowledgement tied = acknowledgementOf(excursion, limits_, entry->writtenAtUtc);
+    entry->excursionStart = tied.excursionStart;
+    entry->above = tied.above;
+    entry->excursionEnd = tied.excursionEnd;
+    entry->lowerTenths = tied.lowerTenths;
+    entry->upperTenths = tied.upperTenths;
     try {
         archive->addAcknowledgement(*entry);
         acknowledgements_ = archive->acknowledgements();

@@ -106,6 +106,10 @@ class ArchiveWindow final : public QWidget {
     std::vector<WallMinute> conflictMinutes_;
     std::vector<Acknowledgement> acknowledgements_;
     std::vector<Excursion> shownExcursions_;
+    // The entry that counts of each shown excursion; the one being corrected
+    // while the form is open.
+    std::vector<std::optional<Acknowledgement>> shownLatest_;
+    std::optional<Acknowledgement> correcting_;
 
     ArchiveChartView* chart_ = nullptr;
     QLabel* figures_ = nullptr;

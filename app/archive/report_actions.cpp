@@ -45,6 +45,7 @@ std::optional<ReportData> ReportActions::dataFor(const Period& shown) {
         const WallMinute to = shown.to ? *shown.to : newest.value_or(*preset.to);
         const ReportSurroundings around = surroundings_();
         ReportData data = gatherReportData(*archive, from, to, around.settings, around.port, now);
+        data.settingsProblems = around.settingsProblems;
         if (data.samples.empty()) {
             errors_.show(reportNoSamplesMessage(from, to));
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/archive/archive_access.h"
 #include "app/shared/error_box.h"
@@ -18,6 +19,7 @@ namespace kalorvis {
 struct ReportSurroundings {
     ProgramSettings settings;
     std::string port;
+    std::vector<std::string> settingsProblems;  // said on the page
 };
 
 // The archive window's "Raport PDF..." and "Drukuj...": the inspector's

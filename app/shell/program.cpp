@@ -290,7 +290,8 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(QStringLiteral("Ustawienia..."), [this] { showSettings(); });
     if (!reportActions_) {
         reportActions_ = std::make_unique<ReportActions>(*archive_, errorBox(), [this] {
-            return ReportSurroundings{settings().settings(), form1_->line().portName()};
+            return ReportSurroundings{settings().settings(), form1_->line().portName(),
+                                      settings().problems()};
         });
     }
     window.addAction(ReportActions::kSaveText,

@@ -18,31 +18,20 @@
 #include "app/watch/settings_store.h"
 #include "model/temperature.h"
 #include "model/tenths.h"
+#include "watch/settings_ranges.h"
 
 namespace kalorvis {
 
 namespace {
 
-struct Preset {
-    const char* name;  // UTF-8
-    std::optional<std::int32_t> lower;
-    std::optional<std::int32_t> upper;
-};
+// Index 0 of the list is "Własne": values typed by hand; the others are
+// kLimitsPresets.
+const auto& kPresets = kLimitsPresets;
 
-// Index 0 of the list is "Własne": values typed by hand.
-const Preset kPresets[] = {
-    {"Chłodnia (do 8 °C)", std::nullopt, 80},
-    {"Lodówka na leki (2–8 °C)", 20, 80},
-    {"Mroźnia (do −18 °C)", std::nullopt, -180},
-};
-
-// The recorder's range: a signed 16-bit count of tenths.
+// What a typed temperature may hold at most: a signed 16-bit count of
+// tenths; the ranges of each setting are checked after (settings_ranges.h).
 constexpr std::int32_t kLowestTenths = -32768;
 constexpr std::int32_t kHighestTenths = 32767;
-constexpr int kLongestDelayMinutes = 24 * 60;
-constexpr int kLongestSilenceMinutes = 24 * 60;
-constexpr int kMostDownloadHours = 48;
-constexpr int kMostBackupCopies = 365;
 
 QString tenthsField(const std::optional<std::int32_t>& tenths) {
     if (!tenths) return {};
@@ -82,7 +71,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     preset_ = new QComboBox(limits);
     preset_->setObjectName(QStringLiteral("preset"));
     preset_->addItem(QStringLiteral("Własne"));
-    for (const Preset& p : kPresets) preset_->addItem(QString::fromUtf8(p.name));
+    for (const LimitsPreset& p : kPresets) preset_->addItem(QString::fromUtf8(p.name));
     limitsForm->addRow(QStringLiteral("Miejsce pomiaru:"), preset_);
     lower_ = new QLineEdit(limits);
     lower_->setObjectName(QStringLiteral("lower"));
@@ -94,7 +83,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     limitsForm->addRow(QStringLiteral("Górna granica (°C):"), upper_);
     delay_ = new QSpinBox(limits);
     delay_->setObjectName(QStringLiteral("delay"));
-    delay_->setRange(0, kLongestDelayMinutes);
+    delay_->setRange(0, kMaxDelayMinutes);
     delay_->setSuffix(QStringLiteral(" min"));
     limitsForm->addRow(QStringLiteral("Alarm po:"), delay_);
     hysteresis_ = new QLineEdit(limits);
@@ -116,7 +105,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     watchForm->addRow(QStringLiteral("Polecenie alarmowe:"), command_);
     silent_ = new QSpinBox(watch);
     silent_->setObjectName(QStringLiteral("silent"));
-    silent_->setRange(1, kLongestSilenceMinutes);
+    silent_->setRange(kMinSilentMinutes, kMaxSilentMinutes);
     silent_->setSuffix(QStringLiteral(" min"));
     watchForm->addRow(QStringLiteral("Brak odczytu po:"), silent_);
     layout->addWidget(watch);
@@ -125,7 +114,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     auto* archiveForm = new QFormLayout(archive);
     downloadHours_ = new QSpinBox(archive);
     downloadHours_->setObjectName(QStringLiteral("downloadHours"));
-    downloadHours_->setRange(0, kMostDownloadHours);
+    downloadHours_->setRange(0, kMaxDownloadEveryHours);
     downloadHours_->setSuffix(QStringLiteral(" h"));
     downloadHours_->setSpecialValueText(QStringLiteral("wyłączone"));
     archiveForm->addRow(QStringLiteral("Pobieranie automatyczne co:"), downloadHours_);
@@ -141,7 +130,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     archiveForm->addRow(QStringLiteral("Kopia dzienna do folderu:"), folderRow);
     backupKeep_ = new QSpinBox(archive);
     backupKeep_->setObjectName(QStringLiteral("backupKeep"));
-    backupKeep_->setRange(1, kMostBackupCopies);
+    backupKeep_->setRange(1, kMaxBackupKeep);
     archiveForm->addRow(QStringLiteral("Zachowywanych kopii:"), backupKeep_);
     layout->addWidget(archive);
 
@@ -199,9 +188,9 @@ void SettingsDialog::load() {
 
 void SettingsDialog::applyPreset(int index) {
     if (index <= 0 || index > static_cast<int>(std::size(kPresets))) return;
-    const Preset& p = kPresets[index - 1];
-    lower_->setText(tenthsField(p.lower));
-    upper_->setText(tenthsField(p.upper));
+    const LimitsPreset& p = kPresets[index - 1];
+    lower_->setText(tenthsField(p.lowerTenths));
+    upper_->setText(tenthsField(p.upperTenths));
 }
 
 void SettingsDialog::matchPreset() {
@@ -215,7 +204,7 @@ void SettingsDialog::matchPreset() {
     };
     int match = 0;
     for (std::size_t i = 0; i < std::size(kPresets); ++i)
-        if (same(lower, kPresets[i].lower) && same(upper, kPresets[i].upper))
+        if (same(lower, kPresets[i].lowerTenths) && same(upper, kPresets[i].upperTenths))
             match = static_cast<int>(i) + 1;
     preset_->setCurrentIndex(match);
 }
@@ -236,6 +225,9 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
                        "jednym miejscem po przecinku, np. 8 lub -18,5, albo zostaw "
                        "puste.")
                 .arg(name, text);
+        if (!limitInRange(*out))
+            return QStringLiteral("%1: „%2” leży poza zakresem granic, od %3 do %4 °C.")
+                .arg(name, text, tenthsField(kLowestLimitTenths), tenthsField(kHighestLimitTenths));
         return {};
     };
     if (QString e = limit(lower_, QStringLiteral("Dolna granica"), s.limits.lowerTenths);
@@ -253,6 +245,11 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
                    "Histereza: „%1” to nie liczba stopni nie mniejsza od zera, np. "
                    "0,5.")
             .arg(hysteresis_->text().trimmed());
+    if (*hysteresis > widestHysteresisTenths(s.limits))
+        return QStringLiteral(
+                   "Histereza: „%1” to za dużo; najwyżej %2 °C (do 10 °C i nie więcej niż "
+                   "połowa odstępu między granicami).")
+            .arg(hysteresis_->text().trimmed(), tenthsField(widestHysteresisTenths(s.limits)));
     s.limits.hysteresisTenths = *hysteresis;
     s.limits.delayMinutes = delay_->value();
     s.downloadEveryHours = downloadHours_->value();

@@ -259,11 +259,44 @@ TEST(CliProgram, ExcursionsWithTheirLatestAcknowledgement) {
     const CliRun run = runCli({"--archive", archive, "excursions"});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out,
-              "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action\r\n"
+              "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action,status,"
+              "corrected\r\n"
               "2026-03-09T10:00,2026-03-09T10:20,20,21.9,21.7,KW,\"drzwi otwarte, "
-              "\"\"na chwilę\"\"\",zamknięto\r\n"
-              "2026-03-09T11:00,2026-03-09T11:10,10,-0.5,0,,,\r\n");
+              "\"\"na chwilę\"\"\",zamknięto,inside,yes\r\n"
+              "2026-03-09T11:00,2026-03-09T11:10,10,-0.5,0,,,,inside,\r\n");
     EXPECT_EQ(run.err, "");
+}
+
+// A period from 10:10 cuts the excursion 10:00-10:20: it is listed whole,
+// marked; an entry written for a time with no excursion now is listed as
+// such, with the limit it was written under.
+TEST(CliProgram, ExcursionsCutByThePeriodAndEntriesWithoutOne) {
+    CliHome home;
+    const std::string archive = home.path("archive.sqlite3");
+    fillArchive(archive);
+    std::filesystem::create_directories(home.path("config/kalorvis"));
+    std::ofstream(home.settingsFile()) << "[limits]\nlower=0\nupper=21.7\n";
+    {
+        Archive a(archive);
+        Acknowledgement lost;
+        lost.excursionStart = *parseIsoMinute("2026-03-09T10:30");
+        lost.excursionEnd = *parseIsoMinute("2026-03-09T10:50");
+        lost.above = true;
+        lost.upperTenths = 215;
+        lost.initials = "ZN";
+        lost.comment = "przed zmianą granicy";
+        lost.writtenAtUtc = 1773200000;
+        a.addAcknowledgement(lost);
+    }
+    const CliRun run = runCli({"--archive", archive, "excursions", "--from", "2026-03-09T10:10"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action,status,"
+              "corrected\r\n"
+              "2026-03-09T10:00,2026-03-09T10:20,20,21.9,21.7,,,,cut_start,\r\n"
+              "2026-03-09T11:00,2026-03-09T11:10,10,-0.5,0,,,,inside,\r\n"
+              "2026-03-09T10:30,2026-03-09T10:50,,,21.5,ZN,przed zmianą granicy,,"
+              "unmatched_acknowledgement,\r\n");
 }
 
 TEST(CliProgram, ImportReportsEachFileAndGoesOnPastAFailure) {

@@ -125,9 +125,68 @@ TEST(ReportDocument, SaysSoWhenThePeriodHadNoExcursion) {
     SKIP_WITHOUT_PDFTOTEXT();
     ReportData data = reportFixture();
     data.excursions.clear();
+    // Entries without their excursion are listed as such (a test below).
+    data.acknowledgements.clear();
     const std::string text = reportText(data);
     EXPECT_NE(text.find("Brak przekroczeń"), std::string::npos);
     EXPECT_EQ(text.find("Awaria sprężarki"), std::string::npos);
+}
+
+// A period that begins inside an excursion: it is listed whole, its start
+// marked as lying outside the period, with its corrected entry.
+TEST(ReportDocument, MarksACutExcursionAndACorrectedEntry) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    ReportData data = reportFixture();
+    const Excursion first = data.excursions.at(0);
+    ASSERT_GT(first.last, first.start);
+    data.from = first.last;
+    const std::string text = reportText(data);
+    // Its true start, before the period's (the cell wraps date and time).
+    EXPECT_EQ(reportMinuteText(first.start), "08.12.2026 19:00");
+    EXPECT_TRUE(holds(text, "19:00")) << text;
+    // Narrow cells wrap the marks: "(poza" / "okresem)".
+    EXPECT_EQ(excursionBeyondPeriodMark(), "poza okresem");
+    EXPECT_TRUE(holds(text, "(poza")) << text;
+    EXPECT_TRUE(holds(text, "okresem)")) << text;
+    EXPECT_EQ(acknowledgementCorrectedMark(2), "poprawione (wpisów: 2)");
+    EXPECT_TRUE(holds(text, "poprawione")) << text;
+    EXPECT_TRUE(holds(text, "(wpisów: 2)")) << text;
+    EXPECT_TRUE(holds(text, "Awaria sprężarki"));
+}
+
+TEST(ReportDocument, WithoutLimitsSaysExcursionsWereNotJudged) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    ReportData data = reportFixture();
+    data.settings.limits = Limits{};
+    data.excursions.clear();
+    data.settingsProblems = {
+        "Nie można odczytać pliku ustawień „/home/ala/kalorvis.conf”; "
+        "przyjęto ustawienia domyślne."};
+    const std::string text = reportText(data);
+    EXPECT_TRUE(holds(text, excursionsNotJudgedText())) << text;
+    EXPECT_EQ(text.find("Brak przekroczeń"), std::string::npos);
+    EXPECT_TRUE(holds(text, "Uwagi do pliku")) << text;  // the label wraps
+    EXPECT_TRUE(holds(text, "Nie można odczytać pliku ustawień")) << text;
+}
+
+TEST(ReportDocument, ListsEntriesThatMatchNoExcursion) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    ReportData data = reportFixture();
+    Acknowledgement lost;
+    lost.id = 3;
+    lost.excursionStart = data.from + 60;
+    lost.excursionEnd = data.from + 90;
+    lost.above = false;
+    lost.lowerTenths = 30;
+    lost.initials = "ZN";
+    lost.comment = "Wpis bez przekroczenia";
+    lost.writtenAtUtc = 1800001200;
+    data.acknowledgements.push_back(lost);
+    const std::string text = reportText(data);
+    EXPECT_TRUE(holds(text, unmatchedAcknowledgementsTitle())) << text;
+    EXPECT_TRUE(holds(text, "Wpis bez")) << text;  // the cell wraps
+    EXPECT_TRUE(holds(text, "granice przy wpisie:")) << text;
+    EXPECT_TRUE(holds(text, "od 3 °C")) << text;
 }
 
 TEST(ReportDocument, EndsWithTheSignatureBlockAndDailyExtremes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -204,6 +205,60 @@ TEST(LiveWatch, CurrentTellsWhatLasts) {
     watch.tick(500);
     ASSERT_TRUE(watch.inAlarm());
     EXPECT_EQ(watch.current()->kind, AlarmEvent::Kind::Silent);
+}
+
+// Each limit is watched on its own: an excursion on one side never holds
+// back or hides one on the other, even with a hysteresis wider than the band
+// (lower 2, upper 8, hysteresis 10 °C: the settings refuse it today, a file
+// of an earlier version may hold it). Delay 0: a reading outside starts one.
+TEST(LiveWatch, EachLimitIsWatchedOnItsOwn) {
+    struct Row {
+        const char* name;
+        std::vector<std::int32_t> values;  // one reading a minute from 0
+        std::vector<std::string> events;
+    };
+    const Limits wide = limits(20, 80, 0, 100);
+    const std::vector<Row> rows = {
+        {"below, then up to 11,9 °C",
+         {10, 50, 119},
+         {"start^ 119 @120 since 120 limit 80 extreme 119",
+          "startv 10 @0 since 0 limit 20 extreme 10"}},
+        {"above, then down to -1 °C",
+         {90, 50, -10},
+         {"start^ 90 @0 since 0 limit 80 extreme 90",
+          "startv -10 @120 since 120 limit 20 extreme -10"}},
+        {"below ends by its own hysteresis, above lasts",
+         {10, 119, 125},
+         {"startv 10 @0 since 0 limit 20 extreme 10",
+          "start^ 119 @60 since 60 limit 80 extreme 119",
+          "endv 125 @120 since 0 limit 20 extreme 10"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> events;
+        LiveWatch watch(wide, 5, [&](const AlarmEvent& e) { events.push_back(describe(e)); });
+        for (std::size_t i = 0; i < row.values.size(); ++i)
+            watch.reading(row.values[i], 60 * static_cast<std::int64_t>(i));
+        std::vector<std::string> expected = row.events;
+        // Order within one reading is the watch's own: compare as sets of
+        // lines, each one once.
+        std::sort(events.begin(), events.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(events, expected);
+        EXPECT_TRUE(watch.inAlarm());
+    }
+}
+
+// With both excursions lasting, the one shown is the one that began last.
+TEST(LiveWatch, TheLatestOfTwoExcursionsIsTheOneShown) {
+    LiveWatch watch(limits(20, 80, 0, 100), 5, nullptr);
+    watch.reading(10, 0);
+    watch.reading(119, 60);
+    ASSERT_TRUE(watch.current());
+    EXPECT_TRUE(watch.current()->above);
+    watch.reading(-5, 120);
+    ASSERT_TRUE(watch.current());
+    EXPECT_TRUE(watch.current()->above) << "the lower one began first and still lasts";
 }
 
 // The rule written from scratch: at each reading, the run of readings
