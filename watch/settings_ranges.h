@@ -11,7 +11,7 @@ namespace kalorvis {
 // What each setting may hold: the one definition the settings dialog and
 // the settings file's reader both check against.
 
-inline constexpr int kMaxDownloadEveryHours = 48;          // 0: off
+inline constexpr int kMaxDownloadEveryHours = 48;  // 0: off
 // The limits lie within the sensor's range: what the figures take for a
 // temperature at all.
 inline constexpr std::int32_t kLowestLimitTenths = kSensorLowestTenths;    // -100 degrees

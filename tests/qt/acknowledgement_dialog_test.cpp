@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/acknowledgement_dialog.h"
+#include "app/archive/acknowledgement_dialog.h"
 
 namespace kalorvis {
 namespace {

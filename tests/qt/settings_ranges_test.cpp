@@ -8,8 +8,8 @@
 #include <fstream>
 #include <variant>
 
-#include "app/settings_dialog.h"
-#include "app/settings_store.h"
+#include "app/watch/settings_dialog.h"
+#include "app/watch/settings_store.h"
 #include "tests/support/temp_folder.h"
 #include "watch/settings_ranges.h"
 
