@@ -40,6 +40,9 @@ struct ArchiveFile {
     sqlite3* db = nullptr;
     bool readOnly = false;
     SqliteFailure fail;
+    // Transactions this connection committed (SQLite's data version leaves
+    // out a connection's own).
+    std::int64_t commits = 0;
 
   private:
     void begin();

@@ -268,6 +268,7 @@ void ArchiveFile::begin() {
 
 void ArchiveFile::commit() {
     exec("COMMIT");
+    ++commits;
 }
 
 void ArchiveFile::rollback() noexcept {
