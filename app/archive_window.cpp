@@ -328,8 +328,8 @@ void ArchiveWindow::followArchive() {
     if (!version_) return;
     Archive* archive = access_.archive();
     if (!archive) return;
-    const std::optional<WallMinute> newestBefore =
-        samples_.empty() ? std::nullopt : std::optional<WallMinute>(samples_.back().minute);
+    const bool hadSamples = !samples_.empty();
+    const WallMinute newestBefore = hadSamples ? samples_.back().minute : 0;
     try {
         const ArchiveVersion version = archive->dataVersion();
         if (version == *version_) return;
@@ -369,12 +369,12 @@ void ArchiveWindow::followArchive() {
     showSamples();
     // A span that reached the newest sample moves on with it; the first
     // samples of an empty archive are shown as on opening.
-    if (!newestBefore && !samples_.empty()) {
+    if (!hadSamples && !samples_.empty()) {
         showPreset(Preset::Month);
         return;
     }
-    if (newestBefore && !samples_.empty() && samples_.back().minute > *newestBefore &&
-        to >= *newestBefore) {
+    if (hadSamples && !samples_.empty() && samples_.back().minute > newestBefore &&
+        to >= newestBefore) {
         const WallMinute newest = samples_.back().minute;
         chart_->showSpan(from + (newest - to), newest);
     }
