@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "app/tray_icon.h"
+#include "model/tenths.h"
 
 namespace kalorvis {
 
@@ -20,7 +21,8 @@ QString two(int n) {
 }
 
 QString degreesOrUnknown(const std::optional<std::int32_t>& tenths, const std::string& separator) {
-    return tenths ? degreesText(*tenths, separator) : QStringLiteral("?");
+    return tenths ? QString::fromStdString(degreesTextOfTenths(*tenths, separator))
+                  : QStringLiteral("?");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "app/window_layout.h"
 #include "archive/chart_columns.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 
 namespace kalorvis {
@@ -95,7 +97,7 @@ QString ArchiveChartView::pointedText(const QPointF& position) const {
     const auto index = sampleAt(position);
     if (!index) return {};
     const ArchivedSample& s = content_.samples[*index];
-    const DatedSample dated{timeAtMinutes(s.minute), TempValue{s.tenths} * 1000};
+    const DatedSample dated{timeAtMinutes(s.minute), tenthsToTemperature(s.tenths)};
     return QString::fromStdString(sampleDescription(dated, content_.decimalSeparator));
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "graphics/temperature_chart.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

@@ -3,15 +3,13 @@
 #include <QStringList>
 #include <cmath>
 
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 
 namespace kalorvis {
 
 namespace {
-
-constexpr std::int64_t kMinutesPerHour = 60;
-constexpr std::int64_t kMinutesPerDay = 24 * kMinutesPerHour;
-constexpr TempValue kTenThousandthsPerTenth = 1000;
 
 QString daysWord(std::int64_t days) {
     return days == 1 ? QStringLiteral("dzień") : QStringLiteral("dni");
@@ -31,8 +29,7 @@ QString archiveMinuteText(WallMinute minute) {
 }
 
 QString tenthsDegreesText(std::int64_t tenths, const std::string& decimalSeparator) {
-    return QString::fromStdString(
-        degreesText(static_cast<TempValue>(tenths) * kTenThousandthsPerTenth, decimalSeparator));
+    return QString::fromStdString(degreesTextOfTenths(tenths, decimalSeparator));
 }
 
 QString durationText(std::int64_t minutes) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "archive/analysis.h"
+#include "model/wall_time.h"
 #include "watch/excursions.h"
 
 namespace kalorvis {

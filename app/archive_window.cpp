@@ -28,7 +28,8 @@
 #include "app/timing.h"
 #include "app/window_layout.h"
 #include "archive/analysis.h"
-#include "report/chart_data.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/csv_export.h"
 #include "report/file_suffix.h"
 #include "report/report_file.h"
@@ -38,11 +39,9 @@ namespace kalorvis {
 
 namespace {
 
-constexpr WallMinute kMinutesPerDay = 24 * 60;
 // How long the span must rest before figures and lists follow it: a drag
 // or a turn of the wheel redraws only the chart.
 constexpr int kSettleMilliseconds = 120;
-constexpr TempValue kTenThousandthsPerTenth = 1000;
 
 struct PresetButton {
     ArchiveWindow::Preset preset;
@@ -502,7 +501,7 @@ void ArchiveWindow::exportCsv() {
     std::vector<DatedSample> rows;
     rows.reserve(shown.size());
     for (const ArchivedSample& s : shown) {
-        rows.push_back({timeAtMinutes(s.minute), TempValue{s.tenths} * kTenThousandthsPerTenth});
+        rows.push_back({timeAtMinutes(s.minute), tenthsToTemperature(s.tenths)});
     }
     try {
         saveCsvFile(withSuffixIfNone(*path, "csv"), rows);

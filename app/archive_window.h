@@ -10,6 +10,7 @@
 #include "app/save_as_dialog.h"
 #include "archive/archive.h"
 #include "graphics/temperature_chart.h"
+#include "model/wall_time.h"
 #include "platform/locale_info.h"
 #include "watch/limits.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/archive_access.h"
 #include "archive/archive.h"
-#include "report/chart_data.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

@@ -9,6 +9,8 @@
 #include "app/window_layout.h"
 #include "archive/chart_columns.h"
 #include "graphics/temperature_chart.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 
@@ -19,7 +21,6 @@ constexpr int kTimeTickSpacing = 64;
 constexpr int kTemperatureTickSpacing = 38;
 constexpr int kMarkSize = 11;
 constexpr int kTickLength = 4;
-constexpr TempValue kTenThousandthsPerTenth = kTenThousandthsPerDegree / 10;
 
 QString qt(const std::string& text) {
     return QString::fromStdString(text);
@@ -56,10 +57,8 @@ void ChartWidget::setLog(LogChart chart, std::string decimalSeparator) {
     samples_.clear();
     samples_.reserve(order_.size());
     for (std::uint32_t i : order_) {
-        samples_.push_back({minutesSinceEpoch(log_.samples[i].time),
-                            static_cast<std::int32_t>(
-                                std::lround(static_cast<double>(log_.samples[i].temperature) /
-                                            static_cast<double>(kTenThousandthsPerTenth)))});
+        samples_.push_back(
+            {minutesSinceEpoch(log_.samples[i].time), roundedTenths(log_.samples[i].temperature)});
     }
     update();
 }

@@ -12,6 +12,7 @@
 #include "app/error_box.h"
 #include "app/secondary_window.h"
 #include "app/window_layout.h"
+#include "model/wall_time.h"
 #include "report/file_suffix.h"
 #include "report/report_file.h"
 

@@ -10,6 +10,7 @@
 #include "app/timing.h"
 #include "app/tray_icon.h"
 #include "archive/archive.h"
+#include "model/tenths.h"
 
 namespace kalorvis {
 
@@ -59,7 +60,7 @@ std::int64_t LiveAlarms::now() const {
 
 void LiveAlarms::reading(TempValue value) {
     // Tenths exactly: every live reading comes from a word.
-    const auto tenths = static_cast<std::int32_t>(value / 1000);
+    const auto tenths = static_cast<std::int32_t>(value / kTenThousandthsPerTenth);
     const std::int64_t at = now();
     if (channels_.tray) channels_.tray->showReading(value, momentText(at, at));
     watch_->reading(tenths, at);

@@ -14,6 +14,7 @@
 #include "app/report_pane.h"
 #include "app/screen_fit.h"
 #include "app/timing.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "report/csv_export.h"
 #include "report/file_suffix.h"

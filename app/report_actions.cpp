@@ -7,7 +7,7 @@
 #include "graphics/report_period.h"
 #include "graphics/report_texts.h"
 #include "graphics/report_writing.h"
-#include "report/chart_data.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

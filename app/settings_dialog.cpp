@@ -14,6 +14,7 @@
 
 #include "app/settings_store.h"
 #include "model/temperature.h"
+#include "model/tenths.h"
 
 namespace kalorvis {
 
@@ -41,7 +42,7 @@ constexpr int kMostDownloadHours = 48;
 
 QString tenthsField(const std::optional<std::int32_t>& tenths) {
     if (!tenths) return {};
-    return QString::fromStdString(temperatureText(static_cast<TempValue>(*tenths) * 1000, ","));
+    return QString::fromStdString(temperatureText(tenthsToTemperature(*tenths), ","));
 }
 
 }  // namespace

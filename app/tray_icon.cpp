@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include "model/tenths.h"
+
 namespace kalorvis {
 
 namespace {
@@ -17,17 +19,14 @@ QString limitsText(const Limits& limits, const std::string& separator) {
     if (!limits.any()) return QStringLiteral("Granice: nie ustawiono");
     QString text = QStringLiteral("Granice:");
     if (limits.lowerTenths)
-        text += QStringLiteral(" od ") + degreesText(*limits.lowerTenths, separator);
+        text += QStringLiteral(" od ") +
+                QString::fromStdString(degreesTextOfTenths(*limits.lowerTenths, separator));
     if (limits.upperTenths)
-        text += QStringLiteral(" do ") + degreesText(*limits.upperTenths, separator);
+        text += QStringLiteral(" do ") +
+                QString::fromStdString(degreesTextOfTenths(*limits.upperTenths, separator));
     return text;
 }
 }  // namespace
-
-QString degreesText(std::int32_t tenths, const std::string& decimalSeparator) {
-    const TempValue value = static_cast<TempValue>(tenths) * 1000;
-    return QString::fromStdString(temperatureText(value, decimalSeparator)) + QStringLiteral(" °C");
-}
 
 TrayIcon::TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject* parent)
     : QObject(parent), handlers_(std::move(handlers)), separator_(std::move(decimalSeparator)) {

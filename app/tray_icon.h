@@ -69,7 +69,4 @@ class TrayIcon final : public QObject {
     QSystemTrayIcon* tray_ = nullptr;
 };
 
-// "8 °C" / "-18,5 °C" from tenths, with the locale's separator.
-QString degreesText(std::int32_t tenths, const std::string& decimalSeparator);
-
 }  // namespace kalorvis

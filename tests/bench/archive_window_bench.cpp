@@ -16,6 +16,7 @@
 #include "app/archive_chart_view.h"
 #include "app/archive_window.h"
 #include "app/error_box.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "tests/support/archive_fixtures.h"
 
@@ -26,7 +27,6 @@ using namespace kalorvis::testing_support;
 
 constexpr int kRows = 399;
 constexpr int kYears = 10;
-constexpr WallMinute kMinutesPerDay = 24 * 60;
 
 class IgnoredErrors final : public ErrorBox {
   public:

@@ -16,6 +16,7 @@
 #include "app/chart_window.h"
 #include "app/error_box.h"
 #include "archive/analysis.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "report/report_reader.h"
 

@@ -24,6 +24,7 @@
 #include "app/archive_access.h"
 #include "app/archive_chart_view.h"
 #include "app/archive_texts.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"

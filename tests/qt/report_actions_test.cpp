@@ -6,6 +6,7 @@
 
 #include "app/report_actions.h"
 #include "graphics/report_texts.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "report/cp1250.h"
 #include "tests/support/temp_folder.h"
