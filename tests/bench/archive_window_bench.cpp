@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/archive_access.h"
-#include "app/archive_chart_view.h"
-#include "app/archive_window.h"
-#include "app/error_box.h"
+#include "app/archive/archive_access.h"
+#include "app/archive/archive_chart_view.h"
+#include "app/archive/archive_window.h"
+#include "app/shared/error_box.h"
 #include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "tests/support/archive_fixtures.h"

@@ -1,13 +1,13 @@
 // The archive window's list models: rows given again are merged by key, so
 // a row that stays keeps its place for the view (a persistent index follows
 // it); the rows made from the archive's data.
-#include "app/archive_lists.h"
+#include "app/archive/archive_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <QPersistentModelIndex>
 
-#include "app/archive_texts.h"
+#include "app/archive/archive_texts.h"
 
 namespace kalorvis {
 namespace {

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shared/save_as_dialog.h"
+#include "archive/archive.h"
+#include "graphics/temperature_chart.h"
+#include "model/wall_time.h"
+#include "platform/locale_info.h"
+#include "watch/limits.h"
+
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QTreeView;
+
+namespace kalorvis {
+
+class ArchiveAccess;
+class ArchiveChartView;
+class ArchiveImport;
+class ArchiveListModel;
+class ErrorBox;
+
+// The window "Archiwum pomiarów": the chart of any period of the archive
+// (zoom, pan, presets), beside it the period's figures, the excursions with
+// their acknowledgements, the downloads, the gaps, the imports' results and
+// the automatic download's status; below, the buttons.
+//
+// The archive's samples are loaded once when the window opens; zooming and
+// panning only move the span shown. Figures and lists follow the span a
+// moment after it settles. While the window is shown it follows the archive:
+// once a second it asks whether anything was committed (by this program, an
+// import, the command line or another program) and reads again only the
+// minutes the new sources brought. A span that ended at the newest sample
+// moves on with it.
+class ArchiveWindow final : public QWidget {
+    Q_OBJECT
+  public:
+    enum class Preset { Day, Week, Month, Year, All };
+
+    ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleInfo locale,
+                  QWidget* parent = nullptr);
+    ~ArchiveWindow() override;
+
+    // Reads the archive again (opening it on the first call) and shows the
+    // last month, or the error when it cannot be opened.
+    void reload();
+    // Shows what was committed to the archive since it was last read, if
+    // anything: the samples and conflicts of the new sources' minutes, the
+    // downloads, imports and acknowledgements. What the window's timer runs.
+    void followArchive();
+
+    void setAutoDownloadStatus(const QString& text);
+    void setLimits(const Limits& limits);
+    // A further button in the button row.
+    void addAction(const QString& text, std::function<void()> handler);
+    // The minutes shown (from and to both set once anything is shown).
+    Period shownPeriod() const;
+
+    void showPreset(Preset preset);
+    void importFiles(const QStringList& files);
+    void exportCsv();
+    // Asks for an acknowledgement of the excursion listed at row and adds it.
+    void acknowledgeExcursion(int row);
+
+    // The period's figures, lists and parts, for tests.
+    ArchiveChartView& chart() const { return *chart_; }
+    QString figuresText() const;
+    QString errorText() const;
+    QTreeView& excursionList() const { return *excursions_; }
+    QTreeView& downloadList() const { return *downloads_; }
+    QTreeView& gapList() const { return *gaps_; }
+    QListWidget& importResults() const { return *importResults_; }
+    bool importRunning() const;
+    // The excursions of the span shown, in the list's order.
+    const std::vector<Excursion>& shownExcursions() const { return shownExcursions_; }
+    // Brings figures and lists up to date with the span at once.
+    void refreshNow();
+
+    // Stand-ins for tests: the file choice of the import, the CSV file name,
+    // the acknowledgement's form (nothing: cancelled).
+    using FilesAsker = std::function<QStringList()>;
+    using PathAsker = std::function<std::optional<std::string>(const QString& proposedName)>;
+    using AcknowledgementAsker = std::function<std::optional<Acknowledgement>(const Excursion&)>;
+    void setFilesAsker(FilesAsker asker) { askFiles_ = std::move(asker); }
+    void setCsvPathAsker(PathAsker asker) { askCsvPath_ = std::move(asker); }
+    void setAcknowledgementAsker(AcknowledgementAsker asker) { askAck_ = std::move(asker); }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+  private:
+    void buildContent();
+    void refreshLists();
+    void showDownloads(Archive& archive);
+    // The chart's content, the gaps and the lists from samples_ and the rest.
+    void showSamples();
+    void setBusy(bool busy);
+    QStringList askImportFiles();
+
+    ArchiveAccess& access_;
+    ErrorBox& errorBox_;
+    LocaleInfo locale_;
+    Limits limits_;
+
+    // All the archive's samples and what follows from them.
+    std::vector<ArchivedSample> samples_;
+    std::vector<Gap> allGaps_;
+    std::vector<WallMinute> conflictMinutes_;
+    std::vector<Acknowledgement> acknowledgements_;
+    std::vector<Excursion> shownExcursions_;
+    // What was read last: the archive's version then and its newest source.
+    std::optional<ArchiveVersion> version_;
+    std::int64_t newestSource_ = 0;
+
+    ArchiveChartView* chart_ = nullptr;
+    QLabel* figures_ = nullptr;
+    QLabel* error_ = nullptr;
+    QLabel* autoStatus_ = nullptr;
+    QTreeView* excursions_ = nullptr;
+    QTreeView* downloads_ = nullptr;
+    QTreeView* gaps_ = nullptr;
+    ArchiveListModel* excursionModel_ = nullptr;
+    ArchiveListModel* downloadModel_ = nullptr;
+    ArchiveListModel* gapModel_ = nullptr;
+    QListWidget* importResults_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* importButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* ackButton_ = nullptr;
+    QHBoxLayout* buttons_ = nullptr;
+    QTimer* settle_ = nullptr;
+    QTimer* follow_ = nullptr;
+    ArchiveImport* import_ = nullptr;
+
+    SaveAsDialog csvDialog_;
+    FilesAsker askFiles_;
+    PathAsker askCsvPath_;
+    AcknowledgementAsker askAck_;
+};
+
+}  // namespace kalorvis
