@@ -222,6 +222,19 @@ std::optional<WallMinute> Archive::newestMinute() const {
     return query.optionalInteger(0);
 }
 
+ArchiveVersion Archive::dataVersion() const {
+    return {impl_->scalar("PRAGMA data_version"), impl_->commits};
+}
+
+SourcesSince Archive::sourcesSince(std::int64_t sourceId) const {
+    auto query = impl_->statement(
+        "SELECT max(id), min(first_minute), max(last_minute) FROM sources WHERE id > ?1");
+    query.bind(1, sourceId);
+    query.step();
+    return {query.optionalInteger(0).value_or(sourceId), query.optionalInteger(1),
+            query.optionalInteger(2)};
+}
+
 std::optional<WallMinute> Archive::oldestMinute() const {
     auto query = impl_->statement("SELECT min(minute) FROM readings");
     query.step();

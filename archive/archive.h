@@ -108,6 +108,16 @@ class Archive {
     std::vector<DownloadRecord> downloads() const;  // newest first
     std::vector<ImportRecord> imports() const;      // newest first
 
+    // Changes whenever anything may have been committed since it was last
+    // asked, by this object or by any other connection or program: SQLite's
+    // data version (other connections) with this object's own commits. Cheap
+    // (no disk read): for a window that follows the archive.
+    ArchiveVersion dataVersion() const;
+    // What the sources added after sourceId brought: the newest source's id
+    // and the range of minutes whose samples or conflicts may have changed
+    // (sources only add, so nothing outside it changed).
+    SourcesSince sourcesSince(std::int64_t sourceId) const;
+
     void addAcknowledgement(const Acknowledgement& entry);
     std::vector<Acknowledgement> acknowledgements() const;  // every entry, oldest first
 

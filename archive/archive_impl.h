@@ -41,6 +41,9 @@ struct ArchiveFile {
     bool readOnly = false;
     std::int32_t formatVersion = 0;  // the file's format, after any migration
     SqliteFailure fail;
+    // Transactions this connection committed (SQLite's data version leaves
+    // out a connection's own).
+    std::int64_t commits = 0;
 
     // Brings an archive of an earlier format to this one (nothing when it
     // is). Throws ArchiveError.

@@ -311,6 +311,7 @@ void ArchiveFile::begin() {
 
 void ArchiveFile::commit() {
     exec("COMMIT");
+    ++commits;
 }
 
 void ArchiveFile::rollback() noexcept {

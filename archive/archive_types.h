@@ -91,6 +91,21 @@ struct ImportRecord {
     MergeCounts counts;
 };
 
+// Compared with an earlier value: equal means nothing was committed between.
+struct ArchiveVersion {
+    std::int64_t shared = 0;  // SQLite's data version: commits by other connections
+    std::int64_t own = 0;     // commits by this connection
+    bool operator==(const ArchiveVersion&) const = default;
+};
+
+// The sources added after a known one: the newest id (the known one when
+// none was added) and the minutes they brought, absent when none were dated.
+struct SourcesSince {
+    std::int64_t newestId = 0;
+    std::optional<WallMinute> firstMinute;
+    std::optional<WallMinute> lastMinute;
+};
+
 // An acknowledgement of an excursion: never edited, a correction is a new
 // entry; the latest entry of an excursion is the one shown
 // (archive/acknowledgement_match.h finds an entry's excursion).

@@ -38,6 +38,9 @@ struct Look {
     QColor midnight;
     QColor axis;
     QColor text;
+    QPen mean;
+    QColor highest;
+    QColor lowest;
 };
 
 Look lookFor(ChartMedium medium) {
@@ -54,6 +57,9 @@ Look lookFor(ChartMedium medium) {
         look.midnight = QColor(200, 200, 200);
         look.axis = QColor(110, 110, 110);
         look.text = QColor(40, 40, 40);
+        look.mean = QPen(QColor(46, 139, 62), 1.4, Qt::DashLine);
+        look.highest = QColor(204, 43, 43);
+        look.lowest = QColor(38, 120, 196);
     } else {
         look.curve = QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
         look.limit = QPen(Qt::black, 1.0, Qt::DashLine);
@@ -66,16 +72,26 @@ Look lookFor(ChartMedium medium) {
         look.midnight = QColor(160, 160, 160);
         look.axis = Qt::black;
         look.text = Qt::black;
+        look.mean = QPen(Qt::black, 1.0, Qt::DashLine);
+        look.highest = Qt::black;
+        look.lowest = QColor(110, 110, 110);
     }
     return look;
 }
 
+// The frame's mapping, for the drawing.
 struct Frame {
     QRectF plot;
     double from = 0;
     double to = 1;
     double low = 0;  // degrees at the bottom
     double high = 1;
+    explicit Frame(const ChartFrame& frame)
+        : plot(frame.plot),
+          from(frame.time.min),
+          to(frame.time.max),
+          low(frame.temperature.min),
+          high(frame.temperature.max) {}
     double x(double minute) const {
         return plot.left() + (minute - from) / (to - from) * plot.width();
     }
@@ -150,7 +166,101 @@ void shade(QPainter& p, const Frame& f, double from, double to, const QBrush& br
     p.fillRect(QRectF(left, f.plot.top(), std::max(1.0, right - left), f.plot.height()), brush);
 }
 
+// Where a text's white box goes: at anchor as align says, moved inside bounds.
+QRectF labelBox(const QFontMetricsF& fm, const QString& text, QPointF anchor, Qt::Alignment align,
+                const QRectF& bounds) {
+    const QSizeF size(fm.horizontalAdvance(text) + 8, fm.height() + 2);
+    QPointF topLeft = anchor;
+    if (align & Qt::AlignHCenter) topLeft.rx() -= size.width() / 2;
+    if (align & Qt::AlignRight) topLeft.rx() -= size.width();
+    if (align & Qt::AlignBottom) topLeft.ry() -= size.height();
+    if (align & Qt::AlignVCenter) topLeft.ry() -= size.height() / 2;
+    topLeft.setX(std::clamp(topLeft.x(), bounds.left(),
+                            std::max(bounds.left(), bounds.right() - size.width())));
+    topLeft.setY(std::clamp(topLeft.y(), bounds.top(),
+                            std::max(bounds.top(), bounds.bottom() - size.height())));
+    return QRectF(topLeft, size);
+}
+
+struct LabelPlace {
+    QPointF anchor;
+    Qt::Alignment align;
+};
+
+// Draws a mark's name at the first of the places whose box does not cover
+// a name drawn before (the last place when all do), and keeps its box.
+void drawLabel(QPainter& p, const QString& text, std::initializer_list<LabelPlace> places,
+               const QRectF& bounds, const QColor& colour, std::vector<QRectF>& taken) {
+    const QFontMetricsF fm(p.font());
+    QRectF box;
+    for (const LabelPlace& place : places) {
+        box = labelBox(fm, text, place.anchor, place.align, bounds);
+        const bool free = std::none_of(taken.begin(), taken.end(),
+                                       [&](const QRectF& other) { return other.intersects(box); });
+        if (free) break;
+    }
+    taken.push_back(box);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 225));
+    p.drawRoundedRect(box, 3, 3);
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+}
+
+QPolygonF triangle(QPointF at, double size, bool up) {
+    const double h = size * 0.9, w = size / 2;
+    const double tip = up ? -h * 0.6 : h * 0.6, base = up ? h * 0.4 : -h * 0.4;
+    return QPolygonF({QPointF(at.x(), at.y() + tip), QPointF(at.x() - w, at.y() + base),
+                      QPointF(at.x() + w, at.y() + base)});
+}
+
+// The highest and the lowest sample's triangles and the names of the marks;
+// where names would cover one another (a flat log has all three on one
+// level) the later ones move aside.
+void drawMarks(QPainter& p, const Frame& f, const ChartMarks& marks, const Look& look) {
+    const QFontMetricsF fm(p.font());
+    const QPointF highest(f.x(marks.highestMinute), f.y(marks.highestDegrees));
+    const QPointF lowest(f.x(marks.lowestMinute), f.y(marks.lowestDegrees));
+    p.setPen(QPen(Qt::white, 1.2));
+    p.setBrush(look.highest);
+    p.drawPolygon(triangle(highest, marks.size, true));
+    p.setBrush(look.lowest);
+    p.drawPolygon(triangle(lowest, marks.size, false));
+    std::vector<QRectF> taken;
+    const double gap = marks.size * 0.7;
+    const auto colourOf = [](const QColor& c) { return c.darker(115); };
+    const Qt::Alignment above = Qt::AlignHCenter | Qt::AlignBottom;
+    const Qt::Alignment below = Qt::AlignHCenter | Qt::AlignTop;
+    const QRectF& area = f.plot;
+    drawLabel(
+        p, QString::fromStdString(marks.highestName),
+        {{{highest.x(), highest.y() - gap}, above}, {{highest.x(), highest.y() + gap}, below}},
+        area, colourOf(look.highest), taken);
+    drawLabel(p, QString::fromStdString(marks.lowestName),
+              {{{lowest.x(), lowest.y() + gap}, below},
+               {{lowest.x(), lowest.y() - gap}, above},
+               {{lowest.x(), lowest.y() + gap + 1.6 * fm.height()}, below}},
+              area, colourOf(look.lowest), taken);
+    const double meanY = f.y(marks.meanDegrees);
+    const double meanFrom = f.x(marks.meanFrom), meanTo = f.x(marks.meanTo);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignBottom;
+    drawLabel(p, QString::fromStdString(marks.meanName),
+              {{{meanTo - 4, meanY - 2}, right},
+               {{meanTo - 4, meanY + 2}, Qt::AlignRight | Qt::AlignTop},
+               {{meanFrom + 4, meanY - 2}, Qt::AlignLeft | Qt::AlignBottom},
+               {{meanFrom + 4, meanY + 2}, Qt::AlignLeft | Qt::AlignTop},
+               {{meanTo - 4, meanY - 2 - 1.6 * fm.height()}, right}},
+              area, colourOf(look.mean.color()), taken);
+}
+
 }  // namespace
+
+QPointF ChartFrame::at(double minute, double degrees) const {
+    const double x = plot.left() + (minute - time.min) / (time.max - time.min) * plot.width();
+    const double y = plot.bottom() - (degrees - temperature.min) /
+                                         (temperature.max - temperature.min) * plot.height();
+    return {x, y};
+}
 
 QRectF temperatureChartPlotArea(const QRectF& area, const QFont& font) {
     const QFontMetricsF fm(font);
@@ -171,21 +281,15 @@ double minuteAtX(const QRectF& plot, WallMinute from, WallMinute to, double x) {
            (x - plot.left()) / plot.width() * static_cast<double>(to - from);
 }
 
-void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& content,
-                          WallMinute from, WallMinute to, ChartMedium medium) {
+ChartFrame temperatureChartFrame(const QRectF& area, const QFont& font, const ChartContent& content,
+                                 WallMinute from, WallMinute to) {
     if (to <= from) to = from + 1;
-    const Look look = lookFor(medium);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(area, Qt::white);
-
-    Frame f;
-    f.plot = temperatureChartPlotArea(area, p.font());
-    f.from = static_cast<double>(from);
-    f.to = static_cast<double>(to);
-    const int columns = std::max(1, static_cast<int>(std::ceil(f.plot.width())));
+    ChartFrame frame;
+    frame.plot = temperatureChartPlotArea(area, font);
+    const double first = static_cast<double>(from), last = static_cast<double>(to);
+    const int columns = std::max(1, static_cast<int>(std::ceil(frame.plot.width())));
     const std::span<const ArchivedSample> samples(content.samples);
-    const std::vector<ColumnSpan> spans = reduceToColumns(samples, f.from, f.to, columns);
+    const std::vector<ColumnSpan> spans = reduceToColumns(samples, first, last, columns);
 
     // The temperature range: the samples in view and the limits.
     std::optional<std::int32_t> low, high;
@@ -200,23 +304,55 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
         low = low ? std::min(*low, *limit) : *limit;
         high = high ? std::max(*high, *limit) : *limit;
     }
-    const QFontMetricsF fm(p.font());
+    const QFontMetricsF fm(font);
     const int temperatureTicks =
-        std::max(2, static_cast<int>(f.plot.height() / (kTemperatureTickEms * fm.height())));
-    const ChartAxis temperature =
-        temperatureAxis(tenthsToTemperature(low.value_or(kEmptyLowTenths)),
-                        tenthsToTemperature(high.value_or(kEmptyHighTenths)), temperatureTicks,
-                        content.decimalSeparator);
-    f.low = temperature.min;
-    f.high = temperature.max;
+        std::max(2, static_cast<int>(frame.plot.height() / (kTemperatureTickEms * fm.height())));
+    frame.temperature = temperatureAxis(tenthsToTemperature(low.value_or(kEmptyLowTenths)),
+                                        tenthsToTemperature(high.value_or(kEmptyHighTenths)),
+                                        temperatureTicks, content.decimalSeparator);
     const int timeTicks =
-        std::max(2, static_cast<int>(f.plot.width() / (kTimeTickEms * fm.height())) + 1);
-    ChartAxis time = timeAxis(f.from, f.to, timeTicks);
+        std::max(2, static_cast<int>(frame.plot.width() / (kTimeTickEms * fm.height())) + 1);
+    frame.time = timeAxis(first, last, timeTicks);
     // The axis keeps the period asked for, whatever room the ticks wanted.
-    time.min = f.from;
-    time.max = f.to;
+    frame.time.min = first;
+    frame.time.max = last;
+    return frame;
+}
 
-    drawAxes(p, area, f, time, temperature, look);
+void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& content,
+                          WallMinute from, WallMinute to, ChartMedium medium) {
+    if (to <= from) to = from + 1;
+    drawTemperatureChart(p, area, temperatureChartFrame(area, p.font(), content, from, to), content,
+                         medium);
+}
+
+void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartFrame& frame,
+                          const ChartContent& content, ChartMedium medium,
+                          const ChartExtras& extras) {
+    const Look look = lookFor(medium);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(area, Qt::white);
+    const Frame f(frame);
+    // The minutes whose gaps, excursions and conflicts may show.
+    const auto from = static_cast<WallMinute>(std::floor(f.from));
+    const auto to = static_cast<WallMinute>(std::ceil(f.to));
+    const int columns = std::max(1, static_cast<int>(std::ceil(f.plot.width())));
+    const std::span<const ArchivedSample> samples(content.samples);
+    const std::vector<ColumnSpan> spans = reduceToColumns(samples, f.from, f.to, columns);
+    const QFontMetricsF fm(p.font());
+
+    if (!extras.title.empty()) {
+        const QFont font = p.font();
+        QFont bold = font;
+        bold.setBold(true);
+        p.setFont(bold);
+        p.setPen(look.text);
+        p.drawText(QRectF(area.left(), area.top(), area.width(), 1.8 * fm.height()),
+                   Qt::AlignCenter | Qt::TextDontClip, QString::fromStdString(extras.title));
+        p.setFont(font);
+    }
+    drawAxes(p, area, f, frame.time, frame.temperature, look);
 
     p.setClipRect(f.plot.adjusted(-1, -1, 1, 1));
     // The limits' band, then what is shaded: gaps and excursions.
@@ -243,6 +379,12 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
         if (!limit) continue;
         const double y = f.y(tenthsToDegrees(*limit));
         p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
+    }
+
+    if (extras.marks) {
+        const double y = f.y(extras.marks->meanDegrees);
+        p.setPen(look.mean);
+        p.drawLine(QPointF(f.x(extras.marks->meanFrom), y), QPointF(f.x(extras.marks->meanTo), y));
     }
 
     // The curve: through each column's first, lowest, highest and last
@@ -289,6 +431,25 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
         const double y = f.plot.bottom() - 2;
         p.drawLine(QPointF(x - mark / 2, y - mark), QPointF(x + mark / 2, y));
         p.drawLine(QPointF(x - mark / 2, y), QPointF(x + mark / 2, y - mark));
+    }
+    p.setClipping(false);
+    if (extras.marks) drawMarks(p, f, *extras.marks, look);
+    p.restore();
+}
+
+void drawPointedSample(QPainter& p, const ChartFrame& frame, double minute,
+                       std::optional<double> degrees, ChartMedium medium) {
+    const Look look = lookFor(medium);
+    const Frame f(frame);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double x = f.x(minute);
+    p.setPen(QPen(look.axis, 1, Qt::DotLine));
+    p.drawLine(QPointF(x, f.plot.top()), QPointF(x, f.plot.bottom()));
+    if (degrees) {
+        p.setPen(QPen(look.curve.color(), 2));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QPointF(x, f.y(*degrees)), 4.5, 4.5);
     }
     p.restore();
 }

@@ -21,7 +21,6 @@ namespace {
 constexpr double kWheelStepZoom = 0.8;  // one wheel notch: 80 % of the span
 constexpr double kKeyPanShare = 0.25;
 constexpr double kShortestDrag = 4;  // pixels: less is a click, not a span
-const QColor kPointerColour(110, 110, 110);
 const QColor kSelectionColour(31, 97, 170, 50);
 
 }  // namespace
@@ -127,11 +126,12 @@ void ArchiveChartView::paintEvent(QPaintEvent*) {
                    kSelectionColour);
     }
     if (pointed_ && *pointed_ < content_.samples.size()) {
-        const ArchivedSample& s = content_.samples[*pointed_];
-        const double x = plot.left() + static_cast<double>(s.minute - from_) /
-                                           static_cast<double>(to_ - from_) * plot.width();
-        p.setPen(QPen(kPointerColour, 1, Qt::DotLine));
-        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        ChartFrame frame;
+        frame.plot = plot;
+        frame.time.min = static_cast<double>(from_);
+        frame.time.max = static_cast<double>(to_);
+        drawPointedSample(p, frame, static_cast<double>(content_.samples[*pointed_].minute),
+                          std::nullopt, ChartMedium::Screen);
     }
 }
 

@@ -11,7 +11,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -20,10 +20,12 @@
 #include "app/archive/archive_access.h"
 #include "app/archive/archive_chart_view.h"
 #include "app/archive/archive_import.h"
+#include "app/archive/archive_lists.h"
 #include "app/archive/archive_texts.h"
 #include "app/shared/error_box.h"
 #include "app/shared/file_dialog.h"
 #include "app/shared/secondary_window.h"
+#include "app/shared/timing.h"
 #include "app/shared/window_layout.h"
 #include "archive/analysis.h"
 #include "graphics/report_texts.h"
@@ -73,18 +75,15 @@ WallMinute presetLength(ArchiveWindow::Preset preset) {
     return 0;
 }
 
-QTreeWidget* makeList(const QString& name, const QStringList& headers, QWidget* parent) {
-    auto* list = new QTreeWidget(parent);
+QTreeView* makeList(const QString& name, ArchiveListModel* model, QWidget* parent) {
+    auto* list = new QTreeView(parent);
     list->setObjectName(name);
-    list->setHeaderLabels(headers);
+    list->setModel(model);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
     list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return list;
-}
-
-QString utcText(std::int64_t secondsUtc) {
-    return QDateTime::fromSecsSinceEpoch(secondsUtc).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
 // The samples of a span: a slice found by binary search.
@@ -94,17 +93,6 @@ std::span<const ArchivedSample> slice(const std::vector<ArchivedSample>& samples
     const auto first = std::lower_bound(samples.begin(), samples.end(), from, byMinute);
     const auto last = std::lower_bound(first, samples.end(), to + 1, byMinute);
     return {first, last};
-}
-
-QString acknowledgementText(const Acknowledgement& a) {
-    QString text =
-        QString::fromStdString(a.initials) + QStringLiteral(", ") + utcText(a.writtenAtUtc);
-    if (!a.comment.empty()) text += QStringLiteral(": ") + QString::fromStdString(a.comment);
-    if (!a.action.empty()) {
-        text += QStringLiteral(" (działanie: ") + QString::fromStdString(a.action) +
-                QStringLiteral(")");
-    }
-    return text;
 }
 
 }  // namespace
@@ -141,7 +129,7 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleIn
         },
         [this] {
             setBusy(false);
-            reload();
+            followArchive();
         },
         this);
 }
@@ -156,6 +144,9 @@ void ArchiveWindow::buildContent() {
     settle_->setSingleShot(true);
     settle_->setInterval(kSettleMilliseconds);
     connect(settle_, &QTimer::timeout, this, [this] { refreshLists(); });
+    follow_ = new QTimer(this);
+    follow_->setInterval(kArchiveFollowMs);
+    connect(follow_, &QTimer::timeout, this, [this] { followArchive(); });
 
     auto* presets = new QHBoxLayout;
     for (const PresetButton& p : kPresets) {
@@ -194,21 +185,13 @@ void ArchiveWindow::buildContent() {
     autoStatus_->setWordWrap(true);
     autoStatus_->hide();
 
-    excursions_ =
-        makeList(QStringLiteral("excursions"),
-                 {QStringLiteral("Początek"), QStringLiteral("Koniec"), QStringLiteral("Czas"),
-                  QStringLiteral("Skrajna"), QStringLiteral("Potwierdzenie")},
-                 this);
+    excursionModel_ = new ArchiveListModel(excursionHeaders(), this);
+    downloadModel_ = new ArchiveListModel(sourceHeaders(), this);
+    gapModel_ = new ArchiveListModel(gapHeaders(), this);
+    excursions_ = makeList(QStringLiteral("excursions"), excursionModel_, this);
     excursions_->setRootIsDecorated(true);
-    downloads_ =
-        makeList(QStringLiteral("downloads"),
-                 {QStringLiteral("Pobrano"), QStringLiteral("Port"), QStringLiteral("Rodzaj"),
-                  QStringLiteral("Pomiary"), QStringLiteral("Nowe"), QStringLiteral("Sprzeczne")},
-                 this);
-    gaps_ = makeList(
-        QStringLiteral("gaps"),
-        {QStringLiteral("Ostatni przed"), QStringLiteral("Pierwszy po"), QStringLiteral("Przerwa")},
-        this);
+    downloads_ = makeList(QStringLiteral("downloads"), downloadModel_, this);
+    gaps_ = makeList(QStringLiteral("gaps"), gapModel_, this);
     importResults_ = new QListWidget(this);
     importResults_->setObjectName(QStringLiteral("importResults"));
     auto* tabs = new QTabWidget(this);
@@ -246,12 +229,12 @@ void ArchiveWindow::buildContent() {
     });
     connect(exportButton_, &QPushButton::clicked, this, [this] { exportCsv(); });
     connect(ackButton_, &QPushButton::clicked, this, [this] {
-        QTreeWidgetItem* item = excursions_->currentItem();
-        while (item && item->parent()) item = item->parent();
-        if (item) acknowledgeExcursion(excursions_->indexOfTopLevelItem(item));
+        QModelIndex index = excursions_->currentIndex();
+        while (index.parent().isValid()) index = index.parent();
+        if (index.isValid()) acknowledgeExcursion(index.row());
     });
-    connect(excursions_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
-        if (!item->parent()) acknowledgeExcursion(excursions_->indexOfTopLevelItem(item));
+    connect(excursions_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.parent().isValid()) acknowledgeExcursion(index.row());
     });
 
     buttons_ = new QHBoxLayout;
@@ -312,6 +295,7 @@ void ArchiveWindow::reload() {
     error_->setText(QString::fromStdString(access_.error()));
     error_->setVisible(!open);
     for (QPushButton* b : {importButton_, exportButton_, ackButton_}) b->setEnabled(open);
+    version_.reset();
     if (!open) {
         samples_.clear();
         temperatures_.clear();
@@ -322,16 +306,88 @@ void ArchiveWindow::reload() {
     }
     const bool first = samples_.empty();
     try {
+        // The version and the newest source before the samples: whatever is
+        // committed meanwhile is read again on the next look, never missed.
+        const ArchiveVersion version = archive->dataVersion();
+        newestSource_ = archive->sourcesSince(0).newestId;
         samples_ = archive->samples();
         knownUntil_ = knownUntilMinute(archive->lastReceivedUtc());
         conflictMinutes_.clear();
         for (const Conflict& c : archive->conflicts()) conflictMinutes_.push_back(c.minute);
         acknowledgements_ = archive->acknowledgements();
         showDownloads(*archive);
+        version_ = version;
     } catch (const ArchiveError& e) {
         error_->setText(QString::fromStdString(e.what()));
         error_->show();
     }
+    showSamples();
+    if (first) {
+        showPreset(Preset::Month);
+    } else {
+        refreshLists();
+    }
+}
+
+void ArchiveWindow::followArchive() {
+    // Only an archive read before is followed: opening one is reload's.
+    if (!version_) return;
+    Archive* archive = access_.archive();
+    if (!archive) return;
+    const bool hadSamples = !samples_.empty();
+    const WallMinute newestBefore = hadSamples ? samples_.back().minute : 0;
+    try {
+        const ArchiveVersion version = archive->dataVersion();
+        if (version == *version_) return;
+        const SourcesSince added = archive->sourcesSince(newestSource_);
+        if (added.firstMinute && added.lastMinute) {
+            // Sources only add: the minutes they brought are all that changed.
+            const Period changed{added.firstMinute, added.lastMinute};
+            const auto byMinute = [](const ArchivedSample& s, WallMinute m) {
+                return s.minute < m;
+            };
+            const auto from =
+                std::lower_bound(samples_.begin(), samples_.end(), *changed.from, byMinute);
+            const auto to = std::lower_bound(from, samples_.end(), *changed.to + 1, byMinute);
+            const std::vector<ArchivedSample> fresh = archive->samples(changed);
+            samples_.insert(samples_.erase(from, to), fresh.begin(), fresh.end());
+
+            const auto firstConflict =
+                std::lower_bound(conflictMinutes_.begin(), conflictMinutes_.end(), *changed.from);
+            const auto lastConflict =
+                std::upper_bound(firstConflict, conflictMinutes_.end(), *changed.to);
+            std::vector<WallMinute> conflicts;
+            for (const Conflict& c : archive->conflicts(changed)) conflicts.push_back(c.minute);
+            conflictMinutes_.insert(conflictMinutes_.erase(firstConflict, lastConflict),
+                                    conflicts.begin(), conflicts.end());
+        }
+        newestSource_ = added.newestId;
+        acknowledgements_ = archive->acknowledgements();
+        showDownloads(*archive);
+        version_ = version;
+    } catch (const ArchiveError& e) {
+        error_->setText(QString::fromStdString(e.what()));
+        error_->show();
+        return;
+    }
+    error_->hide();
+    const WallMinute from = chart_->from(), to = chart_->to();
+    showSamples();
+    // A span that reached the newest sample moves on with it; the first
+    // samples of an empty archive are shown as on opening.
+    if (!hadSamples && !samples_.empty()) {
+        showPreset(Preset::Month);
+        return;
+    }
+    if (hadSamples && !samples_.empty() && samples_.back().minute > newestBefore &&
+        to >= newestBefore) {
+        const WallMinute newest = samples_.back().minute;
+        chart_->showSpan(from + (newest - to), newest);
+    }
+    refreshNow();
+}
+
+void ArchiveWindow::showSamples() {
     allGaps_ = findGaps(samples_);
     temperatures_ = temperaturesOnly(samples_);
     ChartContent content;
@@ -342,35 +398,22 @@ void ArchiveWindow::reload() {
     content.excursions = findExcursions(temperatures_, limits_);
     content.decimalSeparator = locale_.decimalSeparator;
     chart_->setContent(std::move(content));
+    gapModel_->setRows(gapRows(allGaps_));
+}
 
-    gaps_->clear();
-    for (const Gap& gap : allGaps_) {
-        new QTreeWidgetItem(gaps_,
-                            {archiveMinuteText(gap.lastBefore), archiveMinuteText(gap.firstAfter),
-                             durationText(gap.minutes())});
-    }
-    if (first) {
-        showPreset(Preset::Month);
-    } else {
-        refreshLists();
-    }
+void ArchiveWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followArchive();
+    follow_->start();
+}
+
+void ArchiveWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    follow_->stop();
 }
 
 void ArchiveWindow::showDownloads(Archive& archive) {
-    downloads_->clear();
-    for (const DownloadRecord& d : archive.downloads()) {
-        new QTreeWidgetItem(downloads_,
-                            {utcText(d.takenAtUtc), QString::fromStdString(d.port),
-                             d.automatic ? QStringLiteral("samoczynne") : QStringLiteral("ręczne"),
-                             QString::number(d.sampleCount), QString::number(d.counts.added),
-                             QString::number(d.counts.conflicting)});
-    }
-    for (const ImportRecord& i : archive.imports()) {
-        new QTreeWidgetItem(
-            downloads_, {utcText(i.importedAtUtc), QString::fromStdString(i.fileName),
-                         QStringLiteral("import"), QString::number(i.sampleCount),
-                         QString::number(i.counts.added), QString::number(i.counts.conflicting)});
-    }
+    downloadModel_->setRows(sourceRows(archive.downloads(), archive.imports()));
 }
 
 void ArchiveWindow::showPreset(Preset preset) {
@@ -407,44 +450,11 @@ void ArchiveWindow::refreshLists() {
                                                     Period{chart_->from(), chart_->to()});
     shownExcursions_.clear();
     shownLatest_.clear();
-    excursions_->clear();
-    const std::string& separator = locale_.decimalSeparator;
-    const QString beyond =
-        QStringLiteral(" (") + QString::fromStdString(excursionBeyondPeriodMark()) + ")";
     for (const AcknowledgedExcursion& row : listing.excursions) {
-        const Excursion& e = row.excursion;
-        shownExcursions_.push_back(e);
+        shownExcursions_.push_back(row.excursion);
         shownLatest_.push_back(row.latest ? std::optional(*row.latest) : std::nullopt);
-        QString latest = QStringLiteral("niepotwierdzone");
-        if (row.latest) {
-            latest = acknowledgementText(*row.latest);
-            if (row.corrected())
-                latest += QStringLiteral(" \u2014 ") +
-                          QString::fromStdString(acknowledgementCorrectedMark(row.entries.size()));
-        }
-        auto* item = new QTreeWidgetItem(
-            excursions_, {archiveMinuteText(e.start) + (row.beyond.before ? beyond : QString()),
-                          archiveMinuteText(e.end) + (row.beyond.after ? beyond : QString()),
-                          durationText(e.minutes),
-                          tenthsDegreesText(e.extremeTenths, separator) + QStringLiteral(" (") +
-                              excursionKindText(e, separator) + QStringLiteral(")"),
-                          latest});
-        // Every entry below, oldest first: a correction never hides the first.
-        for (const Acknowledgement* a : row.entries) {
-            auto* child = new QTreeWidgetItem(item);
-            child->setText(4, acknowledgementText(*a));
-        }
     }
-    for (const Acknowledgement* a : listing.unmatched) {
-        new QTreeWidgetItem(
-            excursions_,
-            {archiveMinuteText(a->excursionStart),
-             a->excursionEnd ? archiveMinuteText(*a->excursionEnd) : QStringLiteral("\u2014"),
-             QString(), a->above ? QStringLiteral("powyżej") : QStringLiteral("poniżej"),
-             QString::fromStdString(unmatchedAcknowledgementsTitle()) + QStringLiteral(": ") +
-                 acknowledgementText(*a) + QStringLiteral("; ") +
-                 QString::fromStdString(acknowledgementLimitsText(*a, separator))});
-    }
+    excursionModel_->setRows(excursionRows(listing, locale_.decimalSeparator));
 }
 
 void ArchiveWindow::acknowledgeExcursion(int row) {

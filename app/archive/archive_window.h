@@ -20,13 +20,14 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class QTreeWidget;
+class QTreeView;
 
 namespace kalorvis {
 
 class ArchiveAccess;
 class ArchiveChartView;
 class ArchiveImport;
+class ArchiveListModel;
 class ErrorBox;
 
 // The window "Archiwum pomiarów": the chart of any period of the archive
@@ -34,9 +35,13 @@ class ErrorBox;
 // their acknowledgements, the downloads, the gaps, the imports' results and
 // the automatic download's status; below, the buttons.
 //
-// The archive's samples are loaded once when the window opens and again
-// after an import; zooming and panning only move the span shown. Figures and
-// lists follow the span a moment after it settles.
+// The archive's samples are loaded once when the window opens; zooming and
+// panning only move the span shown. Figures and lists follow the span a
+// moment after it settles. While the window is shown it follows the archive:
+// once a second it asks whether anything was committed (by this program, an
+// import, the command line or another program) and reads again only the
+// minutes the new sources brought. A span that ended at the newest sample
+// moves on with it.
 class ArchiveWindow final : public QWidget {
     Q_OBJECT
   public:
@@ -49,6 +54,10 @@ class ArchiveWindow final : public QWidget {
     // Reads the archive again (opening it on the first call) and shows the
     // last month, or the error when it cannot be opened.
     void reload();
+    // Shows what was committed to the archive since it was last read, if
+    // anything: the samples and conflicts of the new sources' minutes, the
+    // downloads, imports and acknowledgements. What the window's timer runs.
+    void followArchive();
 
     void setAutoDownloadStatus(const QString& text);
     void setLimits(const Limits& limits);
@@ -67,9 +76,9 @@ class ArchiveWindow final : public QWidget {
     ArchiveChartView& chart() const { return *chart_; }
     QString figuresText() const;
     QString errorText() const;
-    QTreeWidget& excursionList() const { return *excursions_; }
-    QTreeWidget& downloadList() const { return *downloads_; }
-    QTreeWidget& gapList() const { return *gaps_; }
+    QTreeView& excursionList() const { return *excursions_; }
+    QTreeView& downloadList() const { return *downloads_; }
+    QTreeView& gapList() const { return *gaps_; }
     QListWidget& importResults() const { return *importResults_; }
     bool importRunning() const;
     // The excursions of the span shown, in the list's order.
@@ -86,10 +95,16 @@ class ArchiveWindow final : public QWidget {
     void setCsvPathAsker(PathAsker asker) { askCsvPath_ = std::move(asker); }
     void setAcknowledgementAsker(AcknowledgementAsker asker) { askAck_ = std::move(asker); }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
   private:
     void buildContent();
     void refreshLists();
     void showDownloads(Archive& archive);
+    // The chart's content, the gaps and the lists from samples_ and the rest.
+    void showSamples();
     void setBusy(bool busy);
     QStringList askImportFiles();
 
@@ -110,14 +125,20 @@ class ArchiveWindow final : public QWidget {
     // while the form is open.
     std::vector<std::optional<Acknowledgement>> shownLatest_;
     std::optional<Acknowledgement> correcting_;
+    // What was read last: the archive's version then and its newest source.
+    std::optional<ArchiveVersion> version_;
+    std::int64_t newestSource_ = 0;
 
     ArchiveChartView* chart_ = nullptr;
     QLabel* figures_ = nullptr;
     QLabel* error_ = nullptr;
     QLabel* autoStatus_ = nullptr;
-    QTreeWidget* excursions_ = nullptr;
-    QTreeWidget* downloads_ = nullptr;
-    QTreeWidget* gaps_ = nullptr;
+    QTreeView* excursions_ = nullptr;
+    QTreeView* downloads_ = nullptr;
+    QTreeView* gaps_ = nullptr;
+    ArchiveListModel* excursionModel_ = nullptr;
+    ArchiveListModel* downloadModel_ = nullptr;
+    ArchiveListModel* gapModel_ = nullptr;
     QListWidget* importResults_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* importButton_ = nullptr;
@@ -125,6 +146,7 @@ class ArchiveWindow final : public QWidget {
     QPushButton* ackButton_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     QTimer* settle_ = nullptr;
+    QTimer* follow_ = nullptr;
     ArchiveImport* import_ = nullptr;
 
     SaveAsDialog csvDialog_;

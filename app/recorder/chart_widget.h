@@ -12,16 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_types.h"
 #include "report/chart_data.h"
 
 namespace kalorvis {
+
+struct ChartFrame;
 
 // Draws a log's temperature over date and time: the curve through every
 // sample, the highest and the lowest sample marked and the mean drawn
 // across, each named with its value; the time axis with the date under the
 // first tick and wherever the day changes, the temperature axis with the
 // locale's decimal separator. Pointing at it highlights the nearest sample
-// and tells its date, time and temperature.
+// and tells its date, time and temperature. The widget lays the chart out
+// (its plot and axes, for the pointer); the drawing is the one every chart
+// shares (graphics/temperature_chart.h).
+
 class ChartWidget final : public QWidget {
     Q_OBJECT
   public:
@@ -38,11 +44,6 @@ class ChartWidget final : public QWidget {
     QPointF positionOf(double minute, double degrees) const;
     // The curve's corners, one per sample.
     QPolygonF curvePoints() const;
-    // The samples the drawn curve passes at the present size: every sample
-    // in log order while there are no more than four per pixel column, else
-    // each column's first, lowest, highest and last in time order (the
-    // shared chart's reduction), so that no peak is hidden.
-    std::vector<std::size_t> drawnSamples() const;
     QPointF highestMarkPosition() const;
     QPointF lowestMarkPosition() const;
     double meanLineY() const;
@@ -74,12 +75,16 @@ class ChartWidget final : public QWidget {
     // Worked out again once the size, the font or the log changes.
     const Layout& layout() const;
     double degreesOf(TempValue value) const;
-    // Everything but the pointed sample, drawn once per size, font and log.
+    ChartFrame frame() const;
+    // Everything but the pointed sample, drawn once per size, font and log
+    // by the chart every window and the printed report share.
     void paintChart(QPainter& p) const;
 
     // The samples' indices in time order (a report pasted under another
     // goes back in time), so that columns and the pointer can be searched.
     std::vector<std::uint32_t> order_;
+    // The samples in that order, as the shared drawing takes them.
+    std::vector<ArchivedSample> samples_;
     mutable QPixmap picture_;
 
     mutable std::optional<Layout> layout_;

@@ -13,5 +13,8 @@ inline constexpr int kAutoDownloadStartDelayMs = 3000;
 // The live watch's reminders and silence, looked at only while cyclic
 // reading is on or an alarm lasts; an alarm is seen within this of its time.
 inline constexpr int kWatchTickMs = 30000;
+// The shown archive window asks this often whether the archive changed (a
+// question to SQLite's shared memory, no read of the disk).
+inline constexpr int kArchiveFollowMs = 1000;
 
 }  // namespace kalorvis

@@ -13,14 +13,17 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWheelEvent>
 #include <cmath>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/archive/archive_access.h"
 #include "app/archive/archive_chart_view.h"
+#include "app/archive/archive_texts.h"
 #include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "tests/qt/main_window_fixture.h"
@@ -44,6 +47,11 @@ std::vector<std::int32_t> coldRoomDays(int days) {
         tenths.push_back(warm ? 95 : 38 + i % 7);
     }
     return tenths;
+}
+
+QString cellText(const QAbstractItemModel& model, int row, int column,
+                 const QModelIndex& parent = {}) {
+    return model.index(row, column, parent).data().toString();
 }
 
 bool writeFile(const QString& path, const std::string& bytes) {
@@ -121,7 +129,7 @@ TEST_F(ArchiveWindowTest, PresetsEndAtTheNewestSample) {
     EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 5904\n")));
     EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Przerwy: 1")));
     EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Maksymalna: 9,5 °C")));
-    EXPECT_EQ(window.gapList().topLevelItemCount(), 1);
+    EXPECT_EQ(window.gapList().model()->rowCount(), 1);
 }
 
 TEST_F(ArchiveWindowTest, ZoomAndPanByWheelDragAndKeys) {
@@ -246,9 +254,9 @@ TEST_F(ArchiveWindowTest, AcknowledgementsAreAddedNeverEditedTheLatestShown) {
     const Excursion excursion = window.shownExcursions()[0];
     EXPECT_EQ(excursion.start, minute(2024, 8, 21, 14, 0));
     EXPECT_EQ(excursion.extremeTenths, 95);
-    QTreeWidget& list = window.excursionList();
-    ASSERT_EQ(list.topLevelItemCount(), 1);
-    EXPECT_EQ(list.topLevelItem(0)->text(4), QStringLiteral("niepotwierdzone"));
+    const QAbstractItemModel& list = *window.excursionList().model();
+    ASSERT_EQ(list.rowCount(), 1);
+    EXPECT_EQ(cellText(list, 0, 4), QStringLiteral("niepotwierdzone"));
 
     const auto answer = [](std::string initials, std::string comment) {
         return [=](const Excursion& e) {
@@ -275,11 +283,11 @@ TEST_F(ArchiveWindowTest, AcknowledgementsAreAddedNeverEditedTheLatestShown) {
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].comment, "drzwi otwarte");
     EXPECT_EQ(entries[1].comment, "poprawka: dostawa towaru");
-    const QTreeWidgetItem* item = list.topLevelItem(0);
-    EXPECT_TRUE(item->text(4).contains(QStringLiteral("poprawka: dostawa towaru")));
-    ASSERT_EQ(item->childCount(), 2);
-    EXPECT_TRUE(item->child(0)->text(4).contains(QStringLiteral("drzwi otwarte")));
-    EXPECT_TRUE(item->child(1)->text(4).contains(QStringLiteral("poprawka")));
+    const QModelIndex item = list.index(0, 0);
+    EXPECT_TRUE(cellText(list, 0, 4).contains(QStringLiteral("poprawka: dostawa towaru")));
+    ASSERT_EQ(list.rowCount(item), 2);
+    EXPECT_TRUE(cellText(list, 0, 4, item).contains(QStringLiteral("drzwi otwarte")));
+    EXPECT_TRUE(cellText(list, 1, 4, item).contains(QStringLiteral("poprawka")));
 }
 
 TEST_F(ArchiveWindowTest, ExportsThePeriodShown) {
@@ -300,6 +308,116 @@ TEST_F(ArchiveWindowTest, ExportsThePeriodShown) {
     ASSERT_EQ(lines.size(), 1 + 7);  // header, 0.00 to 1.00
     EXPECT_EQ(lines[0], QStringLiteral("time,temperature_c"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2024-09-02")));
+}
+
+// A day of 6 October 2024 from 0.00 with an hour at 9,1 °C from 12.00.
+std::vector<std::int16_t> downloadedDay() {
+    std::vector<std::int16_t> tenths(144, 41);
+    for (int i = 72; i < 78; ++i) tenths[static_cast<std::size_t>(i)] = 91;
+    return tenths;
+}
+
+TEST_F(ArchiveWindowTest, FollowsADownloadOfAnotherConnectionAndItsExcursionIsAcknowledged) {
+    ArchiveWindow& window = open();
+    Limits limits;
+    limits.lowerTenths = 20;
+    limits.upperTenths = 80;
+    window.setLimits(limits);
+    window.showPreset(ArchiveWindow::Preset::Day);
+    const WallMinute newest = minute(2024, 10, 6, 23, 50);
+    {
+        // Another connection, as the automatic download or the command line.
+        Archive other(path_.toStdString());
+        const LogTransfer transfer = transferFrom(10, 6, 0, 0, downloadedDay());
+        other.addDownload(transfer, rawBytesOf(transfer), downloadedOn(2024, 10, 7));
+    }
+    EXPECT_EQ(window.shownPeriod().to, minute(2024, 10, 5, 23, 50));
+    window.followArchive();
+
+    // The span that ended at the newest sample moved on with it; chart,
+    // figures, lists and the CSV have the new day.
+    EXPECT_EQ(window.shownPeriod().to, newest);
+    EXPECT_EQ(window.shownPeriod().from, newest - kDay);
+    EXPECT_EQ(window.chart().content().samples.back().minute, newest);
+    EXPECT_TRUE(window.figuresText().contains(QStringLiteral("Maksymalna: 9,1 °C")))
+        << window.figuresText().toStdString();
+    const QAbstractItemModel& downloads = *window.downloadList().model();
+    ASSERT_EQ(downloads.rowCount(), 3);
+    EXPECT_EQ(cellText(downloads, 0, 2), QStringLiteral("ręczne"));
+    EXPECT_EQ(cellText(downloads, 0, 3), QStringLiteral("144"));
+    ASSERT_EQ(window.shownExcursions().size(), 1u);
+    EXPECT_EQ(window.shownExcursions()[0].start, minute(2024, 10, 6, 12, 0));
+    const QString csv = dir_.filePath(QStringLiteral("nowe.csv"));
+    window.setCsvPathAsker(
+        [&](const QString&) { return std::optional<std::string>(csv.toStdString()); });
+    window.chart().showSpan(minute(2024, 10, 6, 12, 0), minute(2024, 10, 6, 13, 0));
+    window.exportCsv();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("2024-10-06")));
+
+    // The new excursion is acknowledged at once; the list says so.
+    window.refreshNow();
+    ASSERT_EQ(window.shownExcursions().size(), 1u);
+    window.setAcknowledgementAsker([](const Excursion& e) {
+        Acknowledgement a;
+        a.excursionStart = e.start;
+        a.above = e.above;
+        a.initials = "JN";
+        a.comment = "dostawa";
+        a.writtenAtUtc = 1'728'300'000;
+        return std::optional<Acknowledgement>(a);
+    });
+    window.acknowledgeExcursion(0);
+    const auto entries = Archive(path_.toStdString(), Archive::Mode::ReadOnly).acknowledgements();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].excursionStart, minute(2024, 10, 6, 12, 0));
+    EXPECT_TRUE(cellText(*window.excursionList().model(), 0, 4).startsWith(QStringLiteral("JN, ")));
+    EXPECT_TRUE(errors_.texts.empty());
+}
+
+TEST_F(ArchiveWindowTest, FollowsAnImportOfAnotherProcessKeepingTheListsSelection) {
+    ArchiveWindow& window = open();
+    window.showPreset(ArchiveWindow::Preset::All);
+    QTreeView& gaps = window.gapList();
+    ASSERT_EQ(gaps.model()->rowCount(), 1);
+    gaps.setCurrentIndex(gaps.model()->index(0, 0));
+    const QString gapText = cellText(*gaps.model(), 0, 0);
+    const std::string path = path_.toStdString();
+    // A day of 20 July, before the rest with a gap of its own, imported by a
+    // child process (kalorvis-archive import run by cron).
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int status = 0;
+        try {
+            Archive archive(path);
+            archive.importReportFile(
+                "nowy.txt", reportFileBytes("20 lipiec 2024", reportRows(0, 0, coldRoomDays(1))),
+                1'732'000'000);
+        } catch (...) {
+            status = 1;
+        }
+        ::_exit(status);
+    }
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    window.followArchive();
+    EXPECT_EQ(window.chart().content().samples.front().minute, minute(2024, 7, 20));
+    // No newer sample: the span stays.
+    EXPECT_EQ(window.shownPeriod().from, minute(2024, 8, 1));
+    EXPECT_EQ(window.shownPeriod().to, minute(2024, 10, 5, 23, 50));
+    // The new gap comes first; the one selected before is still selected.
+    ASSERT_EQ(gaps.model()->rowCount(), 2);
+    EXPECT_EQ(cellText(*gaps.model(), 0, 0), archiveMinuteText(minute(2024, 7, 20, 23, 50)));
+    EXPECT_EQ(gaps.currentIndex().row(), 1);
+    EXPECT_EQ(cellText(*gaps.model(), 1, 0), gapText);
+    EXPECT_EQ(cellText(*window.downloadList().model(), 0, 1), QStringLiteral("nowy.txt"));
+    window.showPreset(ArchiveWindow::Preset::All);
+    EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 6048\n")))
+        << window.figuresText().toStdString();
 }
 
 TEST(ArchiveWindowOnABadFile, ShowsTheErrorAndNothingElseBreaks) {
