@@ -9,7 +9,7 @@
 #include "graphics/report_inputs.h"
 #include "graphics/report_period.h"
 #include "graphics/report_writing.h"
-#include "watch/ini_file.h"
+#include "platform/clock.h"
 #include "watch/program_settings.h"
 
 namespace kalorvis {
@@ -27,7 +27,7 @@ int runReportCommand(CommandContext& context) {
     if (output == nullptr || output->empty()) throw UsageError("podaj plik raportu: -o PLIK.pdf");
     const Period given = readPeriod(options);
     // Without --from and --to: the last full week, Monday to Sunday.
-    const WallMinute now = localWallMinuteNow();
+    const WallMinute now = localWallMinuteNow(SystemClock{});
     const Period week = reportPeriod(ReportPreset::LastFullWeek, now);
     const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     WallMinute from = given.from.value_or(*week.from);
@@ -40,12 +40,12 @@ int runReportCommand(CommandContext& context) {
     for (const std::string& problem : loaded.problems) {
         context.err << "kalorvis-archive: " << problem << "\n";
     }
-    const std::string port = iniValue(settingsPath, "General", "port").value_or("");
+    const std::string port = rememberedPort(settingsPath);
     const ReportData data = gatherReportData(archive, from, to, loaded.settings, port, now);
 
     const OffscreenGui gui;
     const ReportWritten written = writeReportPdf(*output, data);
-    if (!written.error.empty()) throw CommandError(written.error);
+    if (!written.error.empty()) throw CommandError(written.error, written.explanation);
     context.out << written.path << "\n";
     return kExitOk;
 }

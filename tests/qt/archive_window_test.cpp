@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <cerrno>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include "app/archive_access.h"
 #include "app/archive_chart_view.h"
 #include "report/chart_data.h"
+#include "report/file_failure_text.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/archive_fixtures.h"
@@ -294,6 +296,19 @@ TEST_F(ArchiveWindowTest, ExportsThePeriodShown) {
     ASSERT_EQ(lines.size(), 1 + 7);  // header, 0.00 to 1.00
     EXPECT_EQ(lines[0], QStringLiteral("time,temperature_c"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2024-09-02")));
+}
+
+// A file that cannot be written says why on the second line, as every
+// file error box does.
+TEST_F(ArchiveWindowTest, AnExportThatCannotBeWrittenSaysWhy) {
+    ArchiveWindow& window = open();
+    window.chart().showSpan(minute(2024, 9, 2, 0, 0), minute(2024, 9, 2, 1, 0));
+    const std::string csv = dir_.filePath(QStringLiteral("brak/okres.csv")).toStdString();
+    window.setCsvPathAsker([&](const QString&) { return std::optional<std::string>(csv); });
+    window.exportCsv();
+    ASSERT_EQ(errors_.texts.size(), 1u);
+    EXPECT_EQ(errors_.texts[0], "Cannot create file " + csv + ".\n" +
+                                    fileFailureExplanation(FileAction::Create, ENOENT));
 }
 
 TEST(ArchiveWindowOnABadFile, ShowsTheErrorAndNothingElseBreaks) {
