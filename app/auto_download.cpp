@@ -1,6 +1,5 @@
 #include "app/auto_download.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <limits>
 
@@ -130,7 +129,7 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
     } else {
         const LocalDateTime now = clock_.localNow();
         DownloadContext context;
-        context.takenAtUtc = QDateTime::currentSecsSinceEpoch();
+        context.takenAtUtc = clock_.utcSeconds();
         context.localYear = now.year;
         context.localMonth = now.month;
         context.localDay = now.day;

@@ -19,6 +19,7 @@
 #include "app/timing.h"
 #include "app/tray_icon.h"
 #include "platform/com_port.h"
+#include "platform/error_log.h"
 #include "platform/widgets/qt_timer.h"
 #include "watch/program_settings.h"
 
@@ -64,7 +65,7 @@ void Program::createWindows() {
             return std::unique_ptr<SerialLine>(std::make_unique<ComPort>(port, dispatcher));
         };
     }
-    const Clock& clock = options_.clock ? *options_.clock : static_cast<const Clock&>(systemClock_);
+    const Clock& clock = this->clock();
     Form1Services services{
         title_,
         options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_),
@@ -203,6 +204,7 @@ void Program::startWatch() {
     channels.archive = [this] { return archiveAccess().archive(); };
     channels.archiveError = [this] { return archiveAccess().error(); };
     channels.nowUtc = options_.nowUtc;
+    if (!channels.nowUtc) channels.nowUtc = [this] { return clock().utcSeconds(); };
     channels.commandTimeout = options_.alarmCommandTimeout;
     liveAlarms_ = std::make_unique<LiveAlarms>(settingsStore_->settings(),
                                                options_.locale.decimalSeparator, channels);
@@ -221,7 +223,7 @@ void Program::startWatch() {
         QStringList lines;
         for (const std::string& problem : settingsStore_->problems()) {
             lines << QString::fromStdString(problem);
-            std::fprintf(stderr, "kalorvis: %s\n", problem.c_str());
+            logError(problem);
         }
         notifier->notify(
             QStringLiteral("Kalorvis: błędne ustawienia"),
@@ -253,6 +255,10 @@ SettingsStore& Program::settings() {
     return *settingsStore_;
 }
 
+const Clock& Program::clock() const {
+    return options_.clock ? *options_.clock : static_cast<const Clock&>(systemClock_);
+}
+
 ErrorBox& Program::errorBox() {
     return options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_);
 }
@@ -260,7 +266,7 @@ ErrorBox& Program::errorBox() {
 void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(QStringLiteral("Ustawienia..."), [this] { showSettings(); });
     if (!reportActions_) {
-        reportActions_ = std::make_unique<ReportActions>(*archive_, errorBox(), [this] {
+        reportActions_ = std::make_unique<ReportActions>(*archive_, errorBox(), clock(), [this] {
             return ReportSurroundings{settings().settings(), form1_->line().portName()};
         });
     }

@@ -130,6 +130,8 @@ class Program {
     // The archive window's buttons, limits and status, once it is made.
     void wireArchiveWindow(ArchiveWindow& window);
     ErrorBox& errorBox();
+    // The injected clock, or the system's.
+    const Clock& clock() const;
 
     Options options_;
     SystemClock systemClock_;
