@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "archive/analysis.h"
+#include "model/tenths.h"
 #include "platform/user_error.h"
 #include "report/bounded_file_reader.h"
 #include "report/file_failure_text.h"
