@@ -11,15 +11,16 @@
 #include "archive/archive_types.h"
 #include "device/log_transfer.h"
 #include "model/wall_time.h"
+#include "platform/user_error.h"
 
 namespace kalorvis {
 
 // An archive operation that failed. what() is a Polish sentence for the user
 // that names the file ("Archiwum /home/ala/.local/share/kalorvis/archive.sqlite3
 // jest uszkodzone: ..."); nothing was written by the failed operation.
-class ArchiveError : public std::runtime_error {
+class ArchiveError : public UserError {
   public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // Where a download came from and when it was taken.

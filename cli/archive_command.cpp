@@ -5,6 +5,7 @@
 
 #include "archive/archive.h"
 #include "cli/command_table.h"
+#include "platform/error_log.h"
 
 #ifndef KALORVIS_VERSION
 #define KALORVIS_VERSION "0"
@@ -14,7 +15,7 @@ namespace kalorvis {
 
 namespace {
 
-constexpr std::string_view kProgram = "kalorvis-archive";
+constexpr std::string_view kProgram = kArchiveProgramName;
 constexpr std::string_view kTryHelp =
     "Polecenie „kalorvis-archive --help” opisuje sposób użycia.\n";
 
@@ -117,11 +118,15 @@ int runArchiveCommand(const std::vector<std::string>& args, std::ostream& out, s
     try {
         return run(args, out, err);
     } catch (const UsageError& error) {
-        err << kProgram << ": " << error.what() << "\n" << kTryHelp;
+        err << errorLine(kProgram, error.what()) << kTryHelp;
         return kExitUsage;
+    } catch (const UserError& error) {
+        // CommandError, ArchiveError, a file's error: one line naming what
+        // failed, with why where it is known.
+        err << errorLine(kProgram, error);
+        return kExitError;
     } catch (const std::exception& error) {
-        // CommandError, ArchiveError and the rest: one line naming what failed.
-        err << kProgram << ": " << error.what() << "\n";
+        err << errorLine(kProgram, error.what());
         return kExitError;
     }
 }

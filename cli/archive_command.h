@@ -2,9 +2,13 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalorvis {
+
+// The name its lines on standard error start with.
+inline constexpr std::string_view kArchiveProgramName = "kalorvis-archive";
 
 // The whole of kalorvis-archive: reads the arguments (without the program's
 // name), runs the command and returns the exit code: 0 done, 1 an error (one

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/user_error.h"
+
 namespace kalorvis {
 
 // What a command is given: its own arguments (after its name), the archive
@@ -22,10 +24,10 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A command that failed: exit code 1, what() as one Polish line.
-class CommandError : public std::runtime_error {
+// A command that failed: exit code 1, told as one Polish line.
+class CommandError : public UserError {
   public:
-    using std::runtime_error::runtime_error;
+    using UserError::UserError;
 };
 
 // Exit codes.

@@ -1,19 +1,18 @@
 // download: greets the recorder, fetches its log and archives it.
 #include <cstdlib>
-#include <ctime>
 
 #include "archive/archive.h"
 #include "archive/archive_messages.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
 #include "device/log_fetch.h"
+#include "platform/clock.h"
 #include "platform/com_error.h"
 #include "platform/com_port.h"
 #include "platform/command_line.h"
 #include "platform/open_failure_text.h"
 #include "platform/serial_port_list.h"
 #include "platform/ui_dispatcher.h"
-#include "watch/ini_file.h"
 #include "watch/program_settings.h"
 
 namespace kalorvis {
@@ -32,15 +31,13 @@ std::string environmentPort() {
     return value ? value : "";
 }
 
-DownloadContext downloadContext(const std::string& port) {
+DownloadContext downloadContext(const std::string& port, const Clock& clock) {
     DownloadContext context;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    context.takenAtUtc = now;
-    context.localYear = local.tm_year + 1900;
-    context.localMonth = local.tm_mon + 1;
-    context.localDay = local.tm_mday;
+    const LocalDateTime local = clock.localNow();
+    context.takenAtUtc = clock.utcSeconds();
+    context.localYear = local.year;
+    context.localMonth = local.month;
+    context.localDay = local.day;
     context.port = port;
     context.automatic = false;
     return context;
@@ -58,7 +55,7 @@ int runDownloadCommand(CommandContext& context) {
     const ParsedOptions options = parseOptions(context.args, {});
     expectOperands(options, 0, 1);
     const std::string argument = options.operands.empty() ? "" : options.operands.front();
-    const std::string remembered = iniValue(defaultSettingsPath(), "General", "port").value_or("");
+    const std::string remembered = rememberedPort(defaultSettingsPath());
     const ChosenPort port = choosePort(argument, environmentPort(), remembered);
 
     // The archive first: a download that could not be kept is not taken.
@@ -77,7 +74,7 @@ int runDownloadCommand(CommandContext& context) {
     line.close();
 
     const MergeCounts counts =
-        archive.addDownload(log.transfer, log.rawBytes, downloadContext(port.name));
+        archive.addDownload(log.transfer, log.rawBytes, downloadContext(port.name, SystemClock{}));
     context.out << "Pobrano dziennik z portu " << port.name
                 << " (pomiarów: " << log.transfer.samples.size() << "): " << mergeCountsText(counts)
                 << "\n";

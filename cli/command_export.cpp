@@ -6,8 +6,8 @@
 #include "cli/command_table.h"
 #include "model/tenths.h"
 #include "model/wall_time.h"
-#include "report/atomic_file_writer.h"
 #include "report/csv_export.h"
+#include "report/file_failure_text.h"
 
 namespace kalorvis {
 
@@ -28,15 +28,7 @@ int runExportCommand(CommandContext& context) {
     if (const std::string* file = options.value("--output")) {
         // Whole or not at all: an existing file is replaced only once the new
         // one is complete.
-        switch (writeWholeFile(*file, csvText(dated))) {
-            case WriteFailure::None:
-                break;
-            case WriteFailure::CannotCreate:
-                throw CommandError("nie można utworzyć pliku " + *file);
-            case WriteFailure::ShortWrite:
-                throw CommandError("nie udało się zapisać całego pliku " + *file +
-                                   " (brak miejsca na dysku?)");
-        }
+        writeWholeFileOrFail(*file, csvText(dated));
     } else {
         context.out << csvText(dated);
     }

@@ -1,10 +1,11 @@
 // import: saved report files into the archive, each whole or not at all.
-#include <ctime>
 
 #include "archive/archive.h"
 #include "archive/archive_messages.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "cli/merge_counts_text.h"
+#include "platform/clock.h"
 #include "report/bounded_file_reader.h"
 #include "report/report_file.h"
 
@@ -39,7 +40,7 @@ int runImportCommand(CommandContext& context) {
         try {
             if (archive.isOwnFile(path)) throw CommandError(kArchiveItselfText);
             const std::string bytes = readReportFile(path);
-            const auto counts = archive.importReportFile(path, bytes, std::time(nullptr));
+            const auto counts = archive.importReportFile(path, bytes, SystemClock{}.utcSeconds());
             context.out << path << ": "
                         << (counts ? mergeCountsText(*counts) : "zaimportowany już wcześniej")
                         << "\n";

@@ -10,7 +10,7 @@
 #include "graphics/report_period.h"
 #include "graphics/report_writing.h"
 #include "model/wall_time.h"
-#include "watch/ini_file.h"
+#include "platform/clock.h"
 #include "watch/program_settings.h"
 
 namespace kalorvis {
@@ -28,7 +28,7 @@ int runReportCommand(CommandContext& context) {
     if (output == nullptr || output->empty()) throw UsageError("podaj plik raportu: -o PLIK.pdf");
     const Period given = readPeriod(options);
     // Without --from and --to: the last full week, Monday to Sunday.
-    const WallMinute now = localWallMinuteNow();
+    const WallMinute now = localWallMinuteNow(SystemClock{});
     const Period week = reportPeriod(ReportPreset::LastFullWeek, now);
     const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     WallMinute from = given.from.value_or(*week.from);
@@ -41,13 +41,13 @@ int runReportCommand(CommandContext& context) {
     for (const std::string& problem : loaded.problems) {
         context.err << "kalorvis-archive: " << problem << "\n";
     }
-    const std::string port = iniValue(settingsPath, "General", "port").value_or("");
+    const std::string port = rememberedPort(settingsPath);
     ReportData data = gatherReportData(archive, from, to, loaded.settings, port, now);
     data.settingsProblems = loaded.problems;
 
     const OffscreenGui gui;
     const ReportWritten written = writeReportPdf(*output, data);
-    if (!written.error.empty()) throw CommandError(written.error);
+    if (!written.error.empty()) throw CommandError(written.error, written.explanation);
     context.out << written.path << "\n";
     return kExitOk;
 }

@@ -5,6 +5,7 @@
 
 #include "cli/archive_command.h"
 #include "cli/command_context.h"
+#include "platform/error_log.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     if (!std::cout.good()) {
         // A full disk or a closed pipe behind standard output: the output is
         // not whole, whatever the command did.
-        std::cerr << "kalorvis-archive: nie udało się wypisać całego wyniku\n";
+        std::cerr << kalorvis::errorLine(kalorvis::kArchiveProgramName,
+                                         "nie udało się wypisać całego wyniku");
         return kalorvis::kExitError;
     }
     return code;

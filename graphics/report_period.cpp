@@ -48,12 +48,9 @@ Period reportPeriod(ReportPreset preset, WallMinute now) {
     return Period{};
 }
 
-WallMinute localWallMinuteNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return minutesSinceEpoch(SampleTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                        local.tm_hour, local.tm_min});
+WallMinute localWallMinuteNow(const Clock& clock) {
+    const LocalDateTime now = clock.localNow();
+    return minutesSinceEpoch(SampleTime{now.year, now.month, now.day, now.hour, now.minute});
 }
 
 }  // namespace kalorvis

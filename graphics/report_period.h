@@ -2,6 +2,7 @@
 
 #include "archive/archive_types.h"
 #include "model/wall_time.h"
+#include "platform/clock.h"
 
 namespace kalorvis {
 
@@ -14,7 +15,7 @@ enum class ReportPreset { LastFullDay, LastFullWeek, LastFullMonth };
 // month. "Now" itself never falls inside the period.
 Period reportPeriod(ReportPreset preset, WallMinute now);
 
-// The local wall clock now, as a WallMinute.
-WallMinute localWallMinuteNow();
+// The clock's local wall-clock time now, as a WallMinute.
+WallMinute localWallMinuteNow(const Clock& clock);
 
 }  // namespace kalorvis

@@ -1,6 +1,9 @@
 #include "graphics/report_writing.h"
 
+#include <cerrno>
+
 #include "report/atomic_file_writer.h"
+#include "report/file_failure_text.h"
 #include "report/file_suffix.h"
 
 namespace kalorvis {
@@ -13,17 +16,14 @@ ReportWritten writeReportPdf(const std::string& path, const ReportData& data) {
         written.error = pdf.error;
         return written;
     }
-    switch (writeWholeFile(written.path, pdf.bytes)) {
-        case WriteFailure::None:
-            written.pages = pdf.pages;
-            break;
-        case WriteFailure::CannotCreate:
-            written.error = "Nie można utworzyć pliku " + written.path + ".";
-            break;
-        case WriteFailure::ShortWrite:
-            written.error = "Nie udało się zapisać całego pliku " + written.path +
-                            " (czy dysk nie jest pełny?).";
-            break;
+    const WriteFailure failure = writeWholeFile(written.path, pdf.bytes);
+    const int error = errno;  // why, when it failed
+    if (failure == WriteFailure::None) {
+        written.pages = pdf.pages;
+    } else {
+        const UserError why = writeFailureError(written.path, failure, error);
+        written.error = why.what();
+        written.explanation = why.explanation();
     }
     return written;
 }

@@ -8,8 +8,9 @@ namespace kalorvis {
 
 // The outcome of saving a report: where it went, or why not (Polish).
 struct ReportWritten {
-    std::string path;   // the name written, ".pdf" added when it had no suffix
-    std::string error;  // empty on success
+    std::string path;         // the name written, ".pdf" added when it had no suffix
+    std::string error;        // empty on success
+    std::string explanation;  // why, where known (errno's reason)
     int pages = 0;
 };
 

@@ -10,6 +10,10 @@ std::int64_t SystemClock::monotonicMs() const {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t SystemClock::utcSeconds() const {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
 LocalDateTime SystemClock::localNow() const {
     std::time_t now = std::time(nullptr);
     std::tm tm{};

@@ -22,6 +22,8 @@ class Clock {
     virtual std::int64_t monotonicMs() const = 0;
     // The local wall-clock date and time.
     virtual LocalDateTime localNow() const = 0;
+    // Seconds since the Unix epoch (UTC), for what is stored with a time.
+    virtual std::int64_t utcSeconds() const = 0;
 };
 
 // The system's clocks.
@@ -29,6 +31,7 @@ class SystemClock final : public Clock {
   public:
     std::int64_t monotonicMs() const override;
     LocalDateTime localNow() const override;
+    std::int64_t utcSeconds() const override;
 };
 
 }  // namespace kalorvis

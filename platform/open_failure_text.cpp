@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "platform/device_group.h"
-#include "platform/error_box_text.h"
 
 namespace kalorvis {
 
@@ -84,17 +83,20 @@ std::string openFailureExplanation(const std::string& devicePath, int errorCode,
 }
 
 std::string lineErrorMessage(const ComError& error, const SerialPortList& ports) {
-    if (error.devicePath().empty()) return error.what();
+    return lineError(error, ports).boxMessage();
+}
+
+UserError lineError(const ComError& error, const SerialPortList& ports) {
+    if (error.devicePath().empty()) return UserError(error.what());
     std::vector<std::string> present;
     if (deviceMissing(error.code())) {
         for (const SerialPort& port : ports.ports()) present.push_back(port.devicePath);
     }
     const bool refused = error.code() == EACCES || error.code() == EPERM;
     const std::string group = refused ? deviceGroupName(error.devicePath()) : std::string();
-    // The first line as the box shows it on its own; the explanation ends in
-    // a full stop, so the box adds nothing after it.
-    return errorBoxText(error.what()) + "\n" +
-           openFailureExplanation(error.devicePath(), error.code(), present, group, error.cause());
+    // The explanation ends in a full stop, so the box adds nothing after it.
+    return UserError(error.what(), openFailureExplanation(error.devicePath(), error.code(), present,
+                                                          group, error.cause()));
 }
 
 }  // namespace kalorvis

@@ -5,6 +5,7 @@
 
 #include "platform/com_error.h"
 #include "platform/serial_port_list.h"
+#include "platform/user_error.h"
 
 namespace kalorvis {
 
@@ -26,5 +27,8 @@ std::string openFailureExplanation(const std::string& devicePath, int errorCode,
 // is its text alone. ports is asked only when the
 // device does not exist.
 std::string lineErrorMessage(const ComError& error, const SerialPortList& ports);
+// The same as the error the windows show: the line's text and, for an
+// opening, the explanation.
+UserError lineError(const ComError& error, const SerialPortList& ports);
 
 }  // namespace kalorvis

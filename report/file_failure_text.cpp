@@ -36,6 +36,8 @@ std::string fileFailureExplanation(FileAction action, int errorCode) {
             return creating ? "To nie jest zwykły plik: podaj nazwę zwykłego pliku."
                             : "To nie jest zwykły plik (potok, urządzenie albo plik systemu z "
                               "/proc): wybierz plik raportu.";
+        case EFBIG:
+            return "Plik byłby większy, niż pozwala to miejsce: zapisz go w innym miejscu.";
         case ENAMETOOLONG:
             return "Nazwa pliku jest za długa: podaj krótszą.";
         case EIO:
@@ -46,6 +48,20 @@ std::string fileFailureExplanation(FileAction action, int errorCode) {
         default:
             return "Błąd systemu nr " + std::to_string(errorCode) + ".";
     }
+}
+
+UserError writeFailureError(const std::string& path, WriteFailure failure, int errorCode) {
+    if (failure == WriteFailure::CannotCreate)
+        return UserError("Nie można utworzyć pliku " + path + ".",
+                         fileFailureExplanation(FileAction::Create, errorCode));
+    return UserError("Nie udało się zapisać całego pliku " + path + " (czy dysk nie jest pełny?).",
+                     fileFailureExplanation(FileAction::Write, errorCode));
+}
+
+void writeWholeFileOrFail(const std::string& path, std::string_view bytes) {
+    const WriteFailure failure = writeWholeFile(path, bytes);
+    const int error = errno;  // why, when it failed
+    if (failure != WriteFailure::None) throw writeFailureError(path, failure, error);
 }
 
 std::string paneCapacityExplanation(std::size_t capacityBytes) {

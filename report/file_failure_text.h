@@ -2,6 +2,10 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "platform/user_error.h"
+#include "report/atomic_file_writer.h"
 
 namespace kalorvis {
 
@@ -16,6 +20,16 @@ inline constexpr int kNotRegularFile = -1;
 // user can do. errorCode is the system's errno (or kNotRegularFile); empty
 // when there is nothing more to say than the first line does.
 std::string fileFailureExplanation(FileAction action, int errorCode);
+
+// The one Polish description of a file the program could not write (the
+// report pane's own files keep their original texts, "Cannot create file %s"
+// and "Stream write error"): the message names the file and says whether it
+// could not be created or not written whole, the explanation says why from
+// errorCode. Used by the windows, the command line and the PDF alike.
+UserError writeFailureError(const std::string& path, WriteFailure failure, int errorCode);
+
+// writeWholeFile, throwing writeFailureError when it fails.
+void writeWholeFileOrFail(const std::string& path, std::string_view bytes);
 
 // The second line under "Text exceeds memo capacity": the pane's limit.
 std::string paneCapacityExplanation(std::size_t capacityBytes);

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/error_box_text.h"
 #include "report/atomic_file_writer.h"
 #include "report/bounded_file_reader.h"
 #include "report/cp1250.h"
@@ -30,11 +29,6 @@ std::string fullName(const std::string& path) {
 }
 
 }  // namespace
-
-std::string ReportFileError::boxMessage() const {
-    if (explanation_.empty()) return what();
-    return errorBoxText(what()) + "\n" + explanation_;
-}
 
 void writeWholeFileOrThrow(const std::string& path, std::string_view bytes) {
     const WriteFailure failure = writeWholeFile(path, bytes);

@@ -1,27 +1,20 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/user_error.h"
 
 namespace kalorvis {
 
 // A report file operation that failed; what() is the error box's first line
 // ("Cannot create file %s", "Stream write error", "Cannot open file %s",
 // "Text exceeds memo capacity") and explanation() a Polish second line saying
-// why (empty when nothing more is known).
-class ReportFileError : public std::runtime_error {
+// why (empty when nothing more is known). The box shows boxMessage().
+class ReportFileError : public UserError {
   public:
-    explicit ReportFileError(const std::string& message, std::string explanation = {})
-        : std::runtime_error(message), explanation_(std::move(explanation)) {}
-    const std::string& explanation() const { return explanation_; }
-    // The error box's message: the first line as the box shows it on its own
-    // (full stop rule applied), the explanation below it.
-    std::string boxMessage() const;
-
-  private:
-    std::string explanation_;
+    using UserError::UserError;
 };
 
 // The most text the report pane takes from a file, in bytes.

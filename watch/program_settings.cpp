@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <optional>
-#include <stdexcept>
 
 #include "archive/analysis.h"
 #include "model/tenths.h"
-#include "report/atomic_file_writer.h"
+#include "platform/user_error.h"
 #include "report/bounded_file_reader.h"
+#include "report/file_failure_text.h"
 #include "watch/ini_file.h"
 #include "watch/settings_ranges.h"
 
@@ -21,11 +22,12 @@ namespace {
 
 // Where each setting lives, and what it may hold.
 constexpr std::string_view kArchive = "archive", kLimits = "limits", kSite = "site",
-                           kAlarm = "alarm", kBackup = "backup";
+                           kAlarm = "alarm", kBackup = "backup", kGeneral = "General";
 constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lower",
                            kUpper = "upper", kDelay = "delay_minutes", kHysteresis = "hysteresis",
                            kName = "name", kRoom = "room", kCommand = "command",
-                           kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep";
+                           kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep",
+                           kPort = "port";
 
 // Longer values are cut in messages: a hand-edited file may hold anything.
 constexpr std::size_t kShownValueBytes = 40;
@@ -133,7 +135,8 @@ class Reader {
 
 bool fileMissing(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+    // Under a plain file (ENOTDIR) there is no file either; making it says why.
+    return ::stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 void makeFolders(const std::string& path) {
@@ -141,6 +144,26 @@ void makeFolders(const std::string& path) {
     for (auto slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1))
         ::mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+void setSettings(IniFile& file, const ProgramSettings& settings) {
+    file.set(kArchive, kDownloadEvery, std::to_string(settings.downloadEveryHours));
+    auto setLimit = [&](std::string_view key, const std::optional<std::int32_t>& tenths) {
+        if (tenths)
+            file.set(kLimits, key, tenthsText(*tenths));
+        else
+            file.remove(kLimits, key);
+    };
+    setLimit(kLower, settings.limits.lowerTenths);
+    setLimit(kUpper, settings.limits.upperTenths);
+    file.set(kLimits, kDelay, std::to_string(settings.limits.delayMinutes));
+    file.set(kLimits, kHysteresis, tenthsText(settings.limits.hysteresisTenths));
+    file.set(kSite, kName, settings.siteName);
+    file.set(kSite, kRoom, settings.roomName);
+    file.set(kAlarm, kCommand, settings.alarmCommand);
+    file.set(kAlarm, kSilent, std::to_string(settings.silentMinutes));
+    file.set(kBackup, kFolder, settings.backupFolder);
+    file.set(kBackup, kKeep, std::to_string(settings.backupKeep));
 }
 
 }  // namespace
@@ -216,50 +239,52 @@ LoadedSettings loadSettings(const std::string& path) {
     return loaded;
 }
 
-void saveSettings(const std::string& path, const ProgramSettings& settings) {
+void editSettingsFile(const std::string& path, const std::function<void(IniFile&)>& change) {
     std::string existing;
     if (!fileMissing(path)) {
         // A FIFO or a device would block or swallow the write: only a
         // regular file (or a link to one) holds settings.
         struct stat info {};
         if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-            throw std::runtime_error("„" + path +
-                                     "” nie jest zwykłym plikiem, więc ustawienia nie zostały "
-                                     "w nim zapisane.");
-        const BoundedRead read = readFileBounded(path, kIniFileLimitBytes);
+            throw UserError("„" + path +
+                            "” nie jest zwykłym plikiem, więc ustawienia nie zostały w nim "
+                            "zapisane.");
+        const BoundedRead read =
+            readFileBounded(path, kIniFileLimitBytes, BoundedRead::Accept::RegularFilesOnly);
         // What cannot be read whole is not overwritten: it may hold more than ours.
         if (read.status != BoundedRead::Status::Ok)
-            throw std::runtime_error("Nie można odczytać pliku ustawień „" + path +
-                                     "”, więc ustawienia nie zostały w nim zapisane.");
+            throw UserError("Nie można odczytać pliku ustawień „" + path +
+                            "”, więc ustawienia nie zostały w nim zapisane.");
         // Nor is a file that is not text (a NUL byte): it is not ours to edit.
         if (read.bytes.find('\0') != std::string::npos)
-            throw std::runtime_error("Plik ustawień „" + path +
-                                     "” nie jest plikiem tekstowym, więc ustawienia nie zostały "
-                                     "w nim zapisane.");
+            throw UserError("Plik ustawień „" + path +
+                            "” nie jest plikiem tekstowym, więc ustawienia nie zostały w nim "
+                            "zapisane.");
         existing = read.bytes;
     }
     IniFile file = IniFile::parse(existing);
-    file.set(kArchive, kDownloadEvery, std::to_string(settings.downloadEveryHours));
-    auto setLimit = [&](std::string_view key, const std::optional<std::int32_t>& tenths) {
-        if (tenths)
-            file.set(kLimits, key, tenthsText(*tenths));
-        else
-            file.remove(kLimits, key);
-    };
-    setLimit(kLower, settings.limits.lowerTenths);
-    setLimit(kUpper, settings.limits.upperTenths);
-    file.set(kLimits, kDelay, std::to_string(settings.limits.delayMinutes));
-    file.set(kLimits, kHysteresis, tenthsText(settings.limits.hysteresisTenths));
-    file.set(kSite, kName, settings.siteName);
-    file.set(kSite, kRoom, settings.roomName);
-    file.set(kAlarm, kCommand, settings.alarmCommand);
-    file.set(kAlarm, kSilent, std::to_string(settings.silentMinutes));
-    file.set(kBackup, kFolder, settings.backupFolder);
-    file.set(kBackup, kKeep, std::to_string(settings.backupKeep));
-
+    change(file);
     makeFolders(path);
-    if (writeWholeFile(path, file.text()) != WriteFailure::None)
-        throw std::runtime_error("Nie można zapisać pliku ustawień „" + path + "”.");
+    writeWholeFileOrFail(path, file.text());
+}
+
+void saveSettings(const std::string& path, const ProgramSettings& settings) {
+    editSettingsFile(path, [&settings](IniFile& file) { setSettings(file, settings); });
+}
+
+std::string rememberedPort(const std::string& path) {
+    // Regular files only: a FIFO someone writes into is not read from, and a
+    // device (a serial port raises its lines when opened) is not even opened.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    const BoundedRead read =
+        readFileBounded(path, kIniFileLimitBytes, BoundedRead::Accept::RegularFilesOnly);
+    if (read.status != BoundedRead::Status::Ok) return {};
+    return IniFile::parse(read.bytes).value(kGeneral, kPort).value_or(std::string());
+}
+
+void rememberPort(const std::string& path, const std::string& port) {
+    editSettingsFile(path, [&port](IniFile& file) { file.set(kGeneral, kPort, port); });
 }
 
 }  // namespace kalorvis

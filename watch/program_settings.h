@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "watch/ini_file.h"
 #include "watch/limits.h"
 
 namespace kalorvis {
@@ -48,8 +50,22 @@ std::string defaultSettingsPath();
 LoadedSettings loadSettings(const std::string& path);
 
 // Writes the settings' keys, keeping every other group and key of the file
-// (the port picker's), the safe way: whole or not at all. Throws
-// std::runtime_error with a Polish message naming the file.
+// (the port picker's), the safe way: whole or not at all. Throws UserError
+// with a Polish message naming the file.
 void saveSettings(const std::string& path, const ProgramSettings& settings);
+
+// The one writer of the settings file: reads it (a missing file is empty),
+// lets change edit it line by line and writes it back whole, every other
+// line, comment and group kept. A FIFO, a folder or a device in its place,
+// a file that cannot be read whole and one that is not text are refused
+// without blocking and left untouched. Throws UserError.
+void editSettingsFile(const std::string& path, const std::function<void(IniFile&)>& change);
+
+// The port the port picker remembers: the key "port" of [General], kept in
+// the settings file beside the settings. Empty when none is kept or the file
+// cannot be read (a FIFO, a folder or a device reads as none, at once).
+std::string rememberedPort(const std::string& path);
+// Keeps port for the next start through editSettingsFile. Throws UserError.
+void rememberPort(const std::string& path, const std::string& port);
 
 }  // namespace kalorvis

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <chrono>
 
 #include "app/archive/archive_texts.h"
+#include "platform/clock.h"
 
 namespace kalorvis {
 
@@ -78,9 +78,7 @@ std::optional<Acknowledgement> askAcknowledgement(QWidget* parent, const Excursi
     entry.initials = initials->text().trimmed().toStdString();
     entry.comment = comment->toPlainText().trimmed().toStdString();
     entry.action = action->text().trimmed().toStdString();
-    entry.writtenAtUtc = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+    entry.writtenAtUtc = SystemClock{}.utcSeconds();
     return entry;
 }
 

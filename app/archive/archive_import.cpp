@@ -1,10 +1,10 @@
 #include "app/archive/archive_import.h"
 
 #include <QFileInfo>
-#include <chrono>
 
 #include "archive/archive.h"
 #include "archive/archive_messages.h"
+#include "platform/clock.h"
 #include "report/bounded_file_reader.h"
 #include "report/report_file.h"
 
@@ -74,9 +74,7 @@ void ArchiveImport::run(QStringList files) {
             continue;
         }
         const std::string& bytes = read.bytes;
-        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
+        const std::int64_t now = SystemClock{}.utcSeconds();
         try {
             const auto counts = archive->importReportFile(name.toStdString(), bytes, now);
             if (counts) {

@@ -28,9 +28,11 @@
 #include "app/shared/timing.h"
 #include "app/shared/window_layout.h"
 #include "archive/analysis.h"
+#include "graphics/report_period.h"
 #include "graphics/report_texts.h"
 #include "model/tenths.h"
 #include "model/wall_time.h"
+#include "platform/clock.h"
 #include "report/chart_data.h"
 #include "report/csv_export.h"
 #include "report/file_suffix.h"
@@ -419,10 +421,7 @@ void ArchiveWindow::showDownloads(Archive& archive) {
 void ArchiveWindow::showPreset(Preset preset) {
     if (samples_.empty()) {
         // Nothing archived yet: the period up to now, by the local clock.
-        const QDateTime local = QDateTime::currentDateTime();
-        const WallMinute now =
-            minutesSinceEpoch({local.date().year(), local.date().month(), local.date().day(),
-                               local.time().hour(), local.time().minute()});
+        const WallMinute now = localWallMinuteNow(SystemClock{});
         chart_->showSpan(now - presetLength(preset == Preset::All ? Preset::Day : preset), now);
         return;
     }
@@ -477,7 +476,7 @@ void ArchiveWindow::acknowledgeExcursion(int row) {
         archive->addAcknowledgement(*entry);
         acknowledgements_ = archive->acknowledgements();
     } catch (const ArchiveError& e) {
-        errorBox_.show(e.what());
+        showError(errorBox_, e);
     }
     refreshNow();
 }
@@ -530,7 +529,8 @@ void ArchiveWindow::exportCsv() {
     try {
         saveCsvFile(withSuffixIfNone(*path, "csv"), rows);
     } catch (const ReportFileError& error) {
-        errorBox_.show(error.what());
+        // Why the file could not be written goes on the second line.
+        showError(errorBox_, error);
     }
 }
 

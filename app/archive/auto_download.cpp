@@ -1,6 +1,5 @@
 #include "app/archive/auto_download.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <limits>
 
@@ -137,7 +136,7 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
     } else {
         const LocalDateTime now = clock_.localNow();
         DownloadContext context;
-        context.takenAtUtc = QDateTime::currentSecsSinceEpoch();
+        context.takenAtUtc = clock_.utcSeconds();
         context.localYear = now.year;
         context.localMonth = now.month;
         context.localDay = now.day;

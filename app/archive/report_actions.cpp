@@ -22,10 +22,11 @@ QString proposedName(const ReportData& data) {
 
 }  // namespace
 
-ReportActions::ReportActions(ArchiveAccess& archive, ErrorBox& errors,
+ReportActions::ReportActions(ArchiveAccess& archive, ErrorBox& errors, const Clock& clock,
                              std::function<ReportSurroundings()> surroundings)
     : archive_(archive),
       errors_(errors),
+      clock_(clock),
       surroundings_(std::move(surroundings)),
       saveDialog_(QStringLiteral("ReportPdfDialog"), QStringLiteral("Zapisz raport PDF"),
                   QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")) {}
@@ -39,7 +40,7 @@ std::optional<ReportData> ReportActions::dataFor(const Period& shown) {
     try {
         const std::optional<WallMinute> oldest = archive->oldestMinute();
         const std::optional<WallMinute> newest = archive->newestMinute();
-        const WallMinute now = localWallMinuteNow();
+        const WallMinute now = localWallMinuteNow(clock_);
         const Period preset = reportPeriod(ReportPreset::LastFullWeek, now);
         const WallMinute from = shown.from ? *shown.from : oldest.value_or(*preset.from);
         const WallMinute to = shown.to ? *shown.to : newest.value_or(*preset.to);
@@ -52,7 +53,7 @@ std::optional<ReportData> ReportActions::dataFor(const Period& shown) {
         }
         return data;
     } catch (const ArchiveError& error) {
-        errors_.show(error.what());
+        showError(errors_, error);
         return std::nullopt;
     }
 }
@@ -63,7 +64,7 @@ void ReportActions::saveAsPdf(QWidget* parent, const Period& shown) {
     const std::optional<std::string> path = saveDialog_.ask(parent, proposedName(*data));
     if (!path) return;
     const ReportWritten written = writeReportPdf(*path, *data);
-    if (!written.error.empty()) errors_.show(written.error);
+    if (!written.error.empty()) showError(errors_, UserError(written.error, written.explanation));
 }
 
 void ReportActions::print(QWidget* parent, const Period& shown) {

@@ -11,6 +11,7 @@
 #include "app/shared/error_box.h"
 #include "app/shared/save_as_dialog.h"
 #include "graphics/report_document.h"
+#include "platform/clock.h"
 
 namespace kalorvis {
 
@@ -31,7 +32,8 @@ class ReportActions {
     static inline const QString kSaveText = QStringLiteral("Raport PDF...");
     static inline const QString kPrintText = QStringLiteral("Drukuj...");
 
-    ReportActions(ArchiveAccess& archive, ErrorBox& errors,
+    // clock says when "now" is (the report's date, a preset's end).
+    ReportActions(ArchiveAccess& archive, ErrorBox& errors, const Clock& clock,
                   std::function<ReportSurroundings()> surroundings);
 
     void saveAsPdf(QWidget* parent, const Period& shown);
@@ -44,6 +46,7 @@ class ReportActions {
   private:
     ArchiveAccess& archive_;
     ErrorBox& errors_;
+    const Clock& clock_;
     std::function<ReportSurroundings()> surroundings_;
     SaveAsDialog saveDialog_;
 };

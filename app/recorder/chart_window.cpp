@@ -104,7 +104,7 @@ void ChartWindow::saveImage() {
             withSuffixIfNone(*path, "png"),
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const ReportFileError& error) {
-        errorBox_.show(error.boxMessage());
+        showError(errorBox_, error);
     }
 }
 

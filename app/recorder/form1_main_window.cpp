@@ -199,13 +199,11 @@ void TForm1::guarded(const std::function<void()>& handler) {
     } catch (const ComError& error) {
         // A port that cannot be opened is explained on a second line.
         static const SystemSerialPorts systemPorts;
-        services_.errorBox.show(
-            lineErrorMessage(error, services_.serialPorts ? *services_.serialPorts : systemPorts));
-    } catch (const ReportFileError& error) {
-        // A file that cannot be written or read says why on a second line.
-        services_.errorBox.show(error.boxMessage());
+        showError(services_.errorBox,
+                  lineError(error, services_.serialPorts ? *services_.serialPorts : systemPorts));
     } catch (const std::exception& error) {
-        services_.errorBox.show(error.what());
+        // A file that cannot be written or read says why on a second line.
+        showError(services_.errorBox, error);
     }
 }
 

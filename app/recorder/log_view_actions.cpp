@@ -141,7 +141,7 @@ void LogViewActions::exportCsv() {
     try {
         saveCsvFile(withSuffixIfNone(*path, "csv"), latest);
     } catch (const ReportFileError& error) {
-        errorBox_.show(error.boxMessage());
+        showError(errorBox_, error);
     }
 }
 

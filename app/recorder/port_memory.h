@@ -19,9 +19,11 @@ class PortMemory {
     virtual std::string place() const { return {}; }
 };
 
-// Kept as the key "port" of a Qt settings file (INI format), by default
-// $XDG_CONFIG_HOME/kalorvis/kalorvis.conf, i.e. ~/.config/kalorvis/kalorvis.conf.
-// Nothing is written until a port is saved.
+// Kept as the key "port" of [General] in the program's settings file (INI
+// format), by default $XDG_CONFIG_HOME/kalorvis/kalorvis.conf, i.e.
+// ~/.config/kalorvis/kalorvis.conf, read and written by the settings' own
+// code (rememberedPort, rememberPort). Nothing is written until a port is
+// saved.
 class SettingsPortMemory final : public PortMemory {
   public:
     explicit SettingsPortMemory(QString filePath = defaultFilePath());

@@ -7,6 +7,18 @@
 
 namespace kalorvis {
 
+void showError(ErrorBox& box, const UserError& error) {
+    box.show(error.boxMessage());
+}
+
+void showError(ErrorBox& box, const std::exception& error) {
+    if (const auto* user = dynamic_cast<const UserError*>(&error)) {
+        showError(box, *user);
+        return;
+    }
+    box.show(error.what());
+}
+
 void QtErrorBox::show(const std::string& message) {
     const std::string text = errorBoxText(message);
     if (open_.count(text) > 0) return;  // the same error is already on screen

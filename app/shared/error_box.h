@@ -3,11 +3,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <exception>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "app/shared/application_title.h"
+#include "platform/user_error.h"
 
 namespace kalorvis {
 
@@ -20,6 +22,12 @@ class ErrorBox {
     // Shows message and returns once the user has dismissed it.
     virtual void show(const std::string& message) = 0;
 };
+
+// The one way an error reaches the user in a window: the box shows the
+// error's message with its explaining line beneath it (boxMessage()). Any
+// other exception shows its text alone.
+void showError(ErrorBox& box, const UserError& error);
+void showError(ErrorBox& box, const std::exception& error);
 
 // The error box as a QMessageBox.
 //

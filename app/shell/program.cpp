@@ -20,6 +20,7 @@
 #include "app/watch/settings_store.h"
 #include "app/watch/tray_icon.h"
 #include "platform/com_port.h"
+#include "platform/error_log.h"
 #include "platform/widgets/qt_timer.h"
 #include "watch/program_settings.h"
 
@@ -66,7 +67,7 @@ void Program::createWindows() {
             return std::unique_ptr<SerialLine>(std::make_unique<ComPort>(port, dispatcher));
         };
     }
-    const Clock& clock = options_.clock ? *options_.clock : static_cast<const Clock&>(systemClock_);
+    const Clock& clock = this->clock();
     Form1Services services{
         title_,
         options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_),
@@ -216,6 +217,7 @@ void Program::startWatch() {
     channels.archive = [this] { return archiveAccess().archive(); };
     channels.archiveError = [this] { return archiveAccess().error(); };
     channels.nowUtc = options_.nowUtc;
+    if (!channels.nowUtc) channels.nowUtc = [this] { return clock().utcSeconds(); };
     channels.commandTimeout = options_.alarmCommandTimeout;
     liveAlarms_ = std::make_unique<LiveAlarms>(settingsStore_->settings(),
                                                options_.locale.decimalSeparator, channels);
@@ -234,7 +236,7 @@ void Program::startWatch() {
         QStringList lines;
         for (const std::string& problem : settingsStore_->problems()) {
             lines << QString::fromStdString(problem);
-            std::fprintf(stderr, "kalorvis: %s\n", problem.c_str());
+            logError(problem);
         }
         notifier->notify(
             QStringLiteral("Kalorvis: błędne ustawienia"),
@@ -282,6 +284,10 @@ QString Program::archiveStatusText() const {
     return parts.join(QLatin1Char('\n'));
 }
 
+const Clock& Program::clock() const {
+    return options_.clock ? *options_.clock : static_cast<const Clock&>(systemClock_);
+}
+
 ErrorBox& Program::errorBox() {
     return options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_);
 }
@@ -289,7 +295,7 @@ ErrorBox& Program::errorBox() {
 void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(QStringLiteral("Ustawienia..."), [this] { showSettings(); });
     if (!reportActions_) {
-        reportActions_ = std::make_unique<ReportActions>(*archive_, errorBox(), [this] {
+        reportActions_ = std::make_unique<ReportActions>(*archive_, errorBox(), clock(), [this] {
             return ReportSurroundings{settings().settings(), form1_->line().portName(),
                                       settings().problems()};
         });

@@ -141,6 +141,8 @@ class Program {
     // The archive window's status line: the automatic download's and the
     // daily copy's.
     QString archiveStatusText() const;
+    // The injected clock, or the system's.
+    const Clock& clock() const;
 
     Options options_;
     SystemClock systemClock_;

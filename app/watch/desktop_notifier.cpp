@@ -6,7 +6,7 @@
 #include <QDBusPendingReply>
 #include <QHash>
 #include <QVariantMap>
-#include <cstdio>
+#include "platform/error_log.h"
 
 namespace kalorvis {
 
@@ -73,8 +73,7 @@ void DesktopNotifier::failed(const QString& error) {
     if (failureLogged_) return;
     // Once per outage: the next notification that arrives logs again.
     failureLogged_ = true;
-    std::fprintf(stderr, "kalorvis: powiadomienie nie dotarło: %s\n",
-                 error.toLocal8Bit().constData());
+    logError("powiadomienie nie dotarło: " + error.toStdString());
     emit failedOnce(error);
 }
 

@@ -1,8 +1,6 @@
 #include "app/watch/live_alarms.h"
 
 #include <QTimer>
-#include <cstdio>
-#include <ctime>
 #include <exception>
 
 #include "app/shared/timing.h"
@@ -11,6 +9,8 @@
 #include "app/watch/tray_icon.h"
 #include "archive/archive.h"
 #include "model/tenths.h"
+#include "platform/clock.h"
+#include "platform/error_log.h"
 
 namespace kalorvis {
 
@@ -20,10 +20,6 @@ namespace {
 // replaces the notification before it on the desktop.
 constexpr int kExcursionKey = 1;
 constexpr int kSilenceKey = 2;
-
-void logLine(const std::string& text) {
-    std::fprintf(stderr, "kalorvis: %s\n", text.c_str());
-}
 
 AlarmRecord::Kind recordKind(const AlarmEvent& event) {
     if (event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd)
@@ -44,7 +40,7 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
     // The command's outcomes come from the runner's own thread; one line
     // each on stderr.
     runner_ = std::make_unique<AlarmCommandRunner>(
-        [](const std::string& outcome) { logLine("polecenie alarmowe: " + outcome); },
+        [](const std::string& outcome) { logError("polecenie alarmowe: " + outcome); },
         channels_.commandTimeout);
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kWatchTickMs);
@@ -55,7 +51,7 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
 LiveAlarms::~LiveAlarms() = default;
 
 std::int64_t LiveAlarms::now() const {
-    return channels_.nowUtc ? channels_.nowUtc() : static_cast<std::int64_t>(std::time(nullptr));
+    return channels_.nowUtc ? channels_.nowUtc() : SystemClock{}.utcSeconds();
 }
 
 void LiveAlarms::reading(TempValue value) {
@@ -128,7 +124,7 @@ void LiveAlarms::handle(const AlarmEvent& event) {
         try {
             runner_->run(settings_.alarmCommand, alarmEnvironment(event, settings_.roomName));
         } catch (const std::exception& e) {
-            logLine(std::string("polecenie alarmowe: ") + e.what());
+            logError(std::string("polecenie alarmowe: ") + e.what());
         }
     }
     toArchive(event);
@@ -144,8 +140,8 @@ void LiveAlarms::toArchive(const AlarmEvent& event) {
     try {
         Archive* archive = channels_.archive();
         if (!archive) {
-            logLine("alarm nie trafił do archiwum: " +
-                    (channels_.archiveError ? channels_.archiveError() : std::string()));
+            logError("alarm nie trafił do archiwum: " +
+                     (channels_.archiveError ? channels_.archiveError() : std::string()));
             if (!starting) id.reset();
             return;
         }
@@ -161,7 +157,7 @@ void LiveAlarms::toArchive(const AlarmEvent& event) {
             id.reset();
         }
     } catch (const std::exception& e) {
-        logLine(std::string("alarm nie trafił do archiwum: ") + e.what());
+        logError(std::string("alarm nie trafił do archiwum: ") + e.what());
         if (!starting) id.reset();
     }
 }

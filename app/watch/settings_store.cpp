@@ -1,6 +1,6 @@
 #include "app/watch/settings_store.h"
 
-#include <stdexcept>
+#include "platform/user_error.h"
 
 namespace kalorvis {
 
@@ -14,8 +14,8 @@ SettingsStore::SettingsStore(std::string path, QObject* parent)
 std::string SettingsStore::save(const ProgramSettings& settings) {
     try {
         saveSettings(path_, settings);
-    } catch (const std::runtime_error& e) {
-        return e.what();
+    } catch (const UserError& e) {
+        return e.boxMessage();
     }
     settings_ = settings;
     // The file now holds good values only.

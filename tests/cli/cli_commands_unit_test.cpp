@@ -237,8 +237,10 @@ TEST(CliProgram, ExportToAFileWritesTheSameBytesAndReplacesTheOldFileWhole) {
     const CliRun nowhere =
         runCli({"--archive", archive, "export", "--output", home.path("brak/okres.csv")});
     EXPECT_EQ(nowhere.code, 1);
-    EXPECT_EQ(nowhere.err,
-              "kalorvis-archive: nie można utworzyć pliku " + home.path("brak/okres.csv") + "\n");
+    // The one description of a failed write, as the windows and the PDF give it.
+    EXPECT_EQ(nowhere.err, "kalorvis-archive: Nie można utworzyć pliku " +
+                               home.path("brak/okres.csv") +
+                               ". Nie ma takiego folderu: wybierz folder, który istnieje.\n");
 }
 
 // Upper limit 21.7 and lower 0: 10:00 and 10:10 lie above (acknowledged,

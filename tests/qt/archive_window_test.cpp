@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
+#include <cerrno>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -26,6 +27,7 @@
 #include "app/archive/archive_texts.h"
 #include "model/wall_time.h"
 #include "report/chart_data.h"
+#include "report/file_failure_text.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/archive_fixtures.h"
@@ -418,6 +420,19 @@ TEST_F(ArchiveWindowTest, FollowsAnImportOfAnotherProcessKeepingTheListsSelectio
     window.showPreset(ArchiveWindow::Preset::All);
     EXPECT_TRUE(window.figuresText().startsWith(QStringLiteral("Pomiary: 6048\n")))
         << window.figuresText().toStdString();
+}
+
+// A file that cannot be written says why on the second line, as every
+// file error box does.
+TEST_F(ArchiveWindowTest, AnExportThatCannotBeWrittenSaysWhy) {
+    ArchiveWindow& window = open();
+    window.chart().showSpan(minute(2024, 9, 2, 0, 0), minute(2024, 9, 2, 1, 0));
+    const std::string csv = dir_.filePath(QStringLiteral("brak/okres.csv")).toStdString();
+    window.setCsvPathAsker([&](const QString&) { return std::optional<std::string>(csv); });
+    window.exportCsv();
+    ASSERT_EQ(errors_.texts.size(), 1u);
+    EXPECT_EQ(errors_.texts[0], "Cannot create file " + csv + ".\n" +
+                                    fileFailureExplanation(FileAction::Create, ENOENT));
 }
 
 TEST(ArchiveWindowOnABadFile, ShowsTheErrorAndNothingElseBreaks) {

@@ -58,7 +58,9 @@ class SetClock final : public Clock {
   public:
     std::int64_t monotonicMs() const override { return 0; }
     LocalDateTime localNow() const override { return now; }
+    std::int64_t utcSeconds() const override { return utc; }
     LocalDateTime now{2024, 5, 9, 9, 5, 7};
+    std::int64_t utc = 1715245507;  // 2024-05-09 9:05:07 UTC
 };
 
 // The program's seven windows on a FakeSerialLine; nothing is shown.

@@ -3,6 +3,7 @@
 // Ctrl+P), switching the line to the chosen port and remembering it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -13,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -356,6 +358,39 @@ TEST(SettingsPortMemoryTest, RemembersInItsFileAndWritesNothingBeforeASave) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().toStdString(), "[General]\nport=" + kUsb.name + "\n");
     QDir(dir).removeRecursively();
+}
+
+// The port goes through the settings file's own reader and writer: the
+// user's comments and groups stay, and a FIFO in the file's place (which
+// once kept the program from ever showing a window) is refused at once.
+TEST(SettingsPortMemoryTest, KeepsTheFileAsWrittenAndRefusesAFifoWithoutWaiting) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("kalorvis.conf"));
+    const std::string before = "; moje\n[limits]\nupper=8\n\n[General]\nport=/dev/ttyS0\n";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(before.data(), static_cast<qint64>(before.size()));
+    }
+    SettingsPortMemory memory(file);
+    EXPECT_EQ(memory.load(), "/dev/ttyS0");
+    memory.save(kAcm.name);
+    EXPECT_TRUE(memory.lastSaveKept());
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(),
+              "; moje\n[limits]\nupper=8\n\n[General]\nport=" + kAcm.name + "\n");
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.conf"));
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    SettingsPortMemory onFifo(fifo);
+    EXPECT_EQ(onFifo.load(), "");
+    onFifo.save(kAcm.name);
+    EXPECT_FALSE(onFifo.lastSaveKept());
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.toLocal8Bit().constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(SettingsPortMemoryTest, TheDefaultFileIsInTheUsersConfigurationFolder) {

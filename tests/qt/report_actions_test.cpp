@@ -36,7 +36,8 @@ struct ActionsFixture {
     testing_support::TempFolder folder{"kalorvis-report-actions"};
     ArchiveAccess access{folder.path("archive.sqlite3")};
     RecordingErrorBox errors;
-    ReportActions actions{access, errors, [] {
+    SystemClock clock;
+    ReportActions actions{access, errors, clock, [] {
                               ReportSurroundings around;
                               around.settings.roomName = "Chłodnia";
                               around.settings.limits.upperTenths = 80;

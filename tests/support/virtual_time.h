@@ -73,8 +73,10 @@ class VirtualClock final : public Clock {
     explicit VirtualClock(const VirtualTime& time) : time_(time) {}
     std::int64_t monotonicMs() const override { return time_.now(); }
     LocalDateTime localNow() const override { return local; }
+    std::int64_t utcSeconds() const override { return utc; }
 
     LocalDateTime local{2024, 5, 17, 10, 30, 0};
+    std::int64_t utc = 1715941800;  // 2024-05-17 10:30 UTC
 
   private:
     const VirtualTime& time_;

@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/user_error.h"
+#include "report/file_failure_text.h"
 #include "tests/support/temp_folder.h"
 #include "watch/ini_file.h"
 #include "watch/program_settings.h"
@@ -298,6 +304,72 @@ TEST(ProgramSettings, SaveThenLoadGivesTheSameAndKeepsThePortPicker) {
     EXPECT_NE(bytesOf(path).find("; mine\n"), std::string::npos);
     EXPECT_EQ(iniValue(path, "limits", "upper"), "8");
     EXPECT_FALSE(iniValue(path, "limits", "lower"));
+}
+
+// The port picker's choice goes through the settings' own writer: only the
+// port's line changes, comments and the order of the groups stay.
+TEST(RememberedPort, PickingAPortKeepsCommentsAndGroupOrder) {
+    TempFolder folder("kalorvis-settings");
+    const std::string path = folder.path("kalorvis.conf");
+    const std::string before =
+        "; ustawienia chłodni\n[limits]\nupper=8\n\n; drzwi\n[General]\nport=/dev/ttyS0\n"
+        "; stary\n[site]\nroom=Zaplecze\n";
+    writeFile(path, before);
+    EXPECT_EQ(rememberedPort(path), "/dev/ttyS0");
+    rememberPort(path, "/dev/serial/by-id/usb-FTDI_A50285BI-if00-port0");
+    std::string expected = before;
+    expected.replace(expected.find("port=/dev/ttyS0"), 15,
+                     "port=/dev/serial/by-id/usb-FTDI_A50285BI-if00-port0");
+    EXPECT_EQ(bytesOf(path), expected);
+    EXPECT_EQ(rememberedPort(path), "/dev/serial/by-id/usb-FTDI_A50285BI-if00-port0");
+
+    // A file without [General] gets it at the end; the settings stay read.
+    writeFile(path, "[limits]\n; górna\nupper=8\n");
+    rememberPort(path, "/dev/ttyUSB0");
+    EXPECT_EQ(bytesOf(path), "[limits]\n; górna\nupper=8\n\n[General]\nport=/dev/ttyUSB0\n");
+    EXPECT_EQ(loadSettings(path).settings.limits.upperTenths, 80);
+
+    // Saving the settings keeps the remembered port.
+    saveSettings(path, ProgramSettings{});
+    EXPECT_EQ(rememberedPort(path), "/dev/ttyUSB0");
+}
+
+// A FIFO, a folder or a device where the settings file should be: the port
+// reads as none at once, and keeping one is refused, the thing untouched.
+TEST(RememberedPort, AFifoFolderOrDeviceIsRefusedWithoutBlocking) {
+    TempFolder folder("kalorvis-settings");
+    const std::string fifo = folder.path("kalorvis.conf");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path :
+         {fifo, folder.dir().string(), std::string("/dev/null"), std::string("/dev/zero")}) {
+        EXPECT_EQ(rememberedPort(path), "") << path;
+        EXPECT_THROW(rememberPort(path, "/dev/ttyUSB0"), UserError) << path;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // A FIFO with a writer holding it open is refused the same way.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "[General]\nport=/dev/ttyS9\n", 26), 26);
+    EXPECT_EQ(rememberedPort(fifo), "");
+    EXPECT_THROW(rememberPort(fifo, "/dev/ttyUSB0"), UserError);
+    ::close(writer);
+}
+
+// One description of a write that failed, wherever it happens.
+TEST(SettingsWriteFailure, IsTheOneDescriptionWithWhy) {
+    TempFolder folder("kalorvis-settings");
+    writeFile(folder.path("plain"), "");
+    const std::string path = folder.path("plain/kalorvis/kalorvis.conf");
+    try {
+        saveSettings(path, ProgramSettings{});
+        FAIL() << "saved under a plain file";
+    } catch (const UserError& e) {
+        const UserError expected = writeFailureError(path, WriteFailure::CannotCreate, ENOTDIR);
+        EXPECT_EQ(std::string(e.what()), expected.what());
+        EXPECT_EQ(e.explanation(), expected.explanation());
+    }
 }
 
 TEST(ProgramSettings, DefaultPathFollowsXdgConfigHome) {
