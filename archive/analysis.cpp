@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "model/temperature.h"
-#include "report/chart_data.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/statistics.h"
 
 namespace kalorvis {
@@ -12,7 +13,6 @@ namespace kalorvis {
 namespace {
 
 constexpr WallMinute kSampleSpacingMinutes = 10;
-constexpr WallMinute kMinutesPerDay = 24 * 60;
 constexpr double kActivationOverGasConstantKelvin = 10000.0;  // dH/R
 constexpr double kZeroCelsiusInKelvin = 273.15;
 
@@ -36,14 +36,13 @@ PeriodFigures periodFigures(std::span<const ArchivedSample> samples) {
     // takes them, from ten-thousandths.
     std::vector<TempValue> values;
     values.reserve(samples.size());
-    for (const ArchivedSample& s : samples)
-        values.push_back(static_cast<TempValue>(s.tenths) * 1000);
+    for (const ArchivedSample& s : samples) values.push_back(tenthsToTemperature(s.tenths));
     const SampleFigures described = describeSamples(values);
     figures.minTenths = samples[described.lowestAt].tenths;
     figures.minAt = samples[described.lowestAt].minute;
     figures.maxTenths = samples[described.highestAt].tenths;
     figures.maxAt = samples[described.highestAt].minute;
-    figures.meanTenths = described.mean / 1000;
+    figures.meanTenths = described.mean / kTenThousandthsPerTenth;
 
     figures.mktCelsius = meanKineticTemperature(samples);
     figures.gaps = findGaps(samples).size();
@@ -80,7 +79,7 @@ double meanKineticTemperature(std::span<const ArchivedSample> samples) {
     // near 1e-16 and below; they are summed relative to the largest one so
     // that no term underflows and the sum keeps its digits.
     auto exponent = [](std::int32_t tenths) {
-        return -kActivationOverGasConstantKelvin / (tenths / 10.0 + kZeroCelsiusInKelvin);
+        return -kActivationOverGasConstantKelvin / (tenthsToDegrees(tenths) + kZeroCelsiusInKelvin);
     };
     double largest = -INFINITY;
     for (const ArchivedSample& s : samples) largest = std::max(largest, exponent(s.tenths));

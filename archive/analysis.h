@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/archive_types.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 
@@ -46,6 +47,5 @@ std::vector<DayExtremes> dailyExtremes(std::span<const ArchivedSample> samples);
 // degrees with a full stop, shortest ("21.5", "-0.5", "21").
 std::string isoMinute(WallMinute minute);
 std::optional<WallMinute> parseIsoMinute(std::string_view text);
-std::string tenthsText(std::int64_t tenths);
 
 }  // namespace kalorvis

@@ -11,6 +11,7 @@
 #include "archive/archive_schema.h"
 #include "archive/sample_dating.h"
 #include "archive/sha256.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 namespace {

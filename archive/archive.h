@@ -10,6 +10,7 @@
 
 #include "archive/archive_types.h"
 #include "device/log_transfer.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

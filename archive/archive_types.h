@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "model/wall_time.h"
+
 namespace kalorvis {
 
-// A moment of the recorder's wall clock, to the minute: minutes since
-// 1 January 1970, 0:00 of that same clock (no time zone; see
-// minutesSinceEpoch in report/chart_data.h).
-using WallMinute = std::int64_t;
+// WallMinute, the recorder's wall-clock minute, is in model/wall_time.h.
 
 // One archived sample: its time and its value in tenths of a degree, exact.
 struct ArchivedSample {

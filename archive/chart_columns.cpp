@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "model/wall_time.h"
+
 namespace kalorvis {
 
 std::vector<std::size_t> curveSamples(std::span<const ColumnSpan> columns) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/archive_types.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

@@ -1,6 +1,7 @@
 #include "archive/sample_dating.h"
 
-#include "report/chart_data.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/cp1250.h"
 #include "report/line_breaks.h"
 #include "report/log_start_year.h"
@@ -10,12 +11,6 @@ namespace kalorvis {
 namespace {
 
 constexpr WallMinute kMinutesPerSample = 10;
-constexpr TempValue kPerTenth = kTenThousandthsPerDegree / 10;
-
-std::int32_t roundedTenths(TempValue value) {
-    const TempValue half = value < 0 ? -kPerTenth / 2 : kPerTenth / 2;
-    return static_cast<std::int32_t>((value + half) / kPerTenth);
-}
 
 }  // namespace
 

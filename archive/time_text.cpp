@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "archive/analysis.h"
-#include "report/chart_data.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 
@@ -31,15 +31,6 @@ std::optional<WallMinute> parseIsoMinute(std::string_view text) {
     if (!year || !month || !day || !hour || !minute) return std::nullopt;
     if (!isCalendarDate(*year, *month, *day) || *hour > 23 || *minute > 59) return std::nullopt;
     return minutesSinceEpoch(SampleTime{*year, *month, *day, *hour, *minute});
-}
-
-std::string tenthsText(std::int64_t tenths) {
-    const std::int64_t whole = std::llabs(tenths) / 10;
-    const std::int64_t fraction = std::llabs(tenths) % 10;
-    std::string text = tenths < 0 ? "-" : "";
-    text += std::to_string(whole);
-    if (fraction != 0) text += "." + std::to_string(fraction);
-    return text;
 }
 
 }  // namespace kalorvis

@@ -4,6 +4,7 @@
 #include "cli/command_options.h"
 #include "cli/command_table.h"
 #include "cli/csv_field.h"
+#include "model/tenths.h"
 
 namespace kalorvis {
 

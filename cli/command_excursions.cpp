@@ -7,6 +7,7 @@
 #include "cli/command_options.h"
 #include "cli/command_table.h"
 #include "cli/csv_field.h"
+#include "model/tenths.h"
 #include "watch/excursions.h"
 #include "watch/program_settings.h"
 

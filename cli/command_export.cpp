@@ -4,8 +4,9 @@
 #include "archive/archive.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/atomic_file_writer.h"
-#include "report/chart_data.h"
 #include "report/csv_export.h"
 
 namespace kalorvis {
@@ -22,7 +23,7 @@ int runExportCommand(CommandContext& context) {
     dated.reserve(samples.size());
     for (const ArchivedSample& sample : samples) {
         // Tenths of a degree are words of the recorder, ten-thousandths apart.
-        dated.push_back({timeAtMinutes(sample.minute), TempValue{sample.tenths} * 1000});
+        dated.push_back({timeAtMinutes(sample.minute), tenthsToTemperature(sample.tenths)});
     }
     if (const std::string* file = options.value("--output")) {
         // Whole or not at all: an existing file is replaced only once the new

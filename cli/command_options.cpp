@@ -2,6 +2,7 @@
 
 #include "archive/analysis.h"
 #include "cli/command_context.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

@@ -9,6 +9,7 @@
 #include "graphics/report_inputs.h"
 #include "graphics/report_period.h"
 #include "graphics/report_writing.h"
+#include "model/wall_time.h"
 #include "watch/ini_file.h"
 #include "watch/program_settings.h"
 

@@ -7,6 +7,7 @@
 #include "archive/archive.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "model/tenths.h"
 
 namespace kalorvis {
 

@@ -12,7 +12,7 @@
 
 #include "graphics/report_texts.h"
 #include "graphics/temperature_chart.h"
-#include "report/chart_data.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

@@ -1,5 +1,7 @@
 #include "graphics/report_inputs.h"
 
+#include "model/wall_time.h"
+
 namespace kalorvis {
 
 ReportData gatherReportData(const Archive& archive, WallMinute from, WallMinute to,

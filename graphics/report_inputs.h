@@ -4,6 +4,7 @@
 
 #include "archive/archive.h"
 #include "graphics/report_document.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

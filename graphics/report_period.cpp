@@ -2,13 +2,12 @@
 
 #include <ctime>
 
-#include "report/chart_data.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 
 namespace {
 
-constexpr WallMinute kMinutesPerDay = 24 * 60;
 constexpr int kDaysPerWeek = 7;
 // 1 January 1970 was a Thursday: three days after a Monday.
 constexpr WallMinute kDaysFromMondayAtEpoch = 3;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/archive_types.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

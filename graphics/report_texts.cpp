@@ -4,14 +4,12 @@
 #include <cstdio>
 
 #include "archive/analysis.h"
-#include "report/chart_data.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 
 namespace {
-
-constexpr std::int64_t kMinutesPerHour = 60;
-constexpr std::int64_t kMinutesPerDay = 24 * kMinutesPerHour;
 
 std::string withSeparator(std::string text, std::string_view decimalSeparator) {
     const auto dot = text.find('.');
@@ -45,7 +43,7 @@ std::string reportPeriodText(WallMinute from, WallMinute to) {
 }
 
 std::string reportDegreesText(std::int64_t tenths, std::string_view decimalSeparator) {
-    return withSeparator(tenthsText(tenths), decimalSeparator) + " \u00B0C";
+    return degreesTextOfTenths(tenths, decimalSeparator);
 }
 
 std::string reportMktText(double degrees, std::string_view decimalSeparator) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "archive/archive_types.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 

@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "archive/chart_columns.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 
 namespace kalorvis {
@@ -18,8 +20,6 @@ namespace {
 constexpr double kTimeTickEms = 7.5;
 constexpr double kTemperatureTickEms = 2.6;
 constexpr double kTickLength = 4;
-constexpr std::int64_t kMinutesPerDay = 24 * 60;
-constexpr std::int32_t kThousandthsPerTenth = 1000;  // a tenth in the axis's ten-thousandths
 // Shown when the period holds no sample and no limit: 0..10 degrees.
 constexpr std::int32_t kEmptyLowTenths = 0;
 constexpr std::int32_t kEmptyHighTenths = 100;
@@ -83,10 +83,6 @@ struct Frame {
         return plot.bottom() - (degrees - low) / (high - low) * plot.height();
     }
 };
-
-double degreesOfTenths(std::int64_t tenths) {
-    return static_cast<double>(tenths) / 10.0;
-}
 
 // The first line of a tick's text and the second, if any.
 std::pair<QString, QString> lines(const std::string& text) {
@@ -208,9 +204,9 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
     const int temperatureTicks =
         std::max(2, static_cast<int>(f.plot.height() / (kTemperatureTickEms * fm.height())));
     const ChartAxis temperature =
-        temperatureAxis(TempValue{low.value_or(kEmptyLowTenths)} * kThousandthsPerTenth,
-                        TempValue{high.value_or(kEmptyHighTenths)} * kThousandthsPerTenth,
-                        temperatureTicks, content.decimalSeparator);
+        temperatureAxis(tenthsToTemperature(low.value_or(kEmptyLowTenths)),
+                        tenthsToTemperature(high.value_or(kEmptyHighTenths)), temperatureTicks,
+                        content.decimalSeparator);
     f.low = temperature.min;
     f.high = temperature.max;
     const int timeTicks =
@@ -226,8 +222,8 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
     // The limits' band, then what is shaded: gaps and excursions.
     const Limits& limits = content.limits;
     if (limits.lowerTenths && limits.upperTenths) {
-        p.fillRect(QRectF(QPointF(f.plot.left(), f.y(degreesOfTenths(*limits.upperTenths))),
-                          QPointF(f.plot.right(), f.y(degreesOfTenths(*limits.lowerTenths)))),
+        p.fillRect(QRectF(QPointF(f.plot.left(), f.y(tenthsToDegrees(*limits.upperTenths))),
+                          QPointF(f.plot.right(), f.y(tenthsToDegrees(*limits.lowerTenths)))),
                    look.band);
     }
     const auto firstGap =
@@ -245,7 +241,7 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
     p.setPen(look.limit);
     for (const auto& limit : {limits.lowerTenths, limits.upperTenths}) {
         if (!limit) continue;
-        const double y = f.y(degreesOfTenths(*limit));
+        const double y = f.y(tenthsToDegrees(*limit));
         p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
     }
 
@@ -275,7 +271,7 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& c
     for (std::size_t k = 0; k < picks.size(); ++k) {
         const ArchivedSample& s = samples[picks[k]];
         if (k > 0 && gapBetween(content.gaps, samples[picks[k - 1]].minute, s.minute)) flush();
-        run.append(QPointF(f.x(static_cast<double>(s.minute)), f.y(degreesOfTenths(s.tenths))));
+        run.append(QPointF(f.x(static_cast<double>(s.minute)), f.y(tenthsToDegrees(s.tenths))));
     }
     flush();
     p.setRenderHint(QPainter::Antialiasing);

@@ -7,6 +7,7 @@
 
 #include "archive/analysis.h"
 #include "archive/archive_types.h"
+#include "model/wall_time.h"
 #include "watch/excursions.h"
 #include "watch/limits.h"
 

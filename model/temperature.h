@@ -11,10 +11,12 @@ namespace kalorvis {
 using TempValue = std::int64_t;
 
 inline constexpr TempValue kTenThousandthsPerDegree = 10000;
+// One tenth of a degree, the recorder's step.
+inline constexpr TempValue kTenThousandthsPerTenth = kTenThousandthsPerDegree / 10;
 
 // A received word (signed tenths of a degree) as a temperature value.
 constexpr TempValue wordToTemperature(std::int16_t word) {
-    return static_cast<TempValue>(word) * 1000;
+    return static_cast<TempValue>(word) * kTenThousandthsPerTenth;
 }
 
 // The shortest decimal form: optional "-", whole degrees without leading

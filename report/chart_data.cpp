@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "model/temperature.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 
 namespace {
-
-constexpr std::int64_t kMinutesPerDay = 24 * 60;
 
 // Month names in the genitive, as a date is said: "9 marca 2026".
 constexpr std::array<std::string_view, 12> kMonthsInDates = {
@@ -44,28 +44,6 @@ std::string dateText(const SampleTime& t) {
 }
 
 }  // namespace
-
-std::int64_t minutesSinceEpoch(const SampleTime& time) {
-    using namespace std::chrono;
-    const sys_days day{year_month_day{std::chrono::year{time.year},
-                                      std::chrono::month{unsigned(time.month)},
-                                      std::chrono::day{unsigned(time.day)}}};
-    return std::int64_t{day.time_since_epoch().count()} * kMinutesPerDay + time.hour * 60 +
-           time.minute;
-}
-
-SampleTime timeAtMinutes(std::int64_t minutes) {
-    using namespace std::chrono;
-    const std::int64_t days = floorDiv(minutes, kMinutesPerDay);
-    const std::int64_t ofDay = minutes - days * kMinutesPerDay;
-    const year_month_day date{sys_days{std::chrono::days{days}}};
-    return SampleTime{int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())),
-                      int(ofDay / 60), int(ofDay % 60)};
-}
-
-std::string degreesText(TempValue value, std::string_view decimalSeparator) {
-    return temperatureText(value, decimalSeparator) + " \u00B0C";
-}
 
 std::string sampleTimeText(const SampleTime& time) {
     const bool known = time.month >= 1 && time.month <= 12;

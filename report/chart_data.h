@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/report_reader.h"
 #include "report/statistics.h"
 
@@ -47,11 +49,6 @@ std::size_t nearestSample(const LogChart& chart, double minute);
 // What pointing at a sample tells: "9 marca 2026, 9:40: 21,5 °C".
 std::string sampleDescription(const DatedSample& sample, std::string_view decimalSeparator);
 
-// Minutes since 1 January 1970, 0:00, of the same wall clock.
-std::int64_t minutesSinceEpoch(const SampleTime& time);
-// The wall-clock time that many minutes after 1 January 1970, 0:00.
-SampleTime timeAtMinutes(std::int64_t minutes);
-
 // The time axis from first to last (minutes): ticks on whole steps of the day
 // (10 minutes up to a day), at most maxTicks of them, each written "9:00";
 // where the date differs from the tick before (and on the first tick) a second
@@ -65,8 +62,6 @@ ChartAxis timeAxis(double first, double last, int maxTicks);
 ChartAxis temperatureAxis(TempValue lowest, TempValue highest, int maxTicks,
                           std::string_view decimalSeparator);
 
-// "21,5 °C"
-std::string degreesText(TempValue value, std::string_view decimalSeparator);
 // "9 marca 2026, 9:40", as a pointed sample is described.
 std::string sampleTimeText(const SampleTime& time);
 

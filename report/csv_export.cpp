@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/wall_time.h"
 #include "report/report_file.h"
 
 namespace kalorvis {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/wall_time.h"
 #include "report/log_start_year.h"
 #include "report/report_renderer.h"
 
@@ -243,28 +244,6 @@ void forEachLine(std::string_view text, Take take) {
 }
 
 }  // namespace
-
-bool isCalendarDate(int year, int month, int day) {
-    if (year < 1 || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31) {
-        return false;
-    }
-    using namespace std::chrono;
-    return year_month_day{std::chrono::year{year}, std::chrono::month{unsigned(month)},
-                          std::chrono::day{unsigned(day)}}
-        .ok();
-}
-
-SampleTime nextDay(SampleTime date) {
-    using namespace std::chrono;
-    const year_month_day today{std::chrono::year{date.year},
-                               std::chrono::month{unsigned(date.month)},
-                               std::chrono::day{unsigned(date.day)}};
-    const year_month_day tomorrow{sys_days{today} + days{1}};
-    date.year = int(tomorrow.year());
-    date.month = int(unsigned(tomorrow.month()));
-    date.day = int(unsigned(tomorrow.day()));
-    return date;
-}
 
 std::vector<DatedSample> readLogReport(std::string_view paneText,
                                        std::string_view decimalSeparator) {

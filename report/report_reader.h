@@ -1,24 +1,12 @@
 #pragma once
 
-#include <compare>
 #include <string_view>
 #include <vector>
 
 #include "model/temperature.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
-
-// A local date and time of day to the minute, as a log's rows give it. No
-// time zone: the recorder steps its wall clock ten minutes a row.
-struct SampleTime {
-    int year = 1970;
-    int month = 1;  // 1..12
-    int day = 1;    // 1..31, a day the month has
-    int hour = 0;   // 0..23
-    int minute = 0;
-
-    auto operator<=>(const SampleTime&) const = default;
-};
 
 // One sample of a log with its full date and time.
 struct DatedSample {
@@ -44,11 +32,5 @@ struct DatedSample {
 // real calendar date, cannot be dated and are skipped too.
 std::vector<DatedSample> readLogReport(std::string_view paneText,
                                        std::string_view decimalSeparator);
-
-// The day after date (across month and year ends, leap years included).
-SampleTime nextDay(SampleTime date);
-
-// Whether year-month-day is a date of the calendar.
-bool isCalendarDate(int year, int month, int day);
 
 }  // namespace kalorvis

@@ -3,11 +3,14 @@
 #
 #   app/, cli/  ->  graphics/  ->  watch/  ->  archive/  ->  device/, report/
 #   app/  ->  platform/widgets/
+#   app/shell/  ->  app/recorder/, app/archive/, app/watch/  ->  app/shared/
 #   device/, report/, platform/widgets/  ->  model/  ->  platform/
 #
 # device/ and report/ sit side by side and never include each other; nothing
 # below app/ includes Qt, except the widgets in platform/widgets/ and the
-# drawings in graphics/ (Qt Gui); cli/ uses Qt only through graphics/. tools/
+# drawings in graphics/ (Qt Gui); cli/ uses Qt only through graphics/. Inside
+# app/ the feature folders (recorder, archive, watch) never include each
+# other: they meet only in shell/, which wires them. tools/
 # (the emulator, the icon maker) stands beside the program on platform/.
 # Usage: check_layers.sh [source root]
 set -euo pipefail
@@ -24,7 +27,11 @@ rules=(
     "archive:archive/ device/ report/ model/ platform/"
     "watch:watch/ archive/ device/ report/ model/ platform/"
     "graphics:graphics/ watch/ archive/ device/ report/ model/ platform/"
-    "app:app/ graphics/ watch/ archive/ device/ report/ model/ platform/"
+    "app/shell:app/ graphics/ watch/ archive/ device/ report/ model/ platform/"
+    "app/recorder:app/recorder/ app/shared/ graphics/ watch/ archive/ device/ report/ model/ platform/"
+    "app/archive:app/archive/ app/shared/ graphics/ watch/ archive/ device/ report/ model/ platform/"
+    "app/watch:app/watch/ app/shared/ graphics/ watch/ archive/ device/ report/ model/ platform/"
+    "app/shared:app/shared/ graphics/ watch/ archive/ device/ report/ model/ platform/"
     "cli:cli/ graphics/ watch/ archive/ device/ report/ model/ platform/"
     "tools:tools/ platform/"
 )
@@ -46,7 +53,7 @@ for rule in "${rules[@]}"; do
                 case $include in "$prefix"*) ok=1 ;; esac
             done
             # platform/ below the widgets means platform/widgets/ is above it.
-            if [ "$folder" != platform/widgets ] && [ "$folder" != app ] && [ "$folder" != tools ] &&
+            if [ "$folder" != platform/widgets ] && [[ $folder != app/* ]] && [ "$folder" != tools ] &&
                 [[ $include == platform/widgets/* ]]; then
                 ok=0
             fi

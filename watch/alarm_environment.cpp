@@ -1,6 +1,7 @@
 #include <ctime>
 
 #include "archive/analysis.h"
+#include "model/tenths.h"
 #include "watch/alarm_command.h"
 
 namespace kalorvis {

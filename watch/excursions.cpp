@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/wall_time.h"
+
 namespace kalorvis {
 
 namespace {

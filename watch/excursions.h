@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/archive_types.h"
+#include "model/wall_time.h"
 #include "watch/limits.h"
 
 namespace kalorvis {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "archive/analysis.h"
+#include "model/tenths.h"
 #include "report/atomic_file_writer.h"
 #include "report/bounded_file_reader.h"
 #include "watch/ini_file.h"

@@ -9,6 +9,7 @@
 
 #include "archive/analysis.h"
 #include "archive/archive.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "tests/support/archive_fixtures.h"
 
@@ -18,7 +19,6 @@ using namespace kalorvis;
 using namespace kalorvis::testing_support;
 
 constexpr int kRows = 399;
-constexpr WallMinute kMinutesPerDay = 24 * 60;
 
 // A folder for this run's archives, removed at exit.
 struct BenchFolder {

@@ -11,11 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/archive_chart_view.h"
-#include "app/chart_widget.h"
-#include "app/chart_window.h"
-#include "app/error_box.h"
+#include "app/archive/archive_chart_view.h"
+#include "app/recorder/chart_widget.h"
+#include "app/recorder/chart_window.h"
+#include "app/shared/error_box.h"
 #include "archive/analysis.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "report/report_reader.h"
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/chart_window.h"
-#include "app/error_box.h"
+#include "app/recorder/chart_window.h"
+#include "app/shared/error_box.h"
 #include "report/chart_data.h"
 #include "report/report_reader.h"
 #include "tests/support/cold_room_log.h"

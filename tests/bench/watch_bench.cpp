@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/analysis.h"
+#include "model/wall_time.h"
 #include "watch/excursions.h"
 #include "watch/live_watch.h"
 

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "archive/analysis.h"
+#include "model/wall_time.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/archive_fixtures.h"
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "model/wall_time.h"
 #include "tools/emulator_cli.h"
 
 #include "tests/cli/cli_fixture.h"

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/auto_download.h"
-#include "app/form2_busy.h"
-#include "app/form6_no_device.h"
-#include "app/program.h"
+#include "app/archive/auto_download.h"
+#include "app/recorder/form2_busy.h"
+#include "app/recorder/form6_no_device.h"
+#include "app/shell/program.h"
 #include "archive/archive.h"
 #include "platform/com_port.h"
 #include "tests/e2e/run_until.h"

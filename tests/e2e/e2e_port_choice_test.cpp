@@ -15,9 +15,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "app/port_memory.h"
-#include "app/port_picker.h"
-#include "app/program.h"
+#include "app/recorder/port_memory.h"
+#include "app/recorder/port_picker.h"
+#include "app/shell/program.h"
 #include "platform/widgets/qt_timer.h"
 #include "tests/e2e/run_until.h"
 #include "tools/pty_link.h"

@@ -13,10 +13,10 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "app/form2_busy.h"
-#include "app/form6_no_device.h"
-#include "app/program.h"
-#include "app/report_pane.h"
+#include "app/recorder/form2_busy.h"
+#include "app/recorder/form6_no_device.h"
+#include "app/recorder/report_pane.h"
+#include "app/shell/program.h"
 #include "device/timing.h"
 #include "platform/com_port.h"
 #include "platform/widgets/qt_timer.h"

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <fstream>
 
-#include "app/desktop_notifier.h"
-#include "app/live_alarms.h"
-#include "app/program.h"
+#include "app/shell/program.h"
+#include "app/watch/desktop_notifier.h"
+#include "app/watch/live_alarms.h"
 #include "archive/archive.h"
 #include "platform/com_port.h"
 #include "tests/e2e/run_until.h"

@@ -3,7 +3,7 @@
 // acknowledging an excursion and correcting it, an archive that cannot be
 // opened, the CSV of the period shown. Also writes docs/archive.png when
 // KALORVIS_SCREENSHOT_DIR names a directory.
-#include "app/archive_window.h"
+#include "app/archive/archive_window.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,9 @@
 
 #include <sys/stat.h>
 
-#include "app/archive_access.h"
-#include "app/archive_chart_view.h"
+#include "app/archive/archive_access.h"
+#include "app/archive/archive_chart_view.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"

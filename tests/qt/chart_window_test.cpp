@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/chart_widget.h"
-#include "app/chart_window.h"
+#include "app/recorder/chart_widget.h"
+#include "app/recorder/chart_window.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 #include "report/report_reader.h"
 #include "report/statistics.h"
 #include "tests/qt/main_window_fixture.h"

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/alarm_texts.h"
-#include "app/desktop_notifier.h"
+#include "app/watch/alarm_texts.h"
+#include "app/watch/desktop_notifier.h"
 #include "tests/e2e/run_until.h"
 #include "tests/qt/notification_bus.h"
 

@@ -18,11 +18,11 @@
 #include <QTranslator>
 #include <functional>
 
-#include "app/chart_window.h"
-#include "app/log_view_actions.h"
-#include "app/qt_polish_texts.h"
-#include "app/report_file_dialogs.h"
-#include "app/report_pane.h"
+#include "app/recorder/chart_window.h"
+#include "app/recorder/log_view_actions.h"
+#include "app/recorder/report_file_dialogs.h"
+#include "app/recorder/report_pane.h"
+#include "app/shared/qt_polish_texts.h"
 #include "report/chart_data.h"
 #include "report/report_reader.h"
 #include "tests/qt/blocking_file.h"

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <array>
 
-#include "app/form2_busy.h"
-#include "app/framed_panel.h"
+#include "app/recorder/form2_busy.h"
+#include "app/shared/framed_panel.h"
 #include "platform/widgets/qt_timer.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/virtual_time.h"

@@ -8,9 +8,9 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
-#include "app/form5_about.h"
-#include "app/form7_help.h"
-#include "app/help_text.h"
+#include "app/recorder/form5_about.h"
+#include "app/recorder/form7_help.h"
+#include "app/recorder/help_text.h"
 #include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {

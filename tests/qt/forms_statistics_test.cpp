@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-#include "app/form3_statistics.h"
+#include "app/recorder/form3_statistics.h"
 #include "platform/widgets/vr_matrix.h"
 #include "tests/qt/widgets_test_support.h"
 

@@ -9,14 +9,14 @@
 #include <functional>
 #include <memory>
 
-#include "app/form2_busy.h"
-#include "app/form3_statistics.h"
-#include "app/form4_no_data.h"
-#include "app/form5_about.h"
-#include "app/form6_no_device.h"
-#include "app/form7_help.h"
-#include "app/framed_panel.h"
-#include "app/window_layout.h"
+#include "app/recorder/form2_busy.h"
+#include "app/recorder/form3_statistics.h"
+#include "app/recorder/form4_no_data.h"
+#include "app/recorder/form5_about.h"
+#include "app/recorder/form6_no_device.h"
+#include "app/recorder/form7_help.h"
+#include "app/shared/framed_panel.h"
+#include "app/shared/window_layout.h"
 #include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {

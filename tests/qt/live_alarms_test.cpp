@@ -11,9 +11,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/desktop_notifier.h"
-#include "app/live_alarms.h"
-#include "app/tray_icon.h"
+#include "app/watch/desktop_notifier.h"
+#include "app/watch/live_alarms.h"
+#include "app/watch/tray_icon.h"
 #include "archive/archive.h"
 #include "tests/e2e/run_until.h"
 #include "tests/qt/notification_bus.h"

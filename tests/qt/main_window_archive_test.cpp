@@ -7,10 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/archive_access.h"
-#include "app/archive_window.h"
-#include "app/log_view_actions.h"
-#include "app/report_pane.h"
+#include "app/archive/archive_access.h"
+#include "app/archive/archive_window.h"
+#include "app/archive/archive_window_host.h"
+#include "app/recorder/log_view_actions.h"
+#include "app/recorder/report_pane.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 
@@ -24,9 +25,9 @@ class MainWindowArchiveTest : public MainWindowTest {
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         createWindows();
-        form1().logViewActions().setArchiveAccess(&access_);
+        program_->archiveWindows().setArchiveAccess(&access_);
     }
-    LogViewActions& actions() { return form1().logViewActions(); }
+    ArchiveWindowHost& actions() { return program_->archiveWindows(); }
 
     QTemporaryDir dir_;
     QString path_ = dir_.filePath(QStringLiteral("kalorvis/archive.sqlite3"));
@@ -52,11 +53,11 @@ TEST_F(MainWindowArchiveTest, CtrlHOpensTheWindowAndOnlyThenTheArchive) {
     EXPECT_FALSE(QFile::exists(path_));
 
     QTest::keyClick(&form1().reportPane(), Qt::Key_H, Qt::ControlModifier);
-    ASSERT_NE(actions().archiveWindow(), nullptr);
-    EXPECT_EQ(actions().archiveWindow()->windowTitle(), QStringLiteral("Archiwum pomiarów"));
-    EXPECT_TRUE(actions().archiveWindow()->isVisible());
+    ASSERT_NE(actions().window(), nullptr);
+    EXPECT_EQ(actions().window()->windowTitle(), QStringLiteral("Archiwum pomiarów"));
+    EXPECT_TRUE(actions().window()->isVisible());
     EXPECT_TRUE(QFile::exists(path_));
-    EXPECT_TRUE(actions().archiveWindow()->errorText().isEmpty());
+    EXPECT_TRUE(actions().window()->errorText().isEmpty());
     form1().hide();
 }
 

@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/chart_widget.h"
-#include "app/chart_window.h"
-#include "app/log_view_actions.h"
-#include "app/report_pane.h"
-#include "app/timing.h"
+#include "app/recorder/chart_widget.h"
+#include "app/recorder/chart_window.h"
+#include "app/recorder/log_view_actions.h"
+#include "app/recorder/report_pane.h"
+#include "app/shared/timing.h"
 #include "report/report_file.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"

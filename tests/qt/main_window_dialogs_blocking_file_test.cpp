@@ -25,7 +25,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/report_file_dialogs.h"
+#include "app/recorder/report_file_dialogs.h"
 #include "tests/qt/blocking_file.h"
 #include "tests/qt/widgets_test_support.h"
 

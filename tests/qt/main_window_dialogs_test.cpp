@@ -17,7 +17,7 @@
 #include <functional>
 #include <ostream>
 
-#include "app/report_file_dialogs.h"
+#include "app/recorder/report_file_dialogs.h"
 
 namespace kalorvis {
 namespace {

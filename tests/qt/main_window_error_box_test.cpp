@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/application_title.h"
-#include "app/error_box.h"
+#include "app/shared/application_title.h"
+#include "app/shared/error_box.h"
 #include "platform/com_error.h"
 #include "platform/widgets/qt_timer.h"
 #include "tests/qt/main_window_fixture.h"

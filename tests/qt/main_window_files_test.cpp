@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/report_pane.h"
+#include "app/recorder/report_pane.h"
 #include "tests/qt/main_window_fixture.h"
 
 namespace kalorvis::testing_support {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/error_box.h"
-#include "app/program.h"
-#include "app/report_file_dialogs.h"
+#include "app/recorder/report_file_dialogs.h"
+#include "app/shared/error_box.h"
+#include "app/shell/program.h"
 #include "platform/error_box_text.h"
 #include "platform/widgets/qt_timer.h"
 #include "tests/support/fake_serial_line.h"

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/report_pane.h"
+#include "app/recorder/report_pane.h"
 #include "tests/qt/main_window_fixture.h"
 
 namespace kalorvis::testing_support {

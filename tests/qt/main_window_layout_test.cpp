@@ -8,14 +8,14 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
-#include "app/form2_busy.h"
-#include "app/form3_statistics.h"
-#include "app/form4_no_data.h"
-#include "app/form5_about.h"
-#include "app/form6_no_device.h"
-#include "app/form7_help.h"
-#include "app/report_pane.h"
-#include "app/window_layout.h"
+#include "app/recorder/form2_busy.h"
+#include "app/recorder/form3_statistics.h"
+#include "app/recorder/form4_no_data.h"
+#include "app/recorder/form5_about.h"
+#include "app/recorder/form6_no_device.h"
+#include "app/recorder/form7_help.h"
+#include "app/recorder/report_pane.h"
+#include "app/shared/window_layout.h"
 #include "platform/widgets/vr_matrix.h"
 #include "platform/widgets/vr_meter.h"
 #include "platform/widgets/vr_user_led.h"

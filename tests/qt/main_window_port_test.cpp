@@ -18,9 +18,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "app/port_memory.h"
-#include "app/port_picker.h"
-#include "app/report_pane.h"
+#include "app/recorder/port_memory.h"
+#include "app/recorder/port_picker.h"
+#include "app/recorder/report_pane.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 

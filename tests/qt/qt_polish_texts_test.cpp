@@ -17,9 +17,9 @@
 #include <QTranslator>
 #include <functional>
 
-#include "app/qt_polish_texts.h"
-#include "app/report_file_dialogs.h"
-#include "app/report_pane.h"
+#include "app/recorder/report_file_dialogs.h"
+#include "app/recorder/report_pane.h"
+#include "app/shared/qt_polish_texts.h"
 #include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {

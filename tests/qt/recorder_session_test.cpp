@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/recorder_session.h"
+#include "app/recorder/recorder_session.h"
 #include "device/timing.h"
 #include "platform/widgets/qt_timer.h"
 #include "tests/qt/main_window_fixture.h"

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "app/report_actions.h"
+#include "app/archive/report_actions.h"
 #include "graphics/report_texts.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "report/cp1250.h"
 #include "tests/support/temp_folder.h"

@@ -13,6 +13,7 @@
 #include "graphics/report_document.h"
 #include "graphics/report_texts.h"
 #include "graphics/report_writing.h"
+#include "model/tenths.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/report_fixture.h"
 #include "tests/support/temp_folder.h"

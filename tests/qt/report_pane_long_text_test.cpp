@@ -8,7 +8,7 @@
 #include <QTextBlock>
 #include <string>
 
-#include "app/report_pane.h"
+#include "app/recorder/report_pane.h"
 #include "tests/qt/widgets_test_support.h"
 
 namespace kalorvis {

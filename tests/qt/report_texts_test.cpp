@@ -2,6 +2,7 @@
 
 #include "graphics/report_period.h"
 #include "graphics/report_texts.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 
 namespace kalorvis {

@@ -11,8 +11,8 @@
 #include <QSpinBox>
 #include <fstream>
 
-#include "app/settings_dialog.h"
-#include "app/settings_store.h"
+#include "app/watch/settings_dialog.h"
+#include "app/watch/settings_store.h"
 #include "tests/support/temp_folder.h"
 
 namespace kalorvis {

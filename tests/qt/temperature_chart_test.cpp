@@ -2,6 +2,7 @@
 // survive, the curve breaks at gaps, excursions are shaded, and print stays
 // black and white.
 #include "graphics/temperature_chart.h"
+#include "model/wall_time.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/chart_window.h"
-#include "app/log_view_actions.h"
-#include "app/port_picker.h"
-#include "app/report_pane.h"
-#include "app/screen_fit.h"
+#include "app/recorder/chart_window.h"
+#include "app/recorder/log_view_actions.h"
+#include "app/recorder/port_picker.h"
+#include "app/recorder/report_pane.h"
+#include "app/shared/screen_fit.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/cold_room_log.h"

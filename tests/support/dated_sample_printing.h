@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "model/temperature.h"
+#include "model/wall_time.h"
 #include "report/report_reader.h"
 
 namespace kalorvis {

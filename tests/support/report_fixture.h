@@ -11,6 +11,7 @@
 
 #include "archive/analysis.h"
 #include "graphics/report_document.h"
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "watch/excursions.h"
 

@@ -18,6 +18,7 @@
 
 #include "archive/analysis.h"
 #include "archive/archive.h"
+#include "model/wall_time.h"
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,5 @@
 #include "archive/chart_columns.h"
+#include "model/wall_time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 #include "report/chart_data.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "archive/analysis.h"
+#include "model/wall_time.h"
 #include "watch/excursions.h"
 
 namespace kalorvis {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "report/csv_export.h"
 #include "report/log_start_year.h"

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "archive/analysis.h"
+#include "model/tenths.h"
+#include "model/wall_time.h"
 
 namespace kalorvis {
 namespace {

@@ -1,4 +1,5 @@
 #include "report/report_reader.h"
+#include "model/wall_time.h"
 
 #include <gtest/gtest.h>
 

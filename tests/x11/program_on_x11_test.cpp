@@ -19,8 +19,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/program.h"
-#include "app/report_pane.h"
+#include "app/recorder/report_pane.h"
+#include "app/shell/program.h"
 #include "tools/recorder_emulator.h"
 
 namespace kalorvis {

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/report_pane.h"
+#include "app/recorder/report_pane.h"
 #include "report/report_file.h"
 
 namespace kalorvis {

@@ -1,0 +1,107 @@
+#include "app/archive/archive_import.h"
+
+#include <QFileInfo>
+#include <chrono>
+
+#include "archive/archive.h"
+#include "archive/archive_messages.h"
+#include "report/bounded_file_reader.h"
+#include "report/report_file.h"
+
+namespace kalorvis {
+
+QString importResultText(const QString& fileName, int added, int same, int conflicting) {
+    return QStringLiteral("%1: nowe %2, te same %3, sprzeczne %4")
+        .arg(fileName)
+        .arg(added)
+        .arg(same)
+        .arg(conflicting);
+}
+
+ArchiveImport::ArchiveImport(std::string archivePath, FileResult fileResult, Finished finished,
+                             QObject* parent)
+    : QObject(parent),
+      archivePath_(std::move(archivePath)),
+      fileResult_(std::move(fileResult)),
+      finished_(std::move(finished)) {}
+
+ArchiveImport::~ArchiveImport() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+bool ArchiveImport::start(const QStringList& files) {
+    if (running_) return false;
+    if (worker_.joinable()) worker_.join();  // the last one has ended
+    running_ = true;
+    stop_ = false;
+    worker_ = std::thread([this, files] { run(files); });
+    return true;
+}
+
+void ArchiveImport::run(QStringList files) {
+    // Results go to the owner's thread; queued on this object, they are
+    // dropped if it is gone by then (the destructor waits for this thread).
+    const auto report = [this](int index, QString text, bool ok) {
+        QMetaObject::invokeMethod(
+            this, [this, index, text, ok] { fileResult_(index, text, ok); }, Qt::QueuedConnection);
+    };
+    std::unique_ptr<Archive> archive;
+    QString openError;
+    try {
+        archive = std::make_unique<Archive>(archivePath_);
+    } catch (const ArchiveError& e) {
+        openError = QString::fromStdString(e.what());
+    }
+    for (int i = 0; i < files.size() && !stop_; ++i) {
+        const QString name = QFileInfo(files[i]).fileName();
+        if (!archive) {
+            report(i, name + QStringLiteral(": ") + openError, false);
+            continue;
+        }
+        if (archive->isOwnFile(files[i].toStdString())) {
+            report(i, name + QStringLiteral(": ") + QString::fromUtf8(kArchiveItselfText), false);
+            continue;
+        }
+        // Only a regular file of a report's size: a FIFO or a device would
+        // block this thread (and the window's closing, which waits for it) or
+        // never end.
+        BoundedRead read = readFileBounded(files[i].toStdString(), kPaneCapacity,
+                                           BoundedRead::Accept::RegularFilesOnly);
+        if (read.status != BoundedRead::Status::Ok) {
+            const QString why = read.status == BoundedRead::Status::TooLarge
+                                    ? QStringLiteral("plik jest za duży na raport")
+                                : read.status == BoundedRead::Status::NotRegularFile
+                                    ? QStringLiteral("to nie jest zwykły plik")
+                                    : QStringLiteral("nie można odczytać pliku");
+            report(i, name + QStringLiteral(": ") + why, false);
+            continue;
+        }
+        const std::string& bytes = read.bytes;
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+        try {
+            const auto counts = archive->importReportFile(name.toStdString(), bytes, now);
+            if (counts) {
+                report(i, importResultText(name, counts->added, counts->same, counts->conflicting),
+                       true);
+            } else {
+                report(i, name + QStringLiteral(": zaimportowany już wcześniej, pominięty"), true);
+            }
+        } catch (const ArchiveError& e) {
+            report(i, name + QStringLiteral(": ") + QString::fromStdString(e.what()), false);
+        } catch (const std::exception& e) {
+            report(i, name + QStringLiteral(": ") + QString::fromStdString(e.what()), false);
+        }
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            running_ = false;
+            finished_();
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace kalorvis

@@ -1,0 +1,220 @@
+#include "app/archive/auto_download.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <limits>
+
+#include "app/archive/archive_access.h"
+#include "archive/archive.h"
+#include "model/wall_time.h"
+
+namespace kalorvis {
+
+namespace {
+
+QString wallText(std::int64_t wallSeconds) {
+    const SampleTime t = timeAtMinutes(wallSeconds / 60);
+    return QStringLiteral("%1.%2.%3 %4:%5")
+        .arg(t.day, 2, 10, QLatin1Char('0'))
+        .arg(t.month, 2, 10, QLatin1Char('0'))
+        .arg(t.year)
+        .arg(t.hour, 2, 10, QLatin1Char('0'))
+        .arg(t.minute, 2, 10, QLatin1Char('0'));
+}
+
+QString failureText(QuietDownloadFailure why, const std::string& detail) {
+    switch (why) {
+        case QuietDownloadFailure::NoRecorder:
+            return QStringLiteral("rejestrator nie odpowiada");
+        case QuietDownloadFailure::Stalled:
+            return QStringLiteral("rejestrator przestał przesyłać dane");
+        case QuietDownloadFailure::LineError:
+            break;
+    }
+    return detail.empty() ? QStringLiteral("błąd łącza")
+                          : QStringLiteral("błąd łącza: %1").arg(QString::fromStdString(detail));
+}
+
+}  // namespace
+
+AutoDownload::AutoDownload(ArchiveAccess& archive, const Clock& clock, std::function<bool()> fetch,
+                           std::function<std::string()> portName, int intervalHours,
+                           QObject* parent)
+    : QObject(parent),
+      archive_(archive),
+      clock_(clock),
+      fetch_(std::move(fetch)),
+      portName_(std::move(portName)),
+      schedule_(intervalHours) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { due(); });
+}
+
+std::int64_t AutoDownload::wallNow() const {
+    const LocalDateTime now = clock_.localNow();
+    return minutesSinceEpoch(SampleTime{now.year, now.month, now.day, now.hour, now.minute}) * 60 +
+           now.second;
+}
+
+void AutoDownload::start() {
+    started_ = true;
+    if (Archive* archive = archive_.archive()) {
+        try {
+            if (const auto newest = archive->newestMinute()) newestSample_ = *newest * 60;
+        } catch (const ArchiveError& e) {
+            lastFailure_ = QString::fromUtf8(e.what());
+            lastFailureAt_ = wallNow();
+        }
+    } else {
+        lastFailure_ = QString::fromStdString(archive_.error());
+        lastFailureAt_ = wallNow();
+    }
+    schedule_.start(wallNow(), newestSample_);
+    arm();
+    emit statusChanged();
+}
+
+void AutoDownload::setIntervalHours(int hours) {
+    schedule_.setIntervalHours(hours);
+    arm();
+    emit statusChanged();
+}
+
+void AutoDownload::setIntervalSeconds(std::int64_t seconds) {
+    schedule_.setIntervalSeconds(seconds);
+    arm();
+    emit statusChanged();
+}
+
+void AutoDownload::arm() {
+    timer_.stop();
+    // While a quiet download runs, its end arms the timer.
+    if (!started_ || fetching_) return;
+    const std::optional<std::int64_t> due = schedule_.nextDue();
+    if (!due) return;
+    const std::int64_t waitMs = std::max<std::int64_t>(*due - wallNow(), 0) * 1000;
+    // QTimer takes an int: a longer wait is cut and simply re-armed when it fires.
+    timer_.start(static_cast<int>(std::min<std::int64_t>(waitMs, std::numeric_limits<int>::max())));
+}
+
+void AutoDownload::due() {
+    const std::optional<std::int64_t> dueAt = schedule_.nextDue();
+    if (!dueAt) return;
+    if (*dueAt > wallNow()) {  // a cut wait, or the wall clock was set back
+        arm();
+        return;
+    }
+    if (!archive_.archive()) {
+        // Nowhere to keep the log: no point in fetching it.
+        noteFailure(QString::fromStdString(archive_.error()));
+        return;
+    }
+    fetching_ = true;
+    if (!fetch_()) {
+        // The user's download has the line and brings the log itself; if it
+        // fails, this one is tried again after the usual pause.
+        fetching_ = false;
+        schedule_.failed(wallNow());
+        arm();
+        emit statusChanged();
+    }
+}
+
+std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
+                               bool quiet) {
+    if (quiet) fetching_ = false;
+    std::string error;
+    Archive* archive = archive_.archive();
+    if (!archive) {
+        error = archive_.error();
+    } else {
+        const LocalDateTime now = clock_.localNow();
+        DownloadContext context;
+        context.takenAtUtc = QDateTime::currentSecsSinceEpoch();
+        context.localYear = now.year;
+        context.localMonth = now.month;
+        context.localDay = now.day;
+        context.port = portName_ ? portName_() : std::string();
+        context.automatic = quiet;
+        try {
+            const MergeCounts counts = archive->addDownload(transfer, rawBytes, context);
+            lastSuccess_ =
+                Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet};
+            if (const auto newest = archive->newestMinute()) newestSample_ = *newest * 60;
+            schedule_.succeeded(wallNow());
+            arm();
+            emit statusChanged();
+            return {};
+        } catch (const ArchiveError& e) {
+            error = e.what();
+        }
+    }
+    noteFailure(QString::fromStdString(error));
+    return error;
+}
+
+void AutoDownload::quietFailed(QuietDownloadFailure why, const std::string& detail) {
+    fetching_ = false;
+    noteFailure(failureText(why, detail));
+}
+
+void AutoDownload::noteFailure(const QString& why) {
+    lastFailure_ = why;
+    lastFailureAt_ = wallNow();
+    schedule_.failed(wallNow());
+    arm();
+    emit statusChanged();
+}
+
+QString AutoDownload::statusText() const {
+    QStringList lines;
+    if (schedule_.off()) {
+        lines << QStringLiteral("Automatyczne pobieranie: wyłączone.");
+    } else if (schedule_.intervalSeconds() % 3600 == 0) {
+        lines << QStringLiteral("Automatyczne pobieranie: co %1 h.")
+                     .arg(schedule_.intervalSeconds() / 3600);
+    } else {
+        lines
+            << QStringLiteral("Automatyczne pobieranie: co %1 s.").arg(schedule_.intervalSeconds());
+    }
+    if (lastSuccess_) {
+        lines << QStringLiteral(
+                     "Ostatnie pobranie%1: %2, próbek %3 (nowych %4, tych samych %5, "
+                     "sprzecznych %6).")
+                     .arg(lastSuccess_->automatic ? QStringLiteral(" automatyczne") : QString())
+                     .arg(wallText(lastSuccess_->at))
+                     .arg(lastSuccess_->samples)
+                     .arg(lastSuccess_->counts.added)
+                     .arg(lastSuccess_->counts.same)
+                     .arg(lastSuccess_->counts.conflicting);
+    } else {
+        lines << QStringLiteral("Ostatnie pobranie: brak w tym uruchomieniu.");
+    }
+    if (lastFailureAt_) {
+        lines
+            << QStringLiteral("Ostatni błąd: %1, %2.").arg(wallText(*lastFailureAt_), lastFailure_);
+    }
+    if (fetching_) {
+        lines << QStringLiteral("Pobieranie w toku.");
+    } else if (const auto next = schedule_.nextDue()) {
+        lines << QStringLiteral("Następne pobranie: %1.").arg(wallText(std::max(*next, wallNow())));
+    }
+    if (newestSample_) {
+        const std::int64_t now = wallNow();
+        if (const auto left = hoursUntilMemoryFull(now, *newestSample_)) {
+            const qint64 age = (now - *newestSample_) / 3600;
+            lines << (*left > 0
+                          ? QStringLiteral("Uwaga: najnowsza próbka w archiwum ma %1 h; pamięć "
+                                           "rejestratora zapełni się za %2 h.")
+                                .arg(age)
+                                .arg(*left)
+                          : QStringLiteral("Uwaga: najnowsza próbka w archiwum ma %1 h; pamięć "
+                                           "rejestratora jest pełna, najstarsze próbki są "
+                                           "tracone.")
+                                .arg(age));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace kalorvis

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/archive/archive_access.h"
+#include "app/shared/error_box.h"
+#include "app/shared/save_as_dialog.h"
+#include "graphics/report_document.h"
+
+namespace kalorvis {
+
+// What the report takes from outside the archive: the settings (site, room,
+// limits) and the recorder's port, read anew for each report.
+struct ReportSurroundings {
+    ProgramSettings settings;
+    std::string port;
+};
+
+// The archive window's "Raport PDF..." and "Drukuj...": the inspector's
+// report of the shown period, saved as a PDF the safe way or printed through
+// Qt's print dialog. An open end of the period is the archive's first or last
+// sample. Problems go to the error box in Polish.
+class ReportActions {
+  public:
+    static inline const QString kSaveText = QStringLiteral("Raport PDF...");
+    static inline const QString kPrintText = QStringLiteral("Drukuj...");
+
+    ReportActions(ArchiveAccess& archive, ErrorBox& errors,
+                  std::function<ReportSurroundings()> surroundings);
+
+    void saveAsPdf(QWidget* parent, const Period& shown);
+    void print(QWidget* parent, const Period& shown);
+
+    // The report's data for the period, or nothing when there is no report
+    // to make (the reason was shown).
+    std::optional<ReportData> dataFor(const Period& shown);
+
+  private:
+    ArchiveAccess& archive_;
+    ErrorBox& errors_;
+    std::function<ReportSurroundings()> surroundings_;
+    SaveAsDialog saveDialog_;
+};
+
+}  // namespace kalorvis

@@ -1,0 +1,87 @@
+// Kalorvis: the program entry. Reads the command line (which port; --help,
+// --version), creates the seven windows, shows the main window and runs until
+// it is closed; exits with code 0.
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/recorder/port_memory.h"
+#include "app/shared/qt_polish_texts.h"
+#include "app/shell/program.h"
+#include "app/shell/quit_on_signal.h"
+#include "platform/command_line.h"
+#include "platform/graphical_session.h"
+#include "platform/widgets/pictures.h"
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    // Before the application object: --help and a wrong option need no screen.
+    kalorvis::SettingsPortMemory portMemory;
+    const char* environment = std::getenv("KALORVIS_COM1");
+    const kalorvis::StartRequest request =
+        kalorvis::readCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                  environment ? environment : "", portMemory.load());
+    if (!request.run) {
+        std::fputs(request.out.c_str(), stdout);
+        std::fputs(request.err.c_str(), stderr);
+        return request.exitCode;
+    }
+    // Qt would abort with no screen to open; say so and end instead.
+    if (!kalorvis::graphicalSessionFound(kalorvis::processEnvironment)) {
+        std::fputs(kalorvis::kNoGraphicalSessionText, stderr);
+        return kalorvis::kNoGraphicalSessionExitCode;
+    }
+    // The arguments are the program's own; Qt gets none of them.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    kalorvis::installQtPolishTexts(app);
+    // Closing the main window ends the program, whatever else is shown.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // Lets the desktop match the running program to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kalorvis"));
+    QApplication::setWindowIcon(kalorvis::pictures::programIcon());
+
+    {
+        kalorvis::Program::Options options;
+        options.portName = request.port.name;
+        options.useArchive = true;
+        options.portMemory = &portMemory;
+        kalorvis::Program program(std::move(options));
+        // SIGTERM/SIGINT close the main window as its close box would, and
+        // end any modal box that is open at that moment.
+        kalorvis::QuitOnSignal onSignal([&program] {
+            // A modal box (an error box at start-up, a file dialog) runs its
+            // own loop, which quit() does not end before the main loop runs.
+            while (QWidget* modal = QApplication::activeModalWidget()) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+                if (QApplication::activeModalWidget() == modal) break;
+            }
+            if (program.hasMainWindow()) program.form1().close();
+            QCoreApplication::quit();
+        });
+
+        program.createWindows();
+        // The port could not be opened: let the user choose one that exists.
+        if (!kalorvis::QuitOnSignal::signalled()) program.offerPortChoice();
+        QObject::connect(&program.form1(), &kalorvis::TForm1::closed, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        if (!kalorvis::QuitOnSignal::signalled()) {
+            program.showMainWindow();
+            // The tray icon and the live alarms once the window is up, so
+            // they never delay it.
+            QTimer::singleShot(0, &app, [&program] { program.startWatch(); });
+            QApplication::exec();
+        }
+        // Leaving this block destroys the windows; the line closes with the
+        // main window.
+    }
+    return 0;
+}

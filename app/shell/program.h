@@ -1,0 +1,184 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/archive/archive_access.h"
+#include "app/archive/auto_download.h"
+#include "app/recorder/form1_main_window.h"
+#include "app/recorder/port_memory.h"
+#include "app/recorder/port_picker.h"
+#include "app/recorder/recorder_session.h"
+#include "app/recorder/report_file_dialogs.h"
+#include "app/shared/application_title.h"
+#include "app/shared/error_box.h"
+#include "platform/clock.h"
+#include "platform/locale_info.h"
+#include "platform/serial_port_list.h"
+
+namespace kalorvis {
+
+// The box shown when the port chosen in the picker cannot be remembered.
+std::string portNotRememberedText(const std::string& port, const std::string& place);
+class ArchiveAccess;
+class ArchiveWindow;
+class ArchiveWindowHost;
+class DesktopNotifier;
+class ReportActions;
+class LiveAlarms;
+class SettingsDialog;
+class SettingsStore;
+class TrayIcon;
+
+// The program's windows and what they share, from start-up to the end:
+// the application title, the error box, the file dialogs, the recorder's
+// session and the seven windows Form1 to Form7 that show it; the archive,
+// its automatic downloads and the watch, which listen to the session. The
+// QApplication must exist first.
+class Program {
+  public:
+    struct Options {
+        LocaleInfo locale = LocaleInfo::fromCurrentLocale();
+        // The serial line ComPort1; when empty, the real port named portName.
+        std::function<std::unique_ptr<SerialLine>(UiDispatcher&)> makeLine;
+        std::string portName = "COM1";
+        // The ports present, the port picker and where the chosen port is
+        // kept, instead of the system's, the dialog and the settings file.
+        const SerialPortList* serialPorts = nullptr;
+        PortPicker* portPicker = nullptr;
+        PortMemory* portMemory = nullptr;
+        // Error box and dialogs to use instead of the on-screen ones (tests).
+        ErrorBox* errorBox = nullptr;
+        ReportFileDialogs* dialogs = nullptr;
+        const Clock* clock = nullptr;
+        // Every download kept in the archive and automatic downloads (main()
+        // turns them on; tests that want them give their own files).
+        bool useArchive = false;
+        // The archive and the settings file; empty: the user's own.
+        std::string archivePath;
+        std::string settingsPath;
+        // Tests only: automatic downloads every this many seconds instead of
+        // the settings' hours (0: the settings decide); needs useArchive.
+        std::int64_t autoDownloadEverySeconds = 0;
+        // The watch (startWatch): the settings file and the archive, when not
+        // the user's own; the notifier (tests: one on a private bus); the
+        // alarms' clock (UTC seconds) and how long an alarm command may run.
+        DesktopNotifier* notifier = nullptr;
+        std::function<std::int64_t()> nowUtc;
+        std::chrono::milliseconds alarmCommandTimeout = std::chrono::seconds(30);
+    };
+
+    explicit Program(Options options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Start-up: title empty, then the recorder's session and Form1 showing
+    // it (its create handler runs the link start-up; a failure is shown in
+    // the error box right then, before the main window is shown). Form2 to
+    // Form7 are made hidden on their first use, as they were at start-up.
+    void createWindows();
+    // Shows the main window.
+    void showMainWindow();
+
+    // The port picker: the user chooses one of the serial ports present; the
+    // line is switched to it (closed, then the link start-up runs on it) and
+    // it is remembered for the next start. A cancel changes nothing.
+    void choosePort();
+    // After a start-up that could not open the line: the port picker, when
+    // the machine has serial ports at all. Returns whether it was shown.
+    bool offerPortChoice();
+
+    // The archive's automatic downloads and its status; null until the main
+    // window has been shown.
+    AutoDownload* autoDownload() { return autoDownload_.get(); }
+    ArchiveAccess& archiveAccess() { return *archive_; }
+    // "Archiwum pomiarów" (after createWindows).
+    ArchiveWindowHost& archiveWindows() { return *archiveWindows_; }
+    // The watch of the room, after createWindows: the settings, the tray icon
+    // (where the desktop has a tray) and the live alarms on every completed
+    // reading. Bad values in the settings file are told once, as a
+    // notification (and on stderr), and named in "Ustawienia".
+    void startWatch();
+    // "Ustawienia" (from the tray menu, and for the archive window's button).
+    void showSettings();
+    // What the tray's "Archiwum pomiarów..." opens.
+    void setArchiveWindowOpener(std::function<void()> open) {
+        openArchiveWindow_ = std::move(open);
+    }
+    SettingsStore* settingsStore() { return settingsStore_.get(); }
+    LiveAlarms* liveAlarms() { return liveAlarms_.get(); }
+    TrayIcon* trayIcon() { return trayIcon_.get(); }
+    SettingsDialog* settingsDialog() { return settingsDialog_; }
+
+    ApplicationTitle& title() { return title_; }
+    QtErrorBox& qtErrorBox() { return qtErrorBox_; }
+    QtPortPicker& qtPortPicker() { return qtPortPicker_; }
+    // The recorder's session, after createWindows.
+    RecorderSession& session() { return *session_; }
+    bool hasMainWindow() const { return form1_ != nullptr; }
+    TForm1& form1() { return *form1_; }
+    // The secondary windows, each made (hidden) on its first use.
+    TForm2& form2();
+    TForm3& form3();
+    TForm4& form4();
+    TForm5& form5();
+    TForm6& form6();
+    TForm7& form7();
+
+  private:
+    const SerialPortList& serialPorts() const;
+    // Off the start-up path: opens the archive, reads the settings and
+    // starts the automatic downloads.
+    void startAutoDownload();
+    // The settings, read from the file on first use.
+    SettingsStore& settings();
+    // The archive window's buttons, limits and status, once it is made.
+    void wireArchiveWindow(ArchiveWindow& window);
+    ErrorBox& errorBox();
+
+    Options options_;
+    SystemClock systemClock_;
+    ApplicationTitle title_;
+    QtErrorBox qtErrorBox_{title_};
+    QtReportFileDialogs qtDialogs_;
+    SystemSerialPorts systemPorts_;
+    QtPortPicker qtPortPicker_;
+    std::unique_ptr<SettingsPortMemory> settingsMemory_;
+    std::function<void()> openArchiveWindow_;
+
+    // The recorder; it outlives the windows that show it.
+    std::unique_ptr<RecorderSession> session_;
+    // Destroyed in reverse: the secondary windows first, the main window last.
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<TForm6> form6_;
+    std::unique_ptr<TForm7> form7_;
+    // When the window set was made (the clock's monotonic time): Form2's
+    // animation runs from then, whenever the window itself is made.
+    std::int64_t windowsMadeMs_ = 0;
+    const Clock* clock_ = &systemClock_;
+
+    // Every download goes into the archive, opened on first use.
+    std::unique_ptr<ArchiveAccess> archive_;
+    // "Archiwum pomiarów", made when first opened; gone before the archive.
+    std::unique_ptr<ArchiveWindowHost> archiveWindows_;
+    std::unique_ptr<AutoDownload> autoDownload_;
+    // The watch; gone before the windows it points at.
+    std::unique_ptr<SettingsStore> settingsStore_;
+    std::unique_ptr<DesktopNotifier> ownNotifier_;
+    std::unique_ptr<TrayIcon> trayIcon_;
+    std::unique_ptr<LiveAlarms> liveAlarms_;
+    SettingsDialog* settingsDialog_ = nullptr;  // a child of Form1
+    // The archive window's "Raport PDF..." and "Drukuj...".
+    std::unique_ptr<ReportActions> reportActions_;
+};
+
+}  // namespace kalorvis

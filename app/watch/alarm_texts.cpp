@@ -1,0 +1,83 @@
+#include "app/watch/alarm_texts.h"
+
+#include <ctime>
+
+#include "app/watch/tray_icon.h"
+#include "model/tenths.h"
+
+namespace kalorvis {
+
+namespace {
+
+std::tm localTime(std::int64_t utc) {
+    const std::time_t t = static_cast<std::time_t>(utc);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString degreesOrUnknown(const std::optional<std::int32_t>& tenths, const std::string& separator) {
+    return tenths ? QString::fromStdString(degreesTextOfTenths(*tenths, separator))
+                  : QStringLiteral("?");
+}
+
+}  // namespace
+
+QString watchedPlace(const std::string& siteName, const std::string& roomName) {
+    const QString site = QString::fromStdString(siteName).trimmed();
+    const QString room = QString::fromStdString(roomName).trimmed();
+    if (!room.isEmpty() && !site.isEmpty()) return room + QStringLiteral(" (") + site + ')';
+    if (!room.isEmpty()) return room;
+    if (!site.isEmpty()) return site;
+    return QStringLiteral("Kalorvis");
+}
+
+QString momentText(std::int64_t utc, std::int64_t todayUtc) {
+    const std::tm t = localTime(utc);
+    const std::tm today = localTime(todayUtc);
+    const QString time = two(t.tm_hour) + ':' + two(t.tm_min);
+    if (t.tm_year == today.tm_year && t.tm_yday == today.tm_yday) return time;
+    return two(t.tm_mday) + '.' + two(t.tm_mon + 1) + '.' + QString::number(t.tm_year + 1900) +
+           ' ' + time;
+}
+
+AlarmTexts alarmTexts(const AlarmEvent& event, const QString& place,
+                      const std::string& decimalSeparator) {
+    const QString since = momentText(event.sinceUtc, event.atUtc);
+    const QString now = degreesOrUnknown(event.tenths, decimalSeparator);
+    const QString limit = degreesOrUnknown(event.limitTenths, decimalSeparator);
+    const QString side = event.above ? QStringLiteral("powyżej górnej granicy")
+                                     : QStringLiteral("poniżej dolnej granicy");
+    switch (event.kind) {
+        case AlarmEvent::Kind::Start:
+            return {QStringLiteral("Alarm temperatury: ") + place,
+                    QStringLiteral("%1: %2, %3 %4 od %5.").arg(place, now, side, limit, since)};
+        case AlarmEvent::Kind::Reminder:
+            return {QStringLiteral("Alarm temperatury trwa: ") + place,
+                    QStringLiteral("%1: %2, %3 %4 od %5.").arg(place, now, side, limit, since)};
+        case AlarmEvent::Kind::End: {
+            const QString extreme = degreesOrUnknown(event.extremeTenths, decimalSeparator);
+            const QString extremeWord =
+                event.above ? QStringLiteral("najwyżej") : QStringLiteral("najniżej");
+            return {QStringLiteral("Koniec alarmu temperatury: ") + place,
+                    QStringLiteral("%1: %2, znów w granicy %3. Przekroczenie od %4 do %5, %6 %7.")
+                        .arg(place, now, limit, since, momentText(event.atUtc, event.atUtc),
+                             extremeWord, extreme)};
+        }
+        case AlarmEvent::Kind::Silent:
+            return {QStringLiteral("Brak odczytu: ") + place,
+                    QStringLiteral("%1: rejestrator nie odpowiada od %2.").arg(place, since)};
+        case AlarmEvent::Kind::SilentEnd:
+            return {QStringLiteral("Odczyt wrócił: ") + place,
+                    QStringLiteral("%1: rejestrator odpowiada znowu (%2). Brak odczytu od %3 do "
+                                   "%4.")
+                        .arg(place, now, since, momentText(event.atUtc, event.atUtc))};
+    }
+    return {};
+}
+
+}  // namespace kalorvis

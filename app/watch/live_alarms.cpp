@@ -1,0 +1,169 @@
+#include "app/watch/live_alarms.h"
+
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <exception>
+
+#include "app/shared/timing.h"
+#include "app/watch/alarm_texts.h"
+#include "app/watch/desktop_notifier.h"
+#include "app/watch/tray_icon.h"
+#include "archive/archive.h"
+#include "model/tenths.h"
+
+namespace kalorvis {
+
+namespace {
+
+// Every alarm's notifications share one key, so a reminder or the end
+// replaces the notification before it on the desktop.
+constexpr int kExcursionKey = 1;
+constexpr int kSilenceKey = 2;
+
+void logLine(const std::string& text) {
+    std::fprintf(stderr, "kalorvis: %s\n", text.c_str());
+}
+
+AlarmRecord::Kind recordKind(const AlarmEvent& event) {
+    if (event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd)
+        return AlarmRecord::Kind::Silence;
+    return event.above ? AlarmRecord::Kind::Above : AlarmRecord::Kind::Below;
+}
+
+}  // namespace
+
+LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSeparator,
+                       Channels channels, QObject* parent)
+    : QObject(parent),
+      settings_(settings),
+      separator_(std::move(decimalSeparator)),
+      channels_(std::move(channels)) {
+    watch_ = std::make_unique<LiveWatch>(settings_.limits, settings_.silentMinutes,
+                                         [this](const AlarmEvent& event) { handle(event); });
+    // The command's outcomes come from the runner's own thread; one line
+    // each on stderr.
+    runner_ = std::make_unique<AlarmCommandRunner>(
+        [](const std::string& outcome) { logLine("polecenie alarmowe: " + outcome); },
+        channels_.commandTimeout);
+    tickTimer_ = new QTimer(this);
+    tickTimer_->setInterval(kWatchTickMs);
+    connect(tickTimer_, &QTimer::timeout, this, [this] { tick(); });
+    if (channels_.tray) channels_.tray->setLimits(settings_.limits);
+}
+
+LiveAlarms::~LiveAlarms() = default;
+
+std::int64_t LiveAlarms::now() const {
+    return channels_.nowUtc ? channels_.nowUtc() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void LiveAlarms::reading(TempValue value) {
+    // Tenths exactly: every live reading comes from a word.
+    const auto tenths = static_cast<std::int32_t>(value / kTenThousandthsPerTenth);
+    const std::int64_t at = now();
+    if (channels_.tray) channels_.tray->showReading(value, momentText(at, at));
+    watch_->reading(tenths, at);
+    afterWatch();
+}
+
+void LiveAlarms::cyclic(bool on) {
+    if (on == cyclicOn_) return;
+    cyclicOn_ = on;
+    if (channels_.tray) channels_.tray->setCyclic(on);
+    watch_->cyclic(on, now());
+    afterWatch();
+}
+
+void LiveAlarms::settingsChanged(const ProgramSettings& settings) {
+    settings_ = settings;
+    watch_->setLimits(settings_.limits, settings_.silentMinutes);
+    if (channels_.tray) channels_.tray->setLimits(settings_.limits);
+    afterWatch();
+}
+
+void LiveAlarms::tick() {
+    watch_->tick(now());
+    afterWatch();
+}
+
+bool LiveAlarms::inAlarm() const {
+    return watch_->inAlarm();
+}
+
+bool LiveAlarms::ticking() const {
+    return tickTimer_->isActive();
+}
+
+void LiveAlarms::afterWatch() {
+    const bool alarm = watch_->inAlarm();
+    if (channels_.tray) channels_.tray->setAlarm(alarm, alarm ? lastAlarmText_ : QString());
+    // Nothing can happen between readings unless cyclic reading waits for
+    // the next one or an alarm lasts: then no timer runs at all.
+    const bool needed = cyclicOn_ || alarm;
+    if (needed && !tickTimer_->isActive())
+        tickTimer_->start();
+    else if (!needed && tickTimer_->isActive())
+        tickTimer_->stop();
+}
+
+void LiveAlarms::handle(const AlarmEvent& event) {
+    events_.push_back(event);
+    const QString place = watchedPlace(settings_.siteName, settings_.roomName);
+    const AlarmTexts texts = alarmTexts(event, place, separator_);
+    const bool silence =
+        event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd;
+    const bool ending =
+        event.kind == AlarmEvent::Kind::End || event.kind == AlarmEvent::Kind::SilentEnd;
+    lastAlarmText_ = ending ? QString() : texts.body;
+
+    // Each channel on its own: none of them may keep the others from the alarm.
+    if (channels_.notifier) {
+        channels_.notifier->notify(
+            texts.summary, texts.body,
+            ending ? DesktopNotifier::Urgency::Normal : DesktopNotifier::Urgency::Critical,
+            silence ? kSilenceKey : kExcursionKey);
+    }
+    if (!settings_.alarmCommand.empty()) {
+        try {
+            runner_->run(settings_.alarmCommand, alarmEnvironment(event, settings_.roomName));
+        } catch (const std::exception& e) {
+            logLine(std::string("polecenie alarmowe: ") + e.what());
+        }
+    }
+    toArchive(event);
+}
+
+void LiveAlarms::toArchive(const AlarmEvent& event) {
+    if (event.kind == AlarmEvent::Kind::Reminder || !channels_.archive) return;
+    std::optional<std::int64_t>& id =
+        recordKind(event) == AlarmRecord::Kind::Silence ? silenceId_ : excursionId_;
+    const bool starting =
+        event.kind == AlarmEvent::Kind::Start || event.kind == AlarmEvent::Kind::Silent;
+    if (!starting && !id) return;  // its start never reached the archive
+    try {
+        Archive* archive = channels_.archive();
+        if (!archive) {
+            logLine("alarm nie trafił do archiwum: " +
+                    (channels_.archiveError ? channels_.archiveError() : std::string()));
+            if (!starting) id.reset();
+            return;
+        }
+        if (starting) {
+            AlarmRecord record;
+            record.kind = recordKind(event);
+            record.startUtc = event.sinceUtc;
+            record.extremeTenths = event.extremeTenths ? event.extremeTenths : event.tenths;
+            record.limitTenths = event.limitTenths;
+            id = archive->addAlarm(record);
+        } else {
+            archive->endAlarm(*id, event.atUtc, event.extremeTenths);
+            id.reset();
+        }
+    } catch (const std::exception& e) {
+        logLine(std::string("alarm nie trafił do archiwum: ") + e.what());
+        if (!starting) id.reset();
+    }
+}
+
+}  // namespace kalorvis

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "graphics/tray_picture.h"
+#include "model/temperature.h"
+#include "watch/limits.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace kalorvis {
+
+// What the tray menu's entries do; each may be empty (the entry then does
+// nothing).
+struct TrayHandlers {
+    std::function<void()> showWindow;    // "Pokaż okno"
+    std::function<void()> readNow;       // "Odczytaj teraz" (BitBtn1)
+    std::function<void()> toggleCyclic;  // "Odczyt cykliczny" (BitBtn8)
+    std::function<void()> showArchive;   // "Archiwum pomiarów..."
+    std::function<void()> showSettings;  // "Ustawienia..."
+    std::function<void()> quit;          // "Zakończ"
+};
+
+// The program in the system tray: the last temperature drawn as digits
+// (red while an alarm lasts), a tooltip with the reading, its time and the
+// limits, and a menu. Where the desktop has no tray, nothing is shown and
+// every call still works.
+class TrayIcon final : public QObject {
+    Q_OBJECT
+  public:
+    TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    // A reading and the local time it came ("09:40"); the limits it is
+    // compared with; whether an alarm lasts (and what it says, for the tooltip).
+    void showReading(TempValue value, const QString& at);
+    void setLimits(const Limits& limits);
+    void setAlarm(bool on, const QString& what = {});
+    // In step with Led1.
+    void setCyclic(bool on);
+
+    // The tray exists on this desktop (else nothing is shown).
+    bool available() const { return tray_ != nullptr; }
+    // What is shown: for tests and the benchmark, whether a tray exists or not.
+    const QImage& picture() const { return picture_; }
+    const QString& toolTip() const { return toolTip_; }
+    QMenu* menu() const { return menu_; }
+    QAction* cyclicAction() const { return cyclic_; }
+
+  private:
+    void refresh();
+
+    TrayHandlers handlers_;
+    std::string separator_;
+    std::optional<TempValue> value_;
+    QString at_;
+    Limits limits_;
+    bool alarm_ = false;
+    QString alarmText_;
+    QImage picture_;
+    QString toolTip_;
+    QMenu* menu_ = nullptr;
+    QAction* cyclic_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+};
+
+}  // namespace kalorvis
