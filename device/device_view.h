@@ -1,24 +1,14 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
-#include <vector>
 
-#include "device/log_transfer.h"
 #include "model/device_state.h"
 
 namespace kalorvis {
 
-// Why a quiet log download ended without its log.
-enum class QuietDownloadFailure {
-    NoRecorder,  // no recorder known to answer: nothing was sent
-    Stalled,     // the line stayed silent for kDownloadSilenceMs
-    LineError,   // the line refused the command or failed under the transfer
-};
-
-// What the device logic shows on screen. The Qt main window implements it;
-// tests record the calls. Texts are UTF-8.
+// What the device logic shows on screen: the display of one recorder's
+// session. The Qt main window implements it; tests record the calls. What
+// happened that is no display's concern goes to RecorderEvents. Texts are UTF-8.
 class DeviceView {
   public:
     virtual ~DeviceView() = default;
@@ -43,20 +33,6 @@ class DeviceView {
     // of the report pane Memo1. Rendering the report is the layer above's; it
     // steps the state's row cursor and time as it writes the rows.
     virtual void showLogReport(DeviceState& state) = 0;
-
-    // A whole log transfer arrived, from a download of either kind, before
-    // anything of it is shown or written into the state: rawBytes are the
-    // transfer's bytes as they came, terminator included. quiet: a quiet
-    // download's, whose log goes nowhere else (the pane, the state and the
-    // busy window stay as they are). Must not throw.
-    virtual void logTransferArrived(const LogTransfer& /*transfer*/,
-                                    std::span<const std::uint8_t> /*rawBytes*/, bool /*quiet*/) {}
-    // A quiet download ended without its log; detail is the line's error
-    // text for LineError, empty otherwise. Nothing else was shown.
-    virtual void quietDownloadFailed(QuietDownloadFailure /*why*/, const std::string& /*detail*/) {}
-    // A live reading was completed and shown (Wysw, Meter, the title are
-    // already updated): whoever watches the temperature takes it from here.
-    virtual void temperatureRead(TempValue /*value*/) {}
 };
 
 }  // namespace kalorvis

@@ -6,8 +6,14 @@
 namespace kalorvis {
 
 LiveReading::LiveReading(DeviceState& state, SerialLine& line, Timer& timer2, Timer& timer4,
-                         DeviceView& view, const LocaleInfo& locale)
-    : state_(state), line_(line), timer2_(timer2), timer4_(timer4), view_(view), locale_(locale) {}
+                         DeviceView& view, RecorderEvents& events, const LocaleInfo& locale)
+    : state_(state),
+      line_(line),
+      timer2_(timer2),
+      timer4_(timer4),
+      view_(view),
+      events_(events),
+      locale_(locale) {}
 
 void LiveReading::request() {
     // A second greeting would make the replies meet the wrong steps.
@@ -60,7 +66,7 @@ void LiveReading::readingStep() {
     view_.hideNoDeviceNotice();
     // The reading is on screen: it counts for the watch even if clearing the
     // line's queues fails below.
-    view_.temperatureRead(state_.Temperature);
+    events_.temperatureRead(state_.Temperature);
     line_.clear(true, true);
     timer4_.setEnabled(false);
     timer4_.setInterval(kAckWaitMs);

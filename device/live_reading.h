@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/device_view.h"
+#include "device/recorder_events.h"
 #include "device/timing.h"
 #include "model/device_state.h"
 #include "platform/locale_info.h"
@@ -15,7 +16,7 @@ namespace kalorvis {
 class LiveReading {
   public:
     LiveReading(DeviceState& state, SerialLine& line, Timer& timer2, Timer& timer4,
-                DeviceView& view, const LocaleInfo& locale);
+                DeviceView& view, RecorderEvents& events, const LocaleInfo& locale);
 
     // Reading request: greet, start Timer4. Does nothing while an exchange
     // is under way, which delivers the reading itself. The link start-up's
@@ -52,6 +53,7 @@ class LiveReading {
     Timer& timer2_;
     Timer& timer4_;
     DeviceView& view_;
+    RecorderEvents& events_;
     const LocaleInfo& locale_;
     // Timer4's interval before the 900 ms wait, restored when no temperature comes.
     int ackWaitMs_ = kFirstAckWaitMs;

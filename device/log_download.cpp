@@ -8,8 +8,13 @@
 namespace kalorvis {
 
 LogDownload::LogDownload(DeviceState& state, SerialLine& line, Timer& timer4, DeviceView& view,
-                         LineArbiter& arbiter)
-    : state_(state), line_(line), timer4_(timer4), view_(view), arbiter_(arbiter) {}
+                         RecorderEvents& events, LineArbiter& arbiter)
+    : state_(state),
+      line_(line),
+      timer4_(timer4),
+      view_(view),
+      events_(events),
+      arbiter_(arbiter) {}
 
 void LogDownload::sendCommand() {
     assembler_.reset();
@@ -53,7 +58,7 @@ void LogDownload::abandon() {
 
 void LogDownload::failQuietly(QuietDownloadFailure why, const std::string& detail) {
     quiet_ = false;
-    view_.quietDownloadFailed(why, detail);
+    events_.quietDownloadFailed(why, detail);
 }
 
 void LogDownload::collect() {
@@ -84,7 +89,7 @@ void LogDownload::finish() {
     discardLeftovers(line_);
     stopWatch();
     // Handed up (to be kept) before anything of it is shown.
-    view_.logTransferArrived(assembler_.transfer(), rawBytes_, quiet_);
+    events_.logTransferArrived(assembler_.transfer(), rawBytes_, quiet_);
     if (!quiet_) {
         applyLogTransfer(assembler_.transfer(), state_);
         view_.showLogReport(state_);

@@ -7,6 +7,7 @@
 #include "device/device_view.h"
 #include "device/line_arbiter.h"
 #include "device/log_transfer.h"
+#include "device/recorder_events.h"
 #include "model/device_state.h"
 #include "platform/serial_line.h"
 #include "platform/timer.h"
@@ -27,7 +28,7 @@ namespace kalorvis {
 // In the last two the sample table, LogReady and the pane keep the old log.
 //
 // A quiet download (setQuiet before the command) goes the same way on the
-// line but shows nothing: the whole transfer goes only to the view's
+// line but shows nothing: the whole transfer goes only to the events'
 // logTransferArrived, the state and the pane keep the old log, the busy
 // window is never touched, and every way it ends without the log (refused
 // command, line failure, silence, abandon) is told to quietDownloadFailed
@@ -36,7 +37,7 @@ namespace kalorvis {
 class LogDownload {
   public:
     LogDownload(DeviceState& state, SerialLine& line, Timer& timer4, DeviceView& view,
-                LineArbiter& arbiter);
+                RecorderEvents& events, LineArbiter& arbiter);
 
     // Sends the download command on a line with nothing else waiting and
     // starts the watch. When the line refuses, the download ends there (busy
@@ -73,6 +74,7 @@ class LogDownload {
     SerialLine& line_;
     Timer& timer4_;
     DeviceView& view_;
+    RecorderEvents& events_;
     LineArbiter& arbiter_;
     LogTransferAssembler assembler_;
     std::vector<std::uint8_t> rawBytes_;  // the transfer's bytes as they came

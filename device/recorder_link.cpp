@@ -16,14 +16,15 @@ namespace kalorvis {
 struct RecorderLink::Impl {
     using Origin = LineRecovery::Origin;
 
-    Impl(DeviceState& s, SerialLine& l, Timer& t2, Timer& t4, DeviceView& v, const Clock& c,
-         const LocaleInfo& loc)
+    Impl(DeviceState& s, SerialLine& l, Timer& t2, Timer& t4, DeviceView& v, RecorderEvents& e,
+         const Clock& c, const LocaleInfo& loc)
         : state(s),
           view(v),
+          events(e),
           arbiter(c),
           recovery(l),
-          live(s, l, t2, t4, v, loc),
-          download(s, l, t4, v, arbiter) {}
+          live(s, l, t2, t4, v, e, loc),
+          download(s, l, t4, v, e, arbiter) {}
 
     // Runs one handler. An error on a line that is now down ends whatever
     // used the line and is shown (rethrown) or kept quiet as LineRecovery
@@ -92,6 +93,7 @@ struct RecorderLink::Impl {
 
     DeviceState& state;
     DeviceView& view;
+    RecorderEvents& events;
     LineArbiter arbiter;
     LineRecovery recovery;
     LiveReading live;
@@ -99,8 +101,9 @@ struct RecorderLink::Impl {
 };
 
 RecorderLink::RecorderLink(DeviceState& state, SerialLine& line, Timer& timer2, Timer& timer4,
-                           DeviceView& view, const Clock& clock, const LocaleInfo& locale)
-    : impl_(std::make_unique<Impl>(state, line, timer2, timer4, view, clock, locale)) {}
+                           DeviceView& view, RecorderEvents& events, const Clock& clock,
+                           const LocaleInfo& locale)
+    : impl_(std::make_unique<Impl>(state, line, timer2, timer4, view, events, clock, locale)) {}
 
 RecorderLink::~RecorderLink() = default;
 
@@ -182,11 +185,11 @@ bool RecorderLink::fetchLogQuietly() {
     try {
         d.reopenIfDown();
     } catch (const ComError& e) {
-        d.view.quietDownloadFailed(QuietDownloadFailure::LineError, e.what());
+        d.events.quietDownloadFailed(QuietDownloadFailure::LineError, e.what());
         return true;
     }
     if (!d.state.DevicePresent) {
-        d.view.quietDownloadFailed(QuietDownloadFailure::NoRecorder, {});
+        d.events.quietDownloadFailed(QuietDownloadFailure::NoRecorder, {});
         return true;
     }
     d.download.setQuiet(true);

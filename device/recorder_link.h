@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "device/device_view.h"
+#include "device/recorder_events.h"
 #include "model/device_state.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
@@ -25,7 +26,8 @@ namespace kalorvis {
 class RecorderLink {
   public:
     RecorderLink(DeviceState& state, SerialLine& line, Timer& timer2, Timer& timer4,
-                 DeviceView& view, const Clock& clock, const LocaleInfo& locale);
+                 DeviceView& view, RecorderEvents& events, const Clock& clock,
+                 const LocaleInfo& locale);
     ~RecorderLink();
     RecorderLink(const RecorderLink&) = delete;
     RecorderLink& operator=(const RecorderLink&) = delete;
@@ -53,8 +55,8 @@ class RecorderLink {
     // A quiet download for the archive, asked for by a timer of the owner.
     // It shares the line as a click does (waits for a live exchange to end;
     // reading requests keep off the line during the transfer) but shows
-    // nothing: the whole transfer goes only to the view's logTransferArrived
-    // (quiet), any failure only to its quietDownloadFailed, never to the error
+    // nothing: the whole transfer goes only to the events' logTransferArrived
+    // (quiet), any failure only to their quietDownloadFailed, never to the error
     // box or a notice. Cyclic reading is paused (Timer2; Led1 as it was) and
     // resumed as it was when the download ends. A download click meanwhile
     // turns it into the user's download. Returns false when nothing was

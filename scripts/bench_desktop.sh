@@ -16,6 +16,12 @@
 #   - how many times its threads were woken to run in that time.
 # Usage: scripts/bench_desktop.sh [runs]   (default 5; ~95 s a run)
 # Uses the build in $KALORVIS_BUILD_DIR (default build/).
+#
+# Before and after a change: BENCH_BEFORE=/path/to/an/older/kalorvis puts that
+# binary in cutecom's place (cutecom is then not needed), against an emulator
+# of its own. The two Kalorvis start in turn, which one first alternating from
+# run to run, so both meet the same load; each is reported as a ratio to the
+# floor of its own run, and the goal line says how far each is from it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KALORVIS_BUILD_DIR:-$root/build}
@@ -27,7 +33,7 @@ if [ "${BENCH_INSIDE_XVFB:-}" != 1 ]; then
     missing=()
     command -v xvfb-run >/dev/null || missing+=(xvfb)
     command -v xdotool >/dev/null || missing+=(xdotool)
-    command -v cutecom >/dev/null || missing+=(cutecom)
+    [ -n "${BENCH_BEFORE:-}" ] || command -v cutecom >/dev/null || missing+=(cutecom)
     command -v pkg-config >/dev/null || missing+=(pkg-config)
     pkg-config --exists Qt6Widgets 2>/dev/null || missing+=(qt6-base-dev)
     if [ ${#missing[@]} -gt 0 ]; then
@@ -43,7 +49,7 @@ fi
 
 work=$(mktemp -d)
 cleanup() {
-    for p in ${kal:-} ${flo:-} ${cute:-} ${emu:-}; do kill "$p" 2>/dev/null || true; done
+    for p in ${kal:-} ${flo:-} ${cute:-} ${emu:-} ${emu2:-}; do kill "$p" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -80,10 +86,13 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 wakeups() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $3} END {printf "%.0f", s}'; }
 
-# Waits until a visible window with this name exists; prints the ms it took.
+# Waits until a visible window with this name exists (of this process when a
+# pid is given: two Kalorvis windows share their name); prints the ms it took.
 wait_window() {
-    local name=$1 start=$2 deadline=$(($(now_ms) + 30000))
-    while ! xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; do
+    local name=$1 start=$2 pid=${3:-} deadline=$(($(now_ms) + 30000))
+    local by=(--name "$name")
+    if [ -n "$pid" ]; then by=(--pid "$pid" --name "$name"); fi
+    while ! xdotool search --onlyvisible "${by[@]}" >/dev/null 2>&1; do
         if [ "$(now_ms)" -gt "$deadline" ]; then echo "timeout"; return; fi
         sleep 0.02
     done
@@ -91,27 +100,57 @@ wait_window() {
 }
 
 emu_out=$work/emu_out
+other=cutecom
+if [ -n "${BENCH_BEFORE:-}" ]; then other=before; fi
+# An emulator of its own; prints its pseudo-terminal.
+start_emulator() {
+    "$build/tools/velquist-emu" >"$1" 2>/dev/null &
+    echo $! >"$1.pid"
+    for _ in $(seq 100); do [ -s "$1" ] && break; sleep 0.05; done
+}
+start_kalorvis() {
+    t0=$(now_ms)
+    KALORVIS_COM1=$pty HOME=$(mktemp -d -p "$work") "$build/app/kalorvis" >/dev/null 2>&1 &
+    kal=$!
+    k_start[run]=$(wait_window "Kalorvis v1.2" "$t0" "$kal")
+}
+start_other() {
+    t0=$(now_ms)
+    if [ "$other" = before ]; then
+        KALORVIS_COM1=$pty2 HOME=$(mktemp -d -p "$work") "$BENCH_BEFORE" >/dev/null 2>&1 &
+        cute=$!
+        c_start[run]=$(wait_window "Kalorvis v1.2" "$t0" "$cute")
+    else
+        HOME=$(mktemp -d -p "$work") cutecom >/dev/null 2>&1 &
+        cute=$!
+        c_start[run]=$(wait_window "CuteCom" "$t0")
+    fi
+}
 declare -a k_start k_rss k_cpu k_wake f_start f_rss f_cpu f_wake c_start c_rss c_cpu c_wake
 for run in $(seq 1 "$runs"); do
-    "$build/tools/velquist-emu" >"$emu_out" 2>/dev/null &
-    emu=$!
-    for _ in $(seq 100); do [ -s "$emu_out" ] && break; sleep 0.05; done
+    start_emulator "$emu_out"
+    emu=$(cat "$emu_out.pid")
     pty=$(head -1 "$emu_out")
+    if [ "$other" = before ]; then
+        start_emulator "$emu_out.2"
+        emu2=$(cat "$emu_out.2.pid")
+        pty2=$(head -1 "$emu_out.2")
+    fi
 
-    t0=$(now_ms)
-    KALORVIS_COM1=$pty "$build/app/kalorvis" >/dev/null 2>&1 &
-    kal=$!
-    k_start[run]=$(wait_window "Kalorvis v1.2" "$t0")
+    if [ "$other" = before ] && [ $((run % 2)) -eq 0 ]; then
+        start_other
+        start_kalorvis
+    else
+        start_kalorvis
+        if [ "$other" = before ]; then start_other; fi
+    fi
 
     t0=$(now_ms)
     "$work/floor_clock" >/dev/null 2>&1 &
     flo=$!
     f_start[run]=$(wait_window "Floor clock" "$t0")
 
-    t0=$(now_ms)
-    HOME=$(mktemp -d -p "$work") cutecom >/dev/null 2>&1 &
-    cute=$!
-    c_start[run]=$(wait_window "CuteCom" "$t0")
+    if [ "$other" = cutecom ]; then start_other; fi
 
     sleep "$settle"
     k_rss[run]=$(rss_kb "$kal"); f_rss[run]=$(rss_kb "$flo"); c_rss[run]=$(rss_kb "$cute")
@@ -125,14 +164,14 @@ for run in $(seq 1 "$runs"); do
     f_wake[run]=$(($(wakeups "$flo") - fw0))
     c_wake[run]=$(($(wakeups "$cute") - cw0))
 
-    kill -TERM "$kal" "$flo" "$cute" "$emu" 2>/dev/null || true
-    wait "$kal" "$flo" "$cute" "$emu" 2>/dev/null || true
-    kal=; flo=; cute=; emu=
+    kill -TERM "$kal" "$flo" "$cute" "$emu" ${emu2:-} 2>/dev/null || true
+    wait "$kal" "$flo" "$cute" "$emu" ${emu2:-} 2>/dev/null || true
+    kal=; flo=; cute=; emu=; emu2=
     printf 'run %d: kalorvis start %s ms, rss %s kB, cpu %s ms, %s wake-ups' \
         "$run" "${k_start[run]}" "${k_rss[run]}" "${k_cpu[run]}" "${k_wake[run]}"
     printf ' | floor start %s ms, rss %s kB, cpu %s ms, %s wake-ups' \
         "${f_start[run]}" "${f_rss[run]}" "${f_cpu[run]}" "${f_wake[run]}"
-    printf ' | cutecom start %s ms, rss %s kB, cpu %s ms, %s wake-ups\n' \
+    printf ' | %s start %s ms, rss %s kB, cpu %s ms, %s wake-ups\n' "$other" \
         "${c_start[run]}" "${c_rss[run]}" "${c_cpu[run]}" "${c_wake[run]}"
 done
 
@@ -147,9 +186,9 @@ median_ratio() {
 }
 
 echo
-echo "Medians over $runs runs (Kalorvis against the emulator; floor and cutecom idle);"
+echo "Medians over $runs runs (Kalorvis against the emulator; floor and $other idle);"
 echo "ratios to the floor are medians of each run's own ratio:"
-printf '%-36s %10s %10s %8s %10s %8s\n' "" kalorvis floor ratio cutecom ratio
+printf '%-36s %10s %10s %8s %10s %8s\n' "" kalorvis floor ratio "$other" ratio
 for m in "start to window shown (ms):k_start:f_start:c_start" \
          "resident memory after ${settle} s (kB):k_rss:f_rss:c_rss" \
          "CPU time over ${idle} s idle (ms):k_cpu:f_cpu:c_cpu" \
@@ -161,3 +200,18 @@ for m in "start to window shown (ms):k_start:f_start:c_start" \
         "$(median "${ca[@]}")" "$(median_ratio "$cv" "$fv")"
     unset -n ka fa ca
 done
+
+# The start-up goal: within 1.2x of the floor's start and 1.1x of its memory.
+goal() {
+    local name=$1 sv=$2 rv=$3
+    local sr rr
+    sr=$(median_ratio "$sv" f_start)
+    rr=$(median_ratio "$rv" f_rss)
+    printf 'goal for %s: start %sx of the floor (goal 1.2x: %s), memory %sx (goal 1.1x: %s)\n' \
+        "$name" "$sr" "$(awk -v r="$sr" 'BEGIN { print (r <= 1.2 ? "met" : "missed") }')" \
+        "$rr" "$(awk -v r="$rr" 'BEGIN { print (r <= 1.1 ? "met" : "missed") }')"
+}
+echo
+goal kalorvis k_start k_rss
+if [ "$other" = before ]; then goal before c_start c_rss; fi
+exit 0

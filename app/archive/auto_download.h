@@ -11,8 +11,8 @@
 
 #include "archive/archive_types.h"
 #include "archive/download_schedule.h"
-#include "device/device_view.h"
 #include "device/log_transfer.h"
+#include "device/recorder_events.h"
 #include "platform/clock.h"
 
 namespace kalorvis {

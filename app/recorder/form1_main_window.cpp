@@ -1,7 +1,5 @@
 #include "app/recorder/form1_main_window.h"
 
-#include <QTimer>
-
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -17,21 +15,17 @@
 #include "app/recorder/form6_no_device.h"
 #include "app/recorder/form7_help.h"
 #include "app/recorder/log_view_actions.h"
+#include "app/recorder/recorder_session.h"
 #include "app/recorder/report_file_dialogs.h"
 #include "app/recorder/report_pane.h"
 #include "app/shared/application_title.h"
 #include "app/shared/error_box.h"
 #include "app/shared/framed_panel.h"
+#include "app/shared/guarded_handler.h"
 #include "app/shared/timing.h"
 #include "app/shared/window_layout.h"
-#include "device/recorder_link.h"
-#include "device/timing.h"
-#include "platform/com_error.h"
-#include "platform/open_failure_text.h"
-#include "platform/serial_port_list.h"
 #include "platform/widgets/pictures.h"
 #include "platform/widgets/qt_timer.h"
-#include "platform/widgets/qt_ui_dispatcher.h"
 #include "platform/widgets/vr_matrix.h"
 #include "platform/widgets/vr_meter.h"
 #include "platform/widgets/vr_user_led.h"
@@ -48,6 +42,11 @@ constexpr int kToolbarHeight = 41;
 constexpr int kButtonTop = 8;
 constexpr int kButtonSize = 25;
 constexpr int kPictureSize = 21;
+
+template <typename Window>
+Window* secondary(const WindowSource<Window>& source, Making making = Making::OnFirstUse) {
+    return source ? source(making) : nullptr;
+}
 }  // namespace
 
 TForm1::TForm1(Form1Services services, QWidget* parent)
@@ -64,22 +63,11 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
 
     buildControls();
 
-    dispatcher_ = std::make_unique<QtUiDispatcher>();
-    line_ = services_.makeLine(*dispatcher_);
-    line_->setRxFlagHandler([this] { ComPort1RxFlag(); });
-
     Timer1 = new QtTimer(
         kClockTickMs, true, [this] { Timer1Timer(); }, this);
-    Timer2 = new QtTimer(
-        kCyclicReadingMs, false, [this] { Timer2Timer(); }, this);
-    Timer4 = new QtTimer(
-        kFirstAckWaitMs, false, [this] { Timer4Timer(); }, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer4->setObjectName(QStringLiteral("Timer4"));
 
-    link_ = std::make_unique<RecorderLink>(state_, *line_, *Timer2, *Timer4, *this, services_.clock,
-                                           services_.locale);
+    services_.session.setDisplay(this);
     services_.title.publishOn(this);
 
     // The pane's context menu also opens the log's chart and exports it as
@@ -94,14 +82,10 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
 }
 
 TForm1::~TForm1() {
-    // The line goes with the main window. Closing it first stops its monitor
-    // thread, so no received-flag event can reach this window once it is gone.
-    line_->setRxFlagHandler({});
-    line_->close();
+    // The session outlives its display: nothing of it reaches this window
+    // once it is gone.
+    if (services_.session.display() == this) services_.session.setDisplay(nullptr);
     Timer1->setEnabled(false);
-    Timer2->setEnabled(false);
-    Timer4->setEnabled(false);
-    link_.reset();
 }
 
 void TForm1::buildControls() {
@@ -194,34 +178,24 @@ QPushButton* TForm1::addToolButton(QWidget* parent, const char* name, int left,
 }
 
 void TForm1::guarded(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const ComError& error) {
-        // A port that cannot be opened is explained on a second line.
-        static const SystemSerialPorts systemPorts;
-        showError(services_.errorBox,
-                  lineError(error, services_.serialPorts ? *services_.serialPorts : systemPorts));
-    } catch (const std::exception& error) {
-        // A file that cannot be written or read says why on a second line.
-        showError(services_.errorBox, error);
-    }
+    runGuarded(services_.errorBox, services_.serialPorts, handler);
 }
 
 void TForm1::FormCreate() {
-    guarded([this] { link_->FormCreate(); });
+    services_.session.FormCreate();
 }
 
 void TForm1::BitBtn1Click() {
-    guarded([this] { link_->BitBtn1Click(); });
+    services_.session.BitBtn1Click();
 }
 
 void TForm1::BitBtn2Click() {
-    guarded([this] { link_->BitBtn2Click(); });
+    services_.session.BitBtn2Click();
 }
 
 void TForm1::BitBtn3Click() {
     guarded([this] {
-        if (line_->connected()) line_->close();
+        services_.session.closeLine();
         close();
     });
 }
@@ -247,18 +221,18 @@ void TForm1::BitBtn5Click() {
 
 void TForm1::BitBtn6Click() {
     guarded([this] {
-        if (windows_.form7) showWindow(windows_.form7);
+        if (auto* form7 = secondary(windows_.form7)) showWindow(form7);
     });
 }
 
 void TForm1::BitBtn7Click() {
     guarded([this] {
-        if (windows_.form5) showWindow(windows_.form5);
+        if (auto* form5 = secondary(windows_.form5)) showWindow(form5);
     });
 }
 
 void TForm1::BitBtn8Click() {
-    guarded([this] { link_->BitBtn8Click(); });
+    services_.session.BitBtn8Click();
 }
 
 void TForm1::BitBtn9Click() {
@@ -267,12 +241,13 @@ void TForm1::BitBtn9Click() {
 
 void TForm1::BitBtn10Click() {
     guarded([this] {
-        if (!computeStatistics(state_)) {
-            if (windows_.form4) showWindow(windows_.form4);
+        DeviceState& state = services_.session.deviceState();
+        if (!computeStatistics(state)) {
+            if (auto* form4 = secondary(windows_.form4)) showWindow(form4);
             return;
         }
-        if (windows_.form3)
-            windows_.form3->showFigures(statisticsTexts(state_, services_.locale.decimalSeparator));
+        if (auto* form3 = secondary(windows_.form3))
+            form3->showFigures(statisticsTexts(state, services_.locale.decimalSeparator));
     });
 }
 
@@ -283,31 +258,9 @@ void TForm1::Timer1Timer() {
     });
 }
 
-void TForm1::Timer2Timer() {
-    guarded([this] { link_->Timer2Timer(); });
-}
-
-void TForm1::Timer4Timer() {
-    guarded([this] { link_->Timer4Timer(); });
-}
-
-void TForm1::ComPort1RxFlag() {
-    guarded([this] { link_->ComPort1RxFlag(); });
-}
-
 void TForm1::PortActionExecute() {
     guarded([this] {
         if (services_.choosePort) services_.choosePort();
-    });
-}
-
-void TForm1::switchPort(const std::string& portName) {
-    guarded([&] {
-        // A protocol step of the old line must not read the new one.
-        Timer4->setEnabled(false);
-        line_->close();
-        line_->setPortName(portName);
-        link_->FormCreate();
     });
 }
 
@@ -325,27 +278,22 @@ void TForm1::setApplicationTitle(const std::string& title) {
 
 void TForm1::setCyclicLed(bool on) {
     Led1->setActive(on);
-    emit cyclicSwitched(on);
-}
-
-void TForm1::temperatureRead(TempValue value) {
-    emit readingCompleted(static_cast<qint64>(value));
 }
 
 void TForm1::showNoDeviceNotice() {
-    if (windows_.form6) showWindow(windows_.form6);
+    if (auto* form6 = secondary(windows_.form6)) showWindow(form6);
 }
 
 void TForm1::hideNoDeviceNotice() {
-    if (windows_.form6) windows_.form6->hide();
+    if (auto* form6 = secondary(windows_.form6, Making::OnlyIfMade)) form6->hide();
 }
 
 void TForm1::showBusyWindow() {
-    if (windows_.form2) showWindow(windows_.form2);
+    if (auto* form2 = secondary(windows_.form2)) showWindow(form2);
 }
 
 void TForm1::hideBusyWindow() {
-    if (windows_.form2) windows_.form2->close();
+    if (auto* form2 = secondary(windows_.form2, Making::OnlyIfMade)) form2->close();
 }
 
 void TForm1::replaceReportLines(const std::vector<std::string>& lines) {
@@ -354,26 +302,6 @@ void TForm1::replaceReportLines(const std::vector<std::string>& lines) {
 
 void TForm1::showLogReport(DeviceState& state) {
     replaceReportLines(RenderLogReport(state, services_.clock.localNow(), services_.locale));
-}
-
-void TForm1::logTransferArrived(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
-                                bool quiet) {
-    if (!keepDownload_) return;
-    const std::string error = keepDownload_(transfer, rawBytes, quiet);
-    // A clicked download the archive could not keep: the user asked for it,
-    // so the box says so, once the report has replaced the pane. A quiet
-    // one's failure is only in the archive's status.
-    if (!error.empty() && !quiet) {
-        QTimer::singleShot(0, this, [this, error] { services_.errorBox.show(error); });
-    }
-}
-
-void TForm1::quietDownloadFailed(QuietDownloadFailure why, const std::string& detail) {
-    if (quietFailed_) quietFailed_(why, detail);
-}
-
-bool TForm1::fetchLogQuietly() {
-    return link_->fetchLogQuietly();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -11,8 +11,6 @@
 #include "model/device_state.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
-#include "platform/serial_line.h"
-#include "platform/ui_dispatcher.h"
 
 class QAction;
 class QCloseEvent;
@@ -28,8 +26,7 @@ class ErrorBox;
 class FramedPanel;
 class LogViewActions;
 class QtTimer;
-class QtUiDispatcher;
-class RecorderLink;
+class RecorderSession;
 class ReportFileDialogs;
 class ReportPane;
 class SerialPortList;
@@ -43,15 +40,21 @@ class VrMatrix;
 class VrMeter;
 class VrUserLed;
 
-// The secondary windows the main window shows and hides. They are created
-// after the main window, so they are handed over once they exist.
+// How the main window asks for a secondary window: made on its first use,
+// or only if it was made already (a window never made need not be hidden).
+enum class Making { OnFirstUse, OnlyIfMade };
+template <typename Window>
+using WindowSource = std::function<Window*(Making)>;
+
+// The secondary windows the main window shows and hides. The program makes
+// each on its first use, after the main window is up; unset: none.
 struct SecondaryWindows {
-    TForm2* form2 = nullptr;  // busy window of a download
-    TForm3* form3 = nullptr;  // statistics
-    TForm4* form4 = nullptr;  // no-data notice
-    TForm5* form5 = nullptr;  // About
-    TForm6* form6 = nullptr;  // no-device notice
-    TForm7* form7 = nullptr;  // Help
+    WindowSource<TForm2> form2;  // busy window of a download
+    WindowSource<TForm3> form3;  // statistics
+    WindowSource<TForm4> form4;  // no-data notice
+    WindowSource<TForm5> form5;  // About
+    WindowSource<TForm6> form6;  // no-device notice
+    WindowSource<TForm7> form7;  // Help
 };
 
 // What the main window is given rather than makes, so tests can supply their own.
@@ -61,8 +64,8 @@ struct Form1Services {
     ReportFileDialogs& dialogs;
     const Clock& clock;
     LocaleInfo locale;
-    // Makes the serial line ComPort1 on the given dispatcher.
-    std::function<std::unique_ptr<SerialLine>(UiDispatcher&)> makeLine;
+    // The recorder the window shows; it outlives the window.
+    RecorderSession& session;
     // The serial ports present, named in the error box of a port that does
     // not exist; the system's when none is given.
     const SerialPortList* serialPorts = nullptr;
@@ -72,10 +75,12 @@ struct Form1Services {
 };
 
 // Form1, the main window "Kalorvis v1.2": toolbar, clock, temperature
-// display, meter, cyclic-reading LED and report pane, with the line ComPort1
-// and the timers Timer1 (clock), Timer2 (cyclic reading) and Timer4
-// (protocol). Controls sit at fixed places in 96-dpi pixels, scaled with the
-// screen; a resize widens only the toolbar strip.
+// display, meter, cyclic-reading LED and report pane, with the timer Timer1
+// (clock). It shows a recorder's session (RecorderSession: the line ComPort1,
+// Timer2, Timer4) and owns none: it is the session's display while it
+// exists, and its recorder buttons call the session's handlers. Controls sit
+// at fixed places in 96-dpi pixels, scaled with the screen; a resize widens
+// only the toolbar strip.
 //
 // Every handler runs guarded: an error it throws is shown in the error box
 // and the rest of the handler is skipped.
@@ -87,8 +92,9 @@ class TForm1 final : public QWidget, public DeviceView {
 
     void attachSecondaryWindows(const SecondaryWindows& windows) { windows_ = windows; }
 
-    // The create handler: the link start-up (resets the flags, opens the line,
-    // greets the recorder, starts Timer4). A failure is shown in the error box.
+    // The create handler: the session's link start-up (resets the flags,
+    // opens the line, greets the recorder, starts Timer4). A failure is shown
+    // in the error box.
     void FormCreate();
 
     // Toolbar handlers.
@@ -102,18 +108,11 @@ class TForm1 final : public QWidget, public DeviceView {
     void BitBtn8Click();   // cyclic reading on/off
     void BitBtn9Click();   // clear the report pane
     void BitBtn10Click();  // statistics
-    // Timer handlers.
-    void Timer1Timer();  // clock
-    void Timer2Timer();  // cyclic reading
-    void Timer4Timer();  // protocol step
-    // Received-flag event of the line.
-    void ComPort1RxFlag();
+    // Timer handler: the clock. Timer2, Timer4 and the line's received-flag
+    // event are the session's.
+    void Timer1Timer();
     // "Port rejestratora..." (report pane's context menu, Ctrl+P).
     void PortActionExecute();
-
-    // Points the line at another port: closes it, then runs the link
-    // start-up on the new port as at start-up (open, greeting, Timer4).
-    void switchPort(const std::string& portName);
 
     // DeviceView: what the device logic shows.
     void setTemperatureText(const std::string& text) override;
@@ -125,41 +124,19 @@ class TForm1 final : public QWidget, public DeviceView {
     void showBusyWindow() override;
     void hideBusyWindow() override;
     void showLogReport(DeviceState& state) override;
-    void logTransferArrived(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
-                            bool quiet) override;
-    void quietDownloadFailed(QuietDownloadFailure why, const std::string& detail) override;
-    // A quiet download of the log for the archive (RecorderLink::fetchLogQuietly).
-    bool fetchLogQuietly();
-    // Keeps every whole log transfer (the archive), before its report is
-    // shown; returns the error when it could not be kept. quiet: from a
-    // quiet download. Unset: nothing is kept.
-    using DownloadKeeper =
-        std::function<std::string(const LogTransfer&, std::span<const std::uint8_t>, bool quiet)>;
-    void setDownloadKeeper(DownloadKeeper keeper) { keepDownload_ = std::move(keeper); }
-    // Told when a quiet download ended without its log.
-    using QuietFailureHandler = std::function<void(QuietDownloadFailure, const std::string&)>;
-    void setQuietFailureHandler(QuietFailureHandler handler) { quietFailed_ = std::move(handler); }
-    void temperatureRead(TempValue value) override;
     // Memo1: replaces all lines of the report pane.
     void replaceReportLines(const std::vector<std::string>& lines);
 
     // For the program and for tests.
-    DeviceState& deviceState() { return state_; }
-    SerialLine& line() { return *line_; }
+    RecorderSession& session() { return services_.session; }
     ReportPane& reportPane() { return *Memo1; }
     LogViewActions& logViewActions() { return *logView_; }
     QtTimer& timer1() { return *Timer1; }
-    QtTimer& timer2() { return *Timer2; }
-    QtTimer& timer4() { return *Timer4; }
     QAction& portAction() { return *PortAction; }
 
   signals:
     // The window was closed: the program ends.
     void closed();
-    // A live reading was completed and shown (ten-thousandths of a degree).
-    void readingCompleted(qint64 value);
-    // Cyclic reading was switched on or off (Led1 follows it).
-    void cyclicSwitched(bool on);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,18 +151,7 @@ class TForm1 final : public QWidget, public DeviceView {
     void guarded(const std::function<void()>& handler);
 
     Form1Services services_;
-    DownloadKeeper keepDownload_;
-    QuietFailureHandler quietFailed_;
-    DeviceState state_;
-
-    // Declared in the order they must be built; destroyed in reverse, so the
-    // link goes before the line and the line before the dispatcher it posts to.
-    std::unique_ptr<QtUiDispatcher> dispatcher_;
-    std::unique_ptr<SerialLine> line_;
     QtTimer* Timer1 = nullptr;
-    QtTimer* Timer2 = nullptr;
-    QtTimer* Timer4 = nullptr;
-    std::unique_ptr<RecorderLink> link_;
 
     FramedPanel* Panel1 = nullptr;
     VrMatrix* Wyswgodz = nullptr;

@@ -41,7 +41,8 @@ void shrinkToFit(QLabel* label) {
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent, const Clock* clock) : QWidget(parent, kToolWindowFlags) {
+TForm2::TForm2(QWidget* parent, const Clock* clock, std::optional<std::int64_t> madeAtMs)
+    : QWidget(parent, kToolWindowFlags) {
     setUpSecondaryWindow(this, QStringLiteral("Form2"), QStringLiteral("Info"));
     placeWindow(this, 306, 265, 252, 48);
     setFixedSize(size());
@@ -74,6 +75,7 @@ TForm2::TForm2(QWidget* parent, const Clock* clock) : QWidget(parent, kToolWindo
     timer1_->setAsleep(true);
 
     FormCreate();
+    if (madeAtMs) timer1_->setCountdownStart(*madeAtMs);
 }
 
 void TForm2::FormCreate() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 
@@ -22,8 +23,11 @@ class TForm2 : public QWidget {
     Q_OBJECT
   public:
     // clock measures the time spent off screen; the system's steady clock
-    // when null.
-    explicit TForm2(QWidget* parent = nullptr, const Clock* clock = nullptr);
+    // when null. madeAtMs (on that clock): when the window set was made, for
+    // a busy window made later, on its first use; its animation is then at
+    // the phase it would have reached had it been made with the others.
+    explicit TForm2(QWidget* parent = nullptr, const Clock* clock = nullptr,
+                    std::optional<std::int64_t> madeAtMs = std::nullopt);
 
     // One step of the dot animation; the window's timer calls it every
     // 100 ms. Public so the animation can be stepped without waiting.

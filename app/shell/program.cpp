@@ -47,8 +47,9 @@ Program::~Program() {
     // The watch first: it points at the main window and the tray.
     liveAlarms_.reset();
     trayIcon_.reset();
-    // The main window first: it closes the line, so no line event can reach
-    // a window that is already gone.
+    // The line first, so no line event can reach a window that is already
+    // gone; the session itself goes after the windows that show it.
+    if (session_) session_->shutDown();
     form1_.reset();
     form7_.reset();
     form6_.reset();
@@ -68,13 +69,21 @@ void Program::createWindows() {
         };
     }
     const Clock& clock = this->clock();
-    Form1Services services{
-        title_,
-        options_.errorBox ? *options_.errorBox : static_cast<ErrorBox&>(qtErrorBox_),
-        options_.dialogs ? *options_.dialogs : static_cast<ReportFileDialogs&>(qtDialogs_),
+    clock_ = &clock;
+    session_ = std::make_unique<RecorderSession>(RecorderSessionServices{
+        errorBox(),
         clock,
         options_.locale,
         makeLine,
+        &serialPorts(),
+    });
+    Form1Services services{
+        title_,
+        errorBox(),
+        options_.dialogs ? *options_.dialogs : static_cast<ReportFileDialogs&>(qtDialogs_),
+        clock,
+        options_.locale,
+        *session_,
         &serialPorts(),
         [this] { choosePort(); },
     };
@@ -86,14 +95,17 @@ void Program::createWindows() {
     // be handled once the event loop runs, when all seven windows exist.
     form1_->FormCreate();
 
-    form2_ = std::make_unique<TForm2>(nullptr, &clock);
-    form3_ = std::make_unique<TForm3>();
-    form4_ = std::make_unique<TForm4>();
-    form5_ = std::make_unique<TForm5>();
-    form6_ = std::make_unique<TForm6>();
-    form7_ = std::make_unique<TForm7>();
-    form1_->attachSecondaryWindows(
-        {form2_.get(), form3_.get(), form4_.get(), form5_.get(), form6_.get(), form7_.get()});
+    // The secondary windows are needed after the main window is up, not
+    // before it: each is made on its first use.
+    windowsMadeMs_ = clock.monotonicMs();
+    form1_->attachSecondaryWindows({
+        [this](Making m) { return m == Making::OnFirstUse || form2_ ? &form2() : nullptr; },
+        [this](Making m) { return m == Making::OnFirstUse || form3_ ? &form3() : nullptr; },
+        [this](Making m) { return m == Making::OnFirstUse || form4_ ? &form4() : nullptr; },
+        [this](Making m) { return m == Making::OnFirstUse || form5_ ? &form5() : nullptr; },
+        [this](Making m) { return m == Making::OnFirstUse || form6_ ? &form6() : nullptr; },
+        [this](Making m) { return m == Making::OnFirstUse || form7_ ? &form7() : nullptr; },
+    });
 
     // "Archiwum pomiarów" shares the program's archive and gets its buttons,
     // limits and status when it is first opened.
@@ -106,22 +118,52 @@ void Program::createWindows() {
 
     if (!options_.useArchive) return;
     autoDownload_ = std::make_unique<AutoDownload>(
-        *archive_, clock, [this] { return form1_->fetchLogQuietly(); },
-        [this] { return form1_->line().portName(); }, DownloadSchedule::kDefaultHours);
+        *archive_, clock, [this] { return session_->fetchLogQuietly(); },
+        [this] { return session_->line().portName(); }, DownloadSchedule::kDefaultHours);
     if (options_.autoDownloadEverySeconds > 0) {
         autoDownload_->setIntervalSeconds(options_.autoDownloadEverySeconds);
     }
-    form1_->setDownloadKeeper(
+    session_->setDownloadKeeper(
         [this](const LogTransfer& transfer, std::span<const std::uint8_t> raw, bool quiet) {
             return autoDownload_->keep(transfer, raw, quiet);
         });
-    form1_->setQuietFailureHandler([this](QuietDownloadFailure why, const std::string& detail) {
+    session_->setQuietFailureHandler([this](QuietDownloadFailure why, const std::string& detail) {
         autoDownload_->quietFailed(why, detail);
     });
     autoBackup_ = std::make_unique<AutoBackup>(
         archive_->path(), clock, [this](const QString& summary, const QString& body) {
             notifier().notify(summary, body, DesktopNotifier::Urgency::Normal);
         });
+}
+
+TForm2& Program::form2() {
+    if (!form2_) form2_ = std::make_unique<TForm2>(nullptr, clock_, windowsMadeMs_);
+    return *form2_;
+}
+
+TForm3& Program::form3() {
+    if (!form3_) form3_ = std::make_unique<TForm3>();
+    return *form3_;
+}
+
+TForm4& Program::form4() {
+    if (!form4_) form4_ = std::make_unique<TForm4>();
+    return *form4_;
+}
+
+TForm5& Program::form5() {
+    if (!form5_) form5_ = std::make_unique<TForm5>();
+    return *form5_;
+}
+
+TForm6& Program::form6() {
+    if (!form6_) form6_ = std::make_unique<TForm6>();
+    return *form6_;
+}
+
+TForm7& Program::form7() {
+    if (!form7_) form7_ = std::make_unique<TForm7>();
+    return *form7_;
 }
 
 void Program::startAutoDownload() {
@@ -162,9 +204,10 @@ const SerialPortList& Program::serialPorts() const {
 void Program::choosePort() {
     PortPicker& picker = options_.portPicker ? *options_.portPicker : qtPortPicker_;
     // The device the line uses now, so the picker can select it.
-    const std::string current = ComPort::devicePathFor(form1_->line().portName());
+    SerialLine& line = session_->line();
+    const std::string current = ComPort::devicePathFor(line.portName());
     // A line that is open and working: the picker offers to keep it.
-    const bool inUse = form1_->line().connected() && !form1_->line().failed();
+    const bool inUse = line.connected() && !line.failed();
     picker.setPortInUse(inUse ? current : std::string());
     const std::optional<std::string> chosen = picker.pick(serialPorts(), current);
     if (!chosen) return;
@@ -176,7 +219,7 @@ void Program::choosePort() {
     // Kept even when it cannot be opened right now: once the cause is dealt
     // with (a group joined, another program closed), the next start finds it.
     memory->save(*chosen);
-    form1_->switchPort(*chosen);
+    session_->switchPort(*chosen);
     if (!memory->lastSaveKept()) {
         ErrorBox& box = options_.errorBox ? *options_.errorBox : qtErrorBox_;
         box.show(portNotRememberedText(*chosen, memory->place()));
@@ -184,7 +227,7 @@ void Program::choosePort() {
 }
 
 bool Program::offerPortChoice() {
-    if (!form1_ || form1_->line().connected() || serialPorts().ports().empty()) return false;
+    if (!session_ || session_->line().connected() || serialPorts().ports().empty()) return false;
     choosePort();
     return true;
 }
@@ -200,8 +243,8 @@ void Program::startWatch() {
         form1_->raise();
         form1_->activateWindow();
     };
-    handlers.readNow = [this] { form1_->BitBtn1Click(); };
-    handlers.toggleCyclic = [this] { form1_->BitBtn8Click(); };
+    handlers.readNow = [this] { session_->BitBtn1Click(); };
+    handlers.toggleCyclic = [this] { session_->BitBtn8Click(); };
     handlers.showArchive = [this] {
         if (openArchiveWindow_) openArchiveWindow_();
     };
@@ -209,7 +252,7 @@ void Program::startWatch() {
     // As the close button does: the line, then the main window, which ends the program.
     handlers.quit = [this] { form1_->BitBtn3Click(); };
     trayIcon_ = std::make_unique<TrayIcon>(std::move(handlers), options_.locale.decimalSeparator);
-    trayIcon_->setCyclic(form1_->timer2().enabled());
+    trayIcon_->setCyclic(session_->cyclicOn());
 
     LiveAlarms::Channels channels;
     channels.notifier = notifier;
@@ -221,11 +264,11 @@ void Program::startWatch() {
     channels.commandTimeout = options_.alarmCommandTimeout;
     liveAlarms_ = std::make_unique<LiveAlarms>(settingsStore_->settings(),
                                                options_.locale.decimalSeparator, channels);
-    liveAlarms_->cyclic(form1_->timer2().enabled());
+    liveAlarms_->cyclic(session_->cyclicOn());
 
-    QObject::connect(form1_.get(), &TForm1::readingCompleted, liveAlarms_.get(),
+    QObject::connect(session_.get(), &RecorderSession::readingCompleted, liveAlarms_.get(),
                      [this](qint64 value) { liveAlarms_->reading(value); });
-    QObject::connect(form1_.get(), &TForm1::cyclicSwitched, liveAlarms_.get(),
+    QObject::connect(session_.get(), &RecorderSession::cyclicSwitched, liveAlarms_.get(),
                      [this](bool on) { liveAlarms_->cyclic(on); });
     QObject::connect(settingsStore_.get(), &SettingsStore::changed, liveAlarms_.get(),
                      [this] { liveAlarms_->settingsChanged(settingsStore_->settings()); });
@@ -296,7 +339,7 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(QStringLiteral("Ustawienia..."), [this] { showSettings(); });
     if (!reportActions_) {
         reportActions_ = std::make_unique<ReportActions>(*archive_, errorBox(), clock(), [this] {
-            return ReportSurroundings{settings().settings(), form1_->line().portName(),
+            return ReportSurroundings{settings().settings(), session_->line().portName(),
                                       settings().problems()};
         });
     }

@@ -13,6 +13,7 @@
 #include "app/recorder/form1_main_window.h"
 #include "app/recorder/port_memory.h"
 #include "app/recorder/port_picker.h"
+#include "app/recorder/recorder_session.h"
 #include "app/recorder/report_file_dialogs.h"
 #include "app/shared/application_title.h"
 #include "app/shared/error_box.h"
@@ -35,8 +36,10 @@ class SettingsStore;
 class TrayIcon;
 
 // The program's windows and what they share, from start-up to the end:
-// the application title, the error box, the file dialogs and the seven
-// windows Form1 to Form7. The QApplication must exist first.
+// the application title, the error box, the file dialogs, the recorder's
+// session and the seven windows Form1 to Form7 that show it; the archive,
+// its automatic downloads and the watch, which listen to the session. The
+// QApplication must exist first.
 class Program {
   public:
     struct Options {
@@ -75,9 +78,10 @@ class Program {
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Start-up: title empty, then Form1 (its create handler runs the link
-    // start-up; a failure is shown in the error box right then, before the
-    // main window is shown), then Form2 to Form7, all hidden.
+    // Start-up: title empty, then the recorder's session and Form1 showing
+    // it (its create handler runs the link start-up; a failure is shown in
+    // the error box right then, before the main window is shown). Form2 to
+    // Form7 are made hidden on their first use, as they were at start-up.
     void createWindows();
     // Shows the main window.
     void showMainWindow();
@@ -117,14 +121,17 @@ class Program {
     ApplicationTitle& title() { return title_; }
     QtErrorBox& qtErrorBox() { return qtErrorBox_; }
     QtPortPicker& qtPortPicker() { return qtPortPicker_; }
+    // The recorder's session, after createWindows.
+    RecorderSession& session() { return *session_; }
     bool hasMainWindow() const { return form1_ != nullptr; }
     TForm1& form1() { return *form1_; }
-    TForm2& form2() { return *form2_; }
-    TForm3& form3() { return *form3_; }
-    TForm4& form4() { return *form4_; }
-    TForm5& form5() { return *form5_; }
-    TForm6& form6() { return *form6_; }
-    TForm7& form7() { return *form7_; }
+    // The secondary windows, each made (hidden) on its first use.
+    TForm2& form2();
+    TForm3& form3();
+    TForm4& form4();
+    TForm5& form5();
+    TForm6& form6();
+    TForm7& form7();
 
   private:
     const SerialPortList& serialPorts() const;
@@ -154,8 +161,9 @@ class Program {
     std::unique_ptr<SettingsPortMemory> settingsMemory_;
     std::function<void()> openArchiveWindow_;
 
-    // Destroyed in reverse: the secondary windows first, the main window
-    // (and with it the line) last.
+    // The recorder; it outlives the windows that show it.
+    std::unique_ptr<RecorderSession> session_;
+    // Destroyed in reverse: the secondary windows first, the main window last.
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm3> form3_;
@@ -163,6 +171,10 @@ class Program {
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm6> form6_;
     std::unique_ptr<TForm7> form7_;
+    // When the window set was made (the clock's monotonic time): Form2's
+    // animation runs from then, whenever the window itself is made.
+    std::int64_t windowsMadeMs_ = 0;
+    const Clock* clock_ = &systemClock_;
 
     // Every download goes into the archive, opened on first use.
     std::unique_ptr<ArchiveAccess> archive_;

@@ -65,6 +65,16 @@ void QtTimer::setClock(const Clock& clock) {
     restartCountdown();
 }
 
+void QtTimer::setCountdownStart(std::int64_t monotonicMs) {
+    if (!counting()) return;
+    const std::int64_t now = clock_->monotonicMs();
+    grid_.restart(std::min(monotonicMs, now), interval_);
+    if (asleep_) return;
+    const std::int64_t missed = grid_.catchUp(now);
+    timer_.start(static_cast<int>(grid_.msUntilNext(now)));
+    if (missed > 0 && onMissed_) onMissed_(missed);
+}
+
 void QtTimer::restartCountdown() {
     if (!counting()) {
         timer_.stop();

@@ -37,6 +37,10 @@ class QtTimer final : public QObject, public Timer {
     // The clock that measures a sleeping countdown; the system's steady clock
     // unless set. Setting it restarts a running countdown.
     void setClock(const Clock& clock);
+    // The countdown started at this time of the timer's clock rather than
+    // now: for a timer made later than what it stands for, which ticks (or
+    // catches up on waking) as if it had been running since then.
+    void setCountdownStart(std::int64_t monotonicMs);
 
   private:
     bool counting() const { return enabled_ && interval_ > 0; }

@@ -113,7 +113,7 @@ TEST_F(PortChoiceEndToEnd, AMissingPortIsExplainedAndThePickedOneReadsTheRecorde
 
     ASSERT_TRUE(runUntil([&] { return program_->title().text() == "T: 18,3 °C"; }))
         << program_->title().text();
-    EXPECT_TRUE(program_->form1().line().connected());
+    EXPECT_TRUE(program_->form1().session().line().connected());
     EXPECT_EQ(recorder.counters().greetings, 1);
     EXPECT_EQ(memory_.saved, (std::vector<std::string>{stable.path()}));
     EXPECT_EQ(boxes_.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(PortChoiceEndToEnd, ThePickerMovesAWorkingProgramToAnotherRecorder) {
     // come too late for the exchange, so the test asks until one is read.)
     ASSERT_TRUE(runUntil([&] {
         if (second.counters().measures >= 2) return true;
-        if (!program_->form1().timer4().enabled()) program_->form1().BitBtn1Click();
+        if (!program_->form1().session().timer4().enabled()) program_->form1().BitBtn1Click();
         return false;
     }));
     EXPECT_EQ(first.counters().greetings, firstGreetings);

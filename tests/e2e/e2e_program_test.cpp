@@ -96,7 +96,7 @@ class EndToEndTest : public ::testing::Test {
     void pullCable() {
         link_.remove();
         recorder_.reset();
-        ASSERT_TRUE(runUntil([&] { return form1().line().failed(); }));
+        ASSERT_TRUE(runUntil([&] { return form1().session().line().failed(); }));
     }
     bool readingShows(const std::string& display) {
         return runUntil([&] { return text("Wysw") == display; });
@@ -126,7 +126,7 @@ TEST_F(EndToEndTest, StartUpReadingShowsTheTemperatureEverywhere) {
     EXPECT_EQ(form1().windowTitle().toStdString(), "Kalorvis v1.2");
     EXPECT_EQ(text("Wysw"), " T: 21,5 C");
     EXPECT_EQ(form1().findChild<VrMeter*>("Meter")->position(), 22);
-    EXPECT_TRUE(form1().deviceState().DevicePresent);
+    EXPECT_TRUE(form1().session().deviceState().DevicePresent);
     EXPECT_TRUE(boxes_.empty());
     EXPECT_FALSE(program_->form6().isVisible());
 }
@@ -142,10 +142,10 @@ TEST_F(EndToEndTest, DownloadWithTabBytesInsideFillsThePaneWithTheWholeReport) {
     emu::RecorderEmulator recorder(options);
     recorder.start();
     startProgram(recorder.slavePath());
-    ASSERT_TRUE(runUntil([&] { return form1().deviceState().DevicePresent; }));
+    ASSERT_TRUE(runUntil([&] { return form1().session().deviceState().DevicePresent; }));
 
     form1().BitBtn2Click();
-    ASSERT_TRUE(runUntil([&] { return form1().deviceState().LogReady; }));
+    ASSERT_TRUE(runUntil([&] { return form1().session().deviceState().LogReady; }));
     EXPECT_FALSE(program_->form2().isVisible());
     EXPECT_TRUE(boxes_.empty());
 
@@ -168,7 +168,7 @@ TEST_F(EndToEndTest, DownloadWithTabBytesInsideFillsThePaneWithTheWholeReport) {
         EXPECT_EQ(shown[i], lines[i]) << "line " << i;
     }
     EXPECT_NE(pane.find("26,5 °C"), std::string::npos);
-    EXPECT_EQ(form1().deviceState().SampleEnd,
+    EXPECT_EQ(form1().session().deviceState().SampleEnd,
               static_cast<std::int16_t>(options.samples.size() + 1));
 }
 
@@ -180,7 +180,7 @@ TEST_F(EndToEndTest, NoDeviceGivesOneErrorBoxThenTheMainWindowWithARunningClock)
     EXPECT_EQ(boxes_[0].text.rfind("Unable to open com port (win error code: ", 0), 0u)
         << boxes_[0].text;
     EXPECT_TRUE(form1().isVisible());
-    EXPECT_FALSE(form1().line().connected());
+    EXPECT_FALSE(form1().session().line().connected());
 
     ASSERT_TRUE(runUntil([&] { return !text("Wyswgodz").empty(); }, 5000ms));
     const std::string first = text("Wyswgodz");
@@ -198,7 +198,7 @@ TEST_F(EndToEndTest, HangUpDuringTheLogLeavesNoHalfReport) {
     emu::RecorderEmulator recorder(options);
     recorder.start();
     startProgram(recorder.slavePath());
-    ASSERT_TRUE(runUntil([&] { return form1().deviceState().DevicePresent; }));
+    ASSERT_TRUE(runUntil([&] { return form1().session().deviceState().DevicePresent; }));
     const std::string paneBefore = form1().reportPane().paneText();
 
     form1().BitBtn2Click();
@@ -209,7 +209,7 @@ TEST_F(EndToEndTest, HangUpDuringTheLogLeavesNoHalfReport) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text.rfind("ReadFile function failed", 0), 0u) << boxes_[0].text;
     EXPECT_FALSE(program_->form2().isVisible());
-    EXPECT_FALSE(form1().deviceState().LogReady);
+    EXPECT_FALSE(form1().session().deviceState().LogReady);
     EXPECT_EQ(form1().reportPane().paneText(), paneBefore);
 }
 
@@ -262,7 +262,7 @@ TEST_F(EndToEndTest, CyclicReadingRidesOutAnOutageWithOneBox) {
     plugIn(recorderAt(-53));
     EXPECT_TRUE(readingShows(" T: -5,3 C"));
     EXPECT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(form1().timer2().enabled());
+    EXPECT_TRUE(form1().session().timer2().enabled());
     EXPECT_FALSE(program_->form6().isVisible());
 }
 
@@ -272,7 +272,7 @@ TEST_F(EndToEndTest, StartedBeforeTheRecorderTriesOncePerTickThenTakesItUp) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(firstLine(boxes_[0].text), kPortGone);
     int ticks = 0;
-    QObject::connect(form1().timer2().findChild<QTimer*>(), &QTimer::timeout,
+    QObject::connect(form1().session().timer2().findChild<QTimer*>(), &QTimer::timeout,
                      [&ticks] { ++ticks; });
     form1().BitBtn8Click();
 
@@ -285,13 +285,13 @@ TEST_F(EndToEndTest, StartedBeforeTheRecorderTriesOncePerTickThenTakesItUp) {
                 opens_ - 1);
     EXPECT_EQ(opens_, 1 + ticks);
     EXPECT_EQ(boxes_.size(), 1u);
-    EXPECT_FALSE(form1().timer4().enabled());
+    EXPECT_FALSE(form1().session().timer4().enabled());
 
     // The recorder appears: the next tick takes the port up.
     plugIn(recorderAt(215));
     EXPECT_TRUE(readingShows(" T: 21,5 C"));
     EXPECT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(form1().deviceState().DevicePresent);
+    EXPECT_TRUE(form1().session().deviceState().DevicePresent);
 }
 
 TEST_F(EndToEndTest, RecorderPulledMidDownloadEndsItWithOneBoxAndTheNextRequestIsHandled) {
@@ -314,7 +314,7 @@ TEST_F(EndToEndTest, RecorderPulledMidDownloadEndsItWithOneBoxAndTheNextRequestI
     EXPECT_TRUE(runUntil([&] { return !program_->form2().isVisible(); }, 2000ms));
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, "ReadFile function failed (win error code: 5)");
-    EXPECT_FALSE(form1().deviceState().LogReady);
+    EXPECT_FALSE(form1().session().deviceState().LogReady);
     EXPECT_EQ(form1().reportPane().paneText(), paneBefore);
 
     // The next request is handled: it tries the port and says it is away.
@@ -329,7 +329,7 @@ TEST_F(EndToEndTest, RecorderPulledMidDownloadEndsItWithOneBoxAndTheNextRequestI
     form1().BitBtn1Click();
     ASSERT_TRUE(readingShows(" T: -5,3 C"));
     form1().BitBtn2Click();
-    EXPECT_TRUE(runUntil([&] { return form1().deviceState().LogReady; }));
+    EXPECT_TRUE(runUntil([&] { return form1().session().deviceState().LogReady; }));
     EXPECT_FALSE(program_->form2().isVisible());
     EXPECT_EQ(boxes_.size(), 2u);
 }
@@ -353,7 +353,7 @@ TEST_F(EndToEndTest, StalledDownloadEndsWithTheNoticeAfterFiveSilentSeconds) {
     EXPECT_FALSE(program_->form2().isVisible());
     EXPECT_GE(took, std::chrono::milliseconds(kDownloadSilenceMs - 500));
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_FALSE(form1().deviceState().LogReady);
+    EXPECT_FALSE(form1().session().deviceState().LogReady);
 
     // The next request reads as usual.
     recorder_->setTemperatureTenths(-53);

@@ -122,7 +122,7 @@ struct World {
     RecordingView view{clock, locale};
     DeviceState state;
     LocaleInfo locale = LocaleInfo::polish();
-    RecorderLink link{state, line, timer2, timer4, view, clock, locale};
+    RecorderLink link{state, line, timer2, timer4, view, view, clock, locale};
 
     int errors = 0;
     int requests = 0;

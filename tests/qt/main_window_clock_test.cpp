@@ -17,9 +17,9 @@ TEST_F(MainWindowClockTest, TimerOneRunsEvery900Milliseconds) {
     program_->createWindows();
     EXPECT_TRUE(form1().timer1().enabled());
     EXPECT_EQ(form1().timer1().interval(), 900);
-    EXPECT_FALSE(form1().timer2().enabled());
-    EXPECT_EQ(form1().timer2().interval(), 4000);
-    EXPECT_EQ(form1().timer4().interval(), 30);
+    EXPECT_FALSE(form1().session().timer2().enabled());
+    EXPECT_EQ(form1().session().timer2().interval(), 4000);
+    EXPECT_EQ(form1().session().timer4().interval(), 30);
 }
 
 TEST_F(MainWindowClockTest, EveryTickShowsTheTimeOfThatTick) {

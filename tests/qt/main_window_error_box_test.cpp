@@ -137,9 +137,9 @@ TEST_F(MainWindowHandlerErrorTest, StartUpFailureIsShownBeforeTheWindowWithAnEmp
     EXPECT_EQ(errors.captions[0], "");
     EXPECT_FALSE(failingProgram.form1().isVisible());
     EXPECT_FALSE(failing->connected());
-    EXPECT_TRUE(failing->written.empty());                    // no greeting
-    EXPECT_FALSE(failingProgram.form1().timer4().enabled());  // no protocol step
-    EXPECT_TRUE(failingProgram.form1().timer1().enabled());   // the clock runs
+    EXPECT_TRUE(failing->written.empty());                              // no greeting
+    EXPECT_FALSE(failingProgram.form1().session().timer4().enabled());  // no protocol step
+    EXPECT_TRUE(failingProgram.form1().timer1().enabled());             // the clock runs
 
     // A later reading request tries the port once more; still away, it says so.
     failingProgram.form1().BitBtn1Click();

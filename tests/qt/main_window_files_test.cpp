@@ -166,8 +166,8 @@ TEST_F(MainWindowFilesTest, ARenderedReportRoundTripsThroughAFile) {
 
 TEST_F(MainWindowFilesTest, FileButtonsLeaveTheDeviceStateAlone) {
     line().deliver({0x03, 0x00});
-    form1().Timer4Timer();
-    const DeviceState& state = form1().deviceState();
+    form1().session().Timer4Timer();
+    const DeviceState& state = form1().session().deviceState();
     const bool present = state.DevicePresent;
     const bool ready = state.LogReady;
     const auto end = state.SampleEnd;

@@ -86,7 +86,7 @@ class MainWindowTest : public ::testing::Test {
     void createWindows() {
         program_->createWindows();
         form1().timer1().setEnabled(false);
-        form1().timer4().setEnabled(false);
+        form1().session().timer4().setEnabled(false);
     }
 
     TForm1& form1() { return program_->form1(); }
@@ -95,9 +95,9 @@ class MainWindowTest : public ::testing::Test {
     // Brings the recorder into view: greeting acknowledged, temperature read.
     void completeReading(std::vector<std::uint8_t> temperatureBytes) {
         line().deliver({0x03, 0x00});
-        form1().Timer4Timer();
+        form1().session().Timer4Timer();
         line().deliver(temperatureBytes);
-        form1().Timer4Timer();
+        form1().session().Timer4Timer();
     }
 
     RecordingErrorBox errors_;

@@ -137,7 +137,7 @@ TEST_F(PortChoiceTest, OtherLineErrorsKeepTheirTextAlone) {
     start(0);
     line_->failRead = true;  // the adapter is pulled while the greeting is answered
     line_->errorCode = EIO;
-    form1().Timer4Timer();
+    form1().session().Timer4Timer();
     ASSERT_EQ(errors_.texts.size(), 1u);
     EXPECT_EQ(errors_.texts[0], "ReadFile function failed (win error code: 5)");
 }
@@ -155,16 +155,16 @@ TEST_F(PortChoiceTest, AfterAFailedStartThePickerOpensTheChosenPortAndGreetsTheR
     EXPECT_EQ(line_->portName(), kUsb.name);
     EXPECT_TRUE(line_->connected());
     EXPECT_EQ(line_->written, (std::vector<std::uint8_t>{3}));  // the greeting
-    EXPECT_TRUE(form1().timer4().enabled());
-    EXPECT_TRUE(form1().deviceState().AwaitingAck);
+    EXPECT_TRUE(form1().session().timer4().enabled());
+    EXPECT_TRUE(form1().session().deviceState().AwaitingAck);
     EXPECT_EQ(memory_.saved, (std::vector<std::string>{kUsb.name}));
     EXPECT_EQ(errors_.texts.size(), 1u);  // only the start-up box
 
     // The recorder answers as on any start.
     line_->deliver({0x03, 0x00});
-    form1().Timer4Timer();
+    form1().session().Timer4Timer();
     line_->deliver({0xD7, 0x00});
-    form1().Timer4Timer();
+    form1().session().Timer4Timer();
     EXPECT_EQ(program_->title().text(), "T: 21,5 °C");
 }
 
@@ -190,7 +190,7 @@ TEST_F(PortChoiceTest, ACancelLeavesEverythingAsItWas) {
     EXPECT_FALSE(line_->connected());
     EXPECT_EQ(line_->portName(), "/dev/ttyUSB3");
     EXPECT_TRUE(line_->written.empty());
-    EXPECT_FALSE(form1().timer4().enabled());
+    EXPECT_FALSE(form1().session().timer4().enabled());
     EXPECT_TRUE(memory_.saved.empty());
     EXPECT_EQ(errors_.texts.size(), 1u);
 }
@@ -207,7 +207,7 @@ TEST_F(PortChoiceTest, APortThatFailsTooIsExplainedAndStillRemembered) {
     EXPECT_NE(errors_.texts[1].find("Brak uprawnień do urządzenia " + kUsb.name),
               std::string::npos);
     EXPECT_FALSE(line_->connected());
-    EXPECT_FALSE(form1().timer4().enabled());
+    EXPECT_FALSE(form1().session().timer4().enabled());
     EXPECT_EQ(memory_.saved, (std::vector<std::string>{kUsb.name}));
 }
 
@@ -215,8 +215,8 @@ TEST_F(PortChoiceTest, SwitchingAWorkingLineClosesItAndStartsTheLinkAgain) {
     ports_.list = {kUsb, kAcm};
     start(0);
     line_->deliver({0x03, 0x00});
-    form1().Timer4Timer();  // acknowledged; the measure command is out
-    ASSERT_TRUE(form1().deviceState().DevicePresent);
+    form1().session().Timer4Timer();  // acknowledged; the measure command is out
+    ASSERT_TRUE(form1().session().deviceState().DevicePresent);
     line_->written.clear();
 
     picker_.answer = kAcm.name;
@@ -225,9 +225,9 @@ TEST_F(PortChoiceTest, SwitchingAWorkingLineClosesItAndStartsTheLinkAgain) {
     EXPECT_EQ(line_->portName(), kAcm.name);
     EXPECT_TRUE(line_->connected());
     EXPECT_EQ(line_->written, (std::vector<std::uint8_t>{3}));
-    EXPECT_FALSE(form1().deviceState().DevicePresent);  // until the new port answers
-    EXPECT_TRUE(form1().deviceState().AwaitingAck);
-    EXPECT_FALSE(form1().deviceState().ReadingPending);
+    EXPECT_FALSE(form1().session().deviceState().DevicePresent);  // until the new port answers
+    EXPECT_TRUE(form1().session().deviceState().AwaitingAck);
+    EXPECT_FALSE(form1().session().deviceState().ReadingPending);
     EXPECT_EQ(memory_.saved, (std::vector<std::string>{kAcm.name}));
     EXPECT_TRUE(errors_.texts.empty());
 }

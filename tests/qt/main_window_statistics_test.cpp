@@ -46,7 +46,7 @@ TEST_F(MainWindowStatisticsTest, BeforeAnyDownloadTheNoDataNoticeIsShown) {
 
 TEST_F(MainWindowStatisticsTest, AfterADownloadTheFiguresAreShown) {
     download({212, 213});
-    ASSERT_TRUE(form1().deviceState().LogReady);
+    ASSERT_TRUE(form1().session().deviceState().LogReady);
     form1().BitBtn10Click();
     EXPECT_TRUE(program_->form3().isVisible());
     EXPECT_FALSE(program_->form4().isVisible());

@@ -75,8 +75,8 @@ class EmulatorRig {
         // The received-flag event comes on the user-interface thread; its
         // errors go to the error box like those of every other handler.
         port_->setRxFlagHandler([this] { guarded([this] { link_->ComPort1RxFlag(); }); });
-        link_ = std::make_unique<RecorderLink>(state_, *port_, timer2_, timer4_, view_, clock_,
-                                               locale_);
+        link_ = std::make_unique<RecorderLink>(state_, *port_, timer2_, timer4_, view_, view_,
+                                               clock_, locale_);
     }
 
     ~EmulatorRig() {

@@ -47,7 +47,7 @@ struct LinkHarness {
     DeviceState state;
     LocaleInfo locale = LocaleInfo::polish();
     FakeRecorder recorder{time, line};
-    RecorderLink link{state, line, timer2, timer4, view, clock, locale};
+    RecorderLink link{state, line, timer2, timer4, view, view, clock, locale};
     std::vector<std::string> errors;
 };
 

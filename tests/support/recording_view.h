@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "device/device_view.h"
+#include "device/recorder_events.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 #include "report/report_renderer.h"
 
 namespace kalorvis::testing_support {
 
-// Remembers what the device logic showed, and how often.
-class RecordingView final : public DeviceView {
+// Remembers what the device logic showed, and how often, and the events it
+// handed on.
+class RecordingView final : public DeviceView, public RecorderEvents {
   public:
     // A decoded log is rendered as the main window renders it, with this
     // clock and locale.
