@@ -4,7 +4,6 @@
 #include "archive/archive_messages.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
-#include "cli/merge_counts_text.h"
 #include "platform/clock.h"
 #include "report/bounded_file_reader.h"
 #include "report/report_file.h"

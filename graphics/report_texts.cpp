@@ -8,16 +8,6 @@
 
 namespace kalorvis {
 
-namespace {
-
-std::string withSeparator(std::string text, std::string_view decimalSeparator) {
-    const auto dot = text.find('.');
-    if (dot != std::string::npos) text.replace(dot, 1, decimalSeparator);
-    return text;
-}
-
-}  // namespace
-
 std::string reportDateText(int year, int month, int day) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", day, month, year);

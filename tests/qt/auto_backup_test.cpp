@@ -21,6 +21,7 @@ class FixedClock final : public Clock {
   public:
     std::int64_t monotonicMs() const override { return 0; }
     LocalDateTime localNow() const override { return now; }
+    std::int64_t utcSeconds() const override { return 1'797'456'600; }  // 16.12.2026 20:30 UTC
     LocalDateTime now{2026, 12, 16, 21, 30, 0};
 };
 

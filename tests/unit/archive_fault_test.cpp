@@ -85,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"ForeignSqliteDatabase", makeForeignDatabase, "innego programu"},
                       RefusedCase{"TextFile",
                                   [](const std::string& path) {
-                                      writeBytes(path, std::string(5000, 'x') + "\n21,5 °C\n");
+                                      std::string text(5000, 'x');
+                                      text += "\n21,5 °C\n";
+                                      writeBytes(path, text);
                                   },
                                   "nie jest archiwum"},
                       RefusedCase{"EmptyFile",

@@ -18,8 +18,9 @@ using testing_support::TempFolder;
 // The fixture copied into a folder of its own: opening it may migrate it.
 std::string copyOfFormat1(const TempFolder& folder) {
     const std::string copy = folder.path("archive.sqlite3");
-    std::filesystem::copy_file(std::string(KALORVIS_FIXTURES_DIR) + "/archive-format-1.sqlite3",
-                               copy);
+    std::filesystem::path fixture(KALORVIS_FIXTURES_DIR);
+    fixture /= "archive-format-1.sqlite3";
+    std::filesystem::copy_file(fixture, copy);
     std::filesystem::permissions(
         copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     return copy;
