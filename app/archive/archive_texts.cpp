@@ -10,7 +10,6 @@ namespace kalorvis {
 
 namespace {
 
-
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -12,6 +12,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A saved report of four samples on 6 October 2024, in Windows-1250, CR LF.
+# Its day's report lists the gaps at both edges of the day, so the signature
+# block goes to a second page.
 printf '%s\r\n' "Data pobrania: " "07 październik 2024" "  " "Data rozpoczecia rejestracji: " \
     "6 październik 2024" "  " "    ----------------------------------------------" \
     "    |  Godzina   |   Temperatura   |" "    ----------------------------------------------" \
@@ -27,7 +29,7 @@ out=$("$program" --archive "$archive" report --from 2024-10-06T00:00 --to 2024-1
 [ -s "$work/dzien.pdf" ] || fail "no dzien.pdf"
 if command -v pdftotext > /dev/null; then
     text=$(pdftotext -layout "$work/dzien.pdf" - | tr -s ' ')
-    for piece in "Liczba pomiarów: 4" "Najwyższa: 9 °C (06.10.2024 10:00)" "Strona 1 z 1" \
+    for piece in "Liczba pomiarów: 4" "Najwyższa: 9 °C (06.10.2024 10:00)" "Strona 1 z 2" \
                  "Sprawdził(a)"; do
         grep -qF "$piece" <<< "$text" || fail "the PDF lacks '$piece'"
     done
