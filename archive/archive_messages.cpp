@@ -45,6 +45,19 @@ std::string archiveCannotOpenText(std::string_view path, std::string_view reason
     return joined({"Nie można otworzyć archiwum ", path, ": ", reason, "."});
 }
 
+std::string archiveCannotCreateText(std::string_view path) {
+    return joined({"Nie można utworzyć archiwum ", path});
+}
+
+std::string archiveCannotOpenText(std::string_view path) {
+    return joined({"Nie można otworzyć archiwum ", path});
+}
+
+std::string archiveDanglingLinkText(std::string_view path, std::string_view target) {
+    return joined({"Nie można otworzyć archiwum ", path,
+                   ": to dowiązanie symboliczne do pliku, którego nie ma (", target, ")."});
+}
+
 std::string archiveReadOnlyText(std::string_view path) {
     return joined({"Archiwum ", path, " jest tylko do odczytu", kNothingWritten});
 }

@@ -15,6 +15,10 @@ std::string archiveDamagedText(std::string_view path, std::string_view detail);
 std::string archiveMissingText(std::string_view path);
 std::string archiveCannotCreateText(std::string_view path, std::string_view reason);
 std::string archiveCannotOpenText(std::string_view path, std::string_view reason);
+// Without a reason: the explanation below it says why.
+std::string archiveCannotCreateText(std::string_view path);
+std::string archiveCannotOpenText(std::string_view path);
+std::string archiveDanglingLinkText(std::string_view path, std::string_view target);
 std::string archiveReadOnlyText(std::string_view path);
 std::string archiveFullText(std::string_view path);
 std::string archiveBusyText(std::string_view path);

@@ -13,6 +13,7 @@
 #include "archive/archive_impl.h"
 #include "archive/archive_messages.h"
 #include "archive/archive_schema.h"
+#include "report/file_failure_text.h"
 
 namespace kalorvis {
 namespace {
@@ -28,10 +29,6 @@ std::uint32_t bigEndian(const std::array<unsigned char, kHeaderSize>& h, std::si
     std::uint32_t value = 0;
     for (int i = 0; i < bytes; ++i) value = value << 8 | h[at + std::size_t(i)];
     return value;
-}
-
-std::string errnoText(int error) {
-    return std::strerror(error);
 }
 
 std::string folderOf(const std::string& path) {
@@ -117,11 +114,17 @@ void createArchive(const std::string& path) {
     const std::string folder = folderOf(path);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw ArchiveError(archiveCannotCreateText(path, error.message()));
+    if (error) {
+        throw ArchiveError(archiveCannotCreateText(path),
+                           fileFailureExplanation(FileAction::Create, error.value()));
+    }
 
     std::string temporary = path + ".nowe-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throw ArchiveError(archiveCannotCreateText(path, errnoText(errno)));
+    if (fd < 0) {
+        throw ArchiveError(archiveCannotCreateText(path),
+                           fileFailureExplanation(FileAction::Create, errno));
+    }
     ::close(fd);
 
     auto removeTemporary = [&] {
@@ -147,7 +150,8 @@ void createArchive(const std::string& path) {
     if (::link(temporary.c_str(), path.c_str()) != 0 && errno != EEXIST) {
         const int linkError = errno;
         removeTemporary();
-        throw ArchiveError(archiveCannotCreateText(path, errnoText(linkError)));
+        throw ArchiveError(archiveCannotCreateText(path),
+                           fileFailureExplanation(FileAction::Create, linkError));
     }
     removeTemporary();
     syncFolder(folder);
@@ -177,12 +181,27 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
     fail = [this](int code) { raise(code); };
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) throw ArchiveError(archiveCannotOpenText(path, errnoText(errno)));
+        const int error = errno;
+        struct stat link {};
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            // Neither read nor made through a link to nowhere: the user
+            // meant a file that is not there.
+            std::error_code ignored;
+            const auto target = std::filesystem::read_symlink(path, ignored);
+            throw ArchiveError(archiveDanglingLinkText(path, target.string()));
+        }
+        if (error != ENOENT) {
+            throw ArchiveError(archiveCannotOpenText(path),
+                               fileFailureExplanation(FileAction::Open, error));
+        }
         if (mode == Archive::Mode::ReadOnly) throw ArchiveError(archiveMissingText(path));
         createArchive(path);
     } else if (!S_ISREG(info.st_mode)) {
         // A folder, a FIFO or a device is no archive (and a FIFO would block).
-        throw ArchiveError(archiveNotSqliteText(path));
+        throw ArchiveError(
+            archiveCannotOpenText(path),
+            fileFailureExplanation(FileAction::Create,
+                                   S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile));
     }
 
     // Where we may write the file and its folder, the connection is opened

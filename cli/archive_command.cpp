@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
+#include <sstream>
 
 #include "archive/archive.h"
 #include "cli/command_table.h"
+#include "platform/code_set_text.h"
 #include "platform/error_log.h"
 
 #ifndef KALORVIS_VERSION
@@ -27,9 +30,16 @@ std::string helpText() {
         "przerwy, konflikty i przekroczenia granic.\n"
         "\n"
         "Polecenia:\n";
+    // The summaries in one column; a synopsis that reaches it puts its
+    // summary on the next line, so the two never run together.
+    constexpr std::size_t kSummaryColumn = 34;
     for (const Command& command : commandTable()) {
         std::string line = "  " + std::string(command.synopsis);
-        line.resize(std::max<std::size_t>(line.size() + 1, 40), ' ');
+        if (line.size() + 2 > kSummaryColumn) {
+            text += line + "\n";
+            line.clear();
+        }
+        line.resize(kSummaryColumn, ' ');
         text += line + std::string(command.summary) + "\n";
     }
     text +=
@@ -37,13 +47,19 @@ std::string helpText() {
         "Opcje:\n"
         "  --archive PLIK  plik archiwum (domyślnie\n"
         "                  ~/.local/share/kalorvis/archive.sqlite3)\n"
+        "  -v, --verbose   mówi, co zrobiono (bez niej polecenie, które się\n"
+        "                  udało, wypisuje tylko swój wynik)\n"
         "  -h, --help      wyświetla ten opis i kończy działanie\n"
         "  --version       wyświetla wersję programu i kończy działanie\n"
+        "  --              kończy opcje\n"
+        "Opcje programu można podać także po poleceniu.\n"
         "\n"
         "Czas T ma postać 2026-03-09T09:40 (czas rejestratora, do minuty); okres\n"
-        "obejmuje oba końce. Port dla „download” wybierany jest tak jak w programie\n"
-        "kalorvis: PORT, zmienna KALORVIS_COM1, port zapamiętany w\n"
-        "~/.config/kalorvis/kalorvis.conf, /dev/ttyS0.\n"
+        "obejmuje oba końce. PLIK „-” to standardowe wyjście. „export --excel”\n"
+        "zapisuje CSV dla arkusza w języku polskim (średniki, przecinek dziesiętny).\n"
+        "Port dla „download” wybierany jest tak jak w programie kalorvis: PORT,\n"
+        "zmienna KALORVIS_COM1, port zapamiętany w ~/.config/kalorvis/kalorvis.conf,\n"
+        "/dev/ttyS0.\n"
         "\n"
         "Kod wyjścia: 0 gdy się udało, 1 przy błędzie (także okres bez pomiarów,\n"
         "brak granic, uszkodzone archiwum), 2 przy błędnym wierszu poleceń.\n";
@@ -60,74 +76,123 @@ std::string versionText() {
            "Nie ma ŻADNEJ GWARANCJI w granicach dopuszczalnych przez prawo.\n";
 }
 
-bool asksForHelp(const std::vector<std::string>& args) {
-    for (const std::string& arg : args) {
-        if (arg == "--") return false;
-        if (arg == "-h" || arg == "--help") return true;
+bool isProgramOption(const std::string& arg) {
+    return arg == "--archive" || arg.starts_with("--archive=") || arg == "-v" ||
+           arg == "--verbose" || arg == "-h" || arg == "--help" || arg == "--version";
+}
+
+// Whether arg is one of the command's options given without its value
+// ("-o" "FILE"), so that the next argument is that value and not the
+// program's option.
+bool takesNextArgument(const std::string& arg, std::span<const OptionRule> rules) {
+    for (const OptionRule& rule : rules) {
+        if (!rule.takesValue) continue;
+        if (arg == rule.longName) return true;
+        if (rule.shortName != 0 && arg.size() == 2 && arg[0] == '-' && arg[1] == rule.shortName)
+            return true;
     }
     return false;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string archivePath;
-    std::size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            out << helpText();
-            return kExitOk;
-        }
-        if (arg == "--version") {
-            out << versionText();
-            return kExitOk;
-        }
-        if (arg == "--archive" || arg.starts_with("--archive=")) {
-            if (arg == "--archive") {
-                if (i + 1 >= args.size()) throw UsageError("opcja „--archive” wymaga argumentu");
-                archivePath = args[++i];
-            } else {
-                archivePath = arg.substr(std::string_view("--archive=").size());
-            }
-            if (archivePath.empty()) throw UsageError("pusta nazwa pliku archiwum");
-            continue;
-        }
-        if (arg.starts_with("-")) throw UsageError("nieznana opcja „" + arg + "”");
-        break;
-    }
-    if (i == args.size()) throw UsageError("brak polecenia");
-    const std::string& name = args[i];
+const Command* findCommand(const std::string& name) {
     const auto commands = commandTable();
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const Command& c) { return c.name == name; });
-    if (command == commands.end()) throw UsageError("nieznane polecenie „" + name + "”");
+    return command == commands.end() ? nullptr : &*command;
+}
 
-    CommandContext context{{args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()},
-                           archivePath.empty() ? Archive::defaultPath() : archivePath,
-                           out,
-                           err};
-    if (asksForHelp(context.args)) {
-        out << helpText();
+// The program's options are taken wherever they stand before "--": before
+// the command or among its own arguments. What remains is the command's.
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const std::string& codeSet) {
+    std::string archivePath;
+    bool verbose = false;
+    bool help = false;
+    bool version = false;
+    const Command* command = nullptr;
+    std::vector<std::string> own;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || !isProgramOption(arg)) {
+            if (!optionsEnded && arg == "--") {
+                optionsEnded = true;
+                if (command != nullptr) own.push_back(arg);
+                continue;
+            }
+            if (command == nullptr) {
+                if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+                    throw UsageError("nieznana opcja „" + arg + "”");
+                }
+                command = findCommand(arg);
+                if (command == nullptr) throw UsageError("nieznane polecenie „" + arg + "”");
+                continue;
+            }
+            own.push_back(arg);
+            if (!optionsEnded && takesNextArgument(arg, command->options) && i + 1 < args.size()) {
+                own.push_back(args[++i]);
+            }
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            help = true;
+        } else if (arg == "--version") {
+            version = true;
+        } else if (arg == "-v" || arg == "--verbose") {
+            verbose = true;
+        } else if (arg == "--archive") {
+            if (i + 1 >= args.size()) throw UsageError("opcja „--archive” wymaga argumentu");
+            archivePath = args[++i];
+            if (archivePath.empty()) throw UsageError("pusta nazwa pliku archiwum");
+        } else {
+            archivePath = arg.substr(std::string_view("--archive=").size());
+            if (archivePath.empty()) throw UsageError("pusta nazwa pliku archiwum");
+        }
+    }
+    if (help) {
+        out << utf8ToCodeSetText(helpText(), codeSet);
         return kExitOk;
     }
+    if (version) {
+        out << utf8ToCodeSetText(versionText(), codeSet);
+        return kExitOk;
+    }
+    if (command == nullptr) throw UsageError("brak polecenia");
+
+    CommandContext context{std::move(own),
+                           archivePath.empty() ? Archive::defaultPath() : archivePath,
+                           out,
+                           err,
+                           verbose,
+                           codeSet};
     return command->run(context);
 }
 
 }  // namespace
 
-int runArchiveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+void CommandContext::say(std::string_view text) const {
+    if (verbose) out << utf8ToCodeSetText(std::string(text) + "\n", codeSet);
+}
+
+int runArchiveCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                      const std::string& codeSet) {
+    // The command's lines on err (one per failed file of an import) are kept
+    // and written in the terminal's code set with the last one.
+    std::ostringstream messages;
+    const auto finish = [&](int code, const std::string& last) {
+        err << utf8ToCodeSetText(messages.str() + last, codeSet);
+        return code;
+    };
     try {
-        return run(args, out, err);
+        return finish(run(args, out, messages, codeSet), {});
     } catch (const UsageError& error) {
-        err << errorLine(kProgram, error.what()) << kTryHelp;
-        return kExitUsage;
+        return finish(kExitUsage, errorLine(kProgram, error.what()) + std::string(kTryHelp));
     } catch (const UserError& error) {
         // CommandError, ArchiveError, a file's error: one line naming what
         // failed, with why where it is known.
-        err << errorLine(kProgram, error);
-        return kExitError;
+        return finish(kExitError, errorLine(kProgram, error));
     } catch (const std::exception& error) {
-        err << errorLine(kProgram, error.what());
-        return kExitError;
+        return finish(kExitError, errorLine(kProgram, error.what()));
     }
 }
 

@@ -11,7 +11,7 @@ int runBackupCommand(CommandContext& context) {
     const std::string& target = options.operands.front();
     const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     archive.backupTo(target);
-    context.out << "Kopia archiwum " << archive.path() << " zapisana w " << target << ".\n";
+    context.say("Kopia archiwum " + archive.path() + " zapisana w " + target + ".");
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 #include "archive/archive.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "platform/code_set_text.h"
 
 namespace kalorvis {
 
@@ -11,10 +12,13 @@ int runCheckCommand(CommandContext& context) {
     const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     const IntegrityReport report = archive.check();
     if (report.ok()) {
-        context.out << "Archiwum " << archive.path() << " jest w porządku.\n";
+        context.say("Archiwum " + archive.path() + " jest w porządku.");
         return kExitOk;
     }
-    for (const std::string& problem : report.problems) context.out << problem << "\n";
+    // The problems are the output of a failed check.
+    for (const std::string& problem : report.problems) {
+        context.out << utf8ToCodeSetText(problem + "\n", context.codeSet);
+    }
     throw CommandError("archiwum " + archive.path() + " jest uszkodzone (problemy: " +
                        std::to_string(report.problems.size()) + ")");
 }

@@ -1,4 +1,5 @@
 // download: greets the recorder, fetches its log and archives it.
+#include <cerrno>
 #include <cstdlib>
 
 #include "archive/archive.h"
@@ -10,6 +11,7 @@
 #include "platform/com_error.h"
 #include "platform/com_port.h"
 #include "platform/command_line.h"
+#include "platform/device_group.h"
 #include "platform/open_failure_text.h"
 #include "platform/serial_port_list.h"
 #include "platform/ui_dispatcher.h"
@@ -66,8 +68,12 @@ int runDownloadCommand(CommandContext& context) {
     try {
         line.open();
     } catch (const ComError& error) {
+        // The window's explanation, with the way out of a command line.
         const std::string device = error.devicePath().empty() ? port.name : error.devicePath();
-        throw CommandError(openFailureExplanation(device, error.code(), presentPorts()));
+        const bool refused = error.code() == EACCES || error.code() == EPERM;
+        throw CommandError(openFailureExplanation(device, error.code(), presentPorts(),
+                                                  refused ? deviceGroupName(device) : std::string(),
+                                                  error.cause(), PortChoice::CommandLine));
     }
     SystemFetchTime time;
     const FetchedLog log = fetchLog(line, time);
@@ -75,9 +81,8 @@ int runDownloadCommand(CommandContext& context) {
 
     const MergeCounts counts =
         archive.addDownload(log.transfer, log.rawBytes, downloadContext(port.name, SystemClock{}));
-    context.out << "Pobrano dziennik z portu " << port.name
-                << " (pomiarów: " << log.transfer.samples.size() << "): " << mergeCountsText(counts)
-                << "\n";
+    context.say("Pobrano dziennik z portu " + port.name + " (pomiarów: " +
+                std::to_string(log.transfer.samples.size()) + "): " + mergeCountsText(counts));
     return kExitOk;
 }
 

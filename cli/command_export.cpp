@@ -12,8 +12,7 @@
 namespace kalorvis {
 
 int runExportCommand(CommandContext& context) {
-    static constexpr OptionRule kOptions[] = {{"--from", 0}, {"--to", 0}, {"--output", 'o'}};
-    const ParsedOptions options = parseOptions(context.args, kOptions);
+    const ParsedOptions options = parseOptions(context.args, kExportOptions);
     expectOperands(options, 0, 0);
     const Period period = readPeriod(options);
 
@@ -25,12 +24,14 @@ int runExportCommand(CommandContext& context) {
         // Tenths of a degree are words of the recorder, ten-thousandths apart.
         dated.push_back({timeAtMinutes(sample.minute), tenthsToTemperature(sample.tenths)});
     }
-    if (const std::string* file = options.value("--output")) {
-        // Whole or not at all: an existing file is replaced only once the new
-        // one is complete.
-        writeWholeFileOrFail(*file, csvText(dated));
+    const CsvForm form = options.value("--excel") ? CsvForm::PolishSpreadsheet : CsvForm::Standard;
+    const std::string* file = options.value("--output");
+    if (file == nullptr || *file == "-") {
+        context.out << csvText(dated, form);
     } else {
-        context.out << csvText(dated);
+        // Whole or not at all: an existing file is replaced only once the new
+        // one is complete; a device such as /dev/null is written in place.
+        writeWholeFileOrFail(*file, csvText(dated, form));
     }
     return kExitOk;
 }

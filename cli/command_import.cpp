@@ -2,10 +2,13 @@
 
 #include "archive/archive.h"
 #include "archive/archive_messages.h"
+#include "cli/archive_command.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
 #include "platform/clock.h"
+#include "platform/error_log.h"
 #include "report/bounded_file_reader.h"
+#include "report/file_failure_text.h"
 #include "report/report_file.h"
 
 namespace kalorvis {
@@ -15,17 +18,8 @@ namespace {
 std::string readReportFile(const std::string& path) {
     // A FIFO or a device would block or never end: only regular files.
     BoundedRead read = readFileBounded(path, kPaneCapacity, BoundedRead::Accept::RegularFilesOnly);
-    switch (read.status) {
-        case BoundedRead::Status::Ok:
-            return std::move(read.bytes);
-        case BoundedRead::Status::TooLarge:
-            throw CommandError("plik jest za duży na raport");
-        case BoundedRead::Status::NotRegularFile:
-            throw CommandError("to nie jest zwykły plik");
-        case BoundedRead::Status::CannotOpen:
-            break;
-    }
-    throw CommandError("nie można odczytać pliku");
+    if (read.status != BoundedRead::Status::Ok) throw importReadError(read);
+    return std::move(read.bytes);
 }
 
 }  // namespace
@@ -40,12 +34,14 @@ int runImportCommand(CommandContext& context) {
             if (archive.isOwnFile(path)) throw CommandError(kArchiveItselfText);
             const std::string bytes = readReportFile(path);
             const auto counts = archive.importReportFile(path, bytes, SystemClock{}.utcSeconds());
-            context.out << path << ": "
-                        << (counts ? mergeCountsText(*counts) : "zaimportowany już wcześniej")
-                        << "\n";
-        } catch (const std::exception& error) {
+            context.say(path + ": " +
+                        (counts ? mergeCountsText(*counts) : "zaimportowany już wcześniej"));
+        } catch (const UserError& error) {
             // One file's failure stops neither the others nor the archive.
-            context.err << "kalorvis-archive: " << path << ": " << error.what() << "\n";
+            context.err << errorLine(kArchiveProgramName, path + ": " + error.oneLine());
+            ++failed;
+        } catch (const std::exception& error) {
+            context.err << errorLine(kArchiveProgramName, path + ": " + error.what());
             ++failed;
         }
     }

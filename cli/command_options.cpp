@@ -49,7 +49,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
                 inlineValue = true;
             }
         }
-        if (!inlineValue) {
+        if (!rule->takesValue) {
+            if (inlineValue) {
+                throw UsageError("opcja „" + std::string(rule->longName) +
+                                 "” nie przyjmuje argumentu");
+            }
+        } else if (!inlineValue) {
             if (i + 1 >= args.size()) {
                 throw UsageError("opcja „" + std::string(rule->longName) + "” wymaga argumentu");
             }

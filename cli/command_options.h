@@ -10,10 +10,11 @@
 
 namespace kalorvis {
 
-// An option of a command; every one takes a value.
+// An option of a command.
 struct OptionRule {
     std::string_view longName;  // "--from"
     char shortName = 0;         // 'o', or 0 for none
+    bool takesValue = true;     // false: a switch, its value "" when given
 };
 
 // A command's arguments read: option values by long name and the operands
@@ -25,8 +26,9 @@ struct ParsedOptions {
     const std::string* value(std::string_view longName) const;
 };
 
-// Reads "--from T", "--from=T", "-o FILE", "-oFILE" and operands; "--" ends
-// the options. A later value of the same option wins. Throws UsageError.
+// Reads "--from T", "--from=T", "-o FILE", "-oFILE", switches and operands;
+// "--" ends the options, and "-" alone is an operand. A later value of the
+// same option wins. Throws UsageError.
 ParsedOptions parseOptions(const std::vector<std::string>& args, std::span<const OptionRule> rules);
 
 // Throws UsageError unless the number of operands lies in [least, most].
@@ -39,5 +41,11 @@ Period readPeriod(const ParsedOptions& options);
 
 // The options of every command that takes a period.
 inline constexpr OptionRule kPeriodOptions[] = {{"--from", 0}, {"--to", 0}};
+// A period and a file to write ("-" for standard output).
+inline constexpr OptionRule kPeriodOutputOptions[] = {
+    {"--from", 0}, {"--to", 0}, {"--output", 'o'}};
+// The export's: a period, a file and the form for Polish spreadsheets.
+inline constexpr OptionRule kExportOptions[] = {
+    {"--from", 0}, {"--to", 0}, {"--output", 'o'}, {"--excel", 0, false}};
 
 }  // namespace kalorvis

@@ -1,5 +1,6 @@
 // report: the inspector's report of a period as a PDF, made without a
 // display (for a cron job that mails the week's report).
+#include <algorithm>
 #include <vector>
 
 #include "archive/archive.h"
@@ -15,17 +16,13 @@
 
 namespace kalorvis {
 
-namespace {
-
-constexpr OptionRule kReportOptions[] = {{"--from", 0}, {"--to", 0}, {"--output", 'o'}};
-
-}  // namespace
-
 int runReportCommand(CommandContext& context) {
-    const ParsedOptions options = parseOptions(context.args, kReportOptions);
+    const ParsedOptions options = parseOptions(context.args, kPeriodOutputOptions);
     expectOperands(options, 0, 0);
     const std::string* output = options.value("--output");
-    if (output == nullptr || output->empty()) throw UsageError("podaj plik raportu: -o PLIK.pdf");
+    if (output == nullptr || output->empty()) {
+        throw UsageError("podaj plik raportu: -o PLIK.pdf (albo -o - dla standardowego wyjścia)");
+    }
     const Period given = readPeriod(options);
     // Without --from and --to: the last full week, Monday to Sunday.
     const WallMinute now = localWallMinuteNow(SystemClock{});
@@ -33,8 +30,13 @@ int runReportCommand(CommandContext& context) {
     const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     WallMinute from = given.from.value_or(*week.from);
     WallMinute to = given.to.value_or(*week.to);
-    if (given.from && !given.to) to = archive.newestMinute().value_or(*given.from);
-    if (given.to && !given.from) from = archive.oldestMinute().value_or(*given.to);
+    // One end given: the other is the archive's newest or oldest sample, but
+    // never past the given end (a start after the data is a period of its
+    // own, empty, and is named the right way round).
+    if (given.from && !given.to) to = std::max(*given.from, archive.newestMinute().value_or(0));
+    if (given.to && !given.from) {
+        from = std::min(*given.to, archive.oldestMinute().value_or(*given.to));
+    }
 
     const std::string settingsPath = defaultSettingsPath();
     const LoadedSettings loaded = loadSettings(settingsPath);
@@ -46,9 +48,15 @@ int runReportCommand(CommandContext& context) {
     data.settingsProblems = loaded.problems;
 
     const OffscreenGui gui;
+    if (*output == "-") {
+        const ReportPdf pdf = renderReportPdf(data);
+        if (!pdf.error.empty()) throw CommandError(pdf.error);
+        context.out << pdf.bytes;
+        return kExitOk;
+    }
     const ReportWritten written = writeReportPdf(*output, data);
     if (!written.error.empty()) throw CommandError(written.error, written.explanation);
-    context.out << written.path << "\n";
+    context.say("Raport zapisany w " + written.path + ".");
     return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/command_context.h"
+#include "cli/command_options.h"
 
 namespace kalorvis {
 
@@ -15,6 +16,9 @@ struct Command {
     std::string_view synopsis;
     std::string_view summary;
     int (*run)(CommandContext& context);
+    // The command's options: the program's own (--archive, -v) are told
+    // apart from them anywhere on the line, before or after the command.
+    std::span<const OptionRule> options;
 };
 
 // Every command, in the order the help lists them. A new command is a file

@@ -4,6 +4,7 @@
 
 #include "device/word_io.h"
 #include "platform/com_error.h"
+#include "platform/line_failure_text.h"
 
 namespace kalorvis {
 
@@ -26,7 +27,7 @@ void LogDownload::sendCommand() {
     } catch (const ComError& e) {
         // No transfer will come: the download ends before it began.
         if (quiet_) {
-            failQuietly(QuietDownloadFailure::LineError, e.what());
+            failQuietly(QuietDownloadFailure::LineError, lineFailureText(e, line_.portName()));
             return;
         }
         view_.hideBusyWindow();
@@ -77,7 +78,7 @@ void LogDownload::collect() {
         }
     } catch (const ComError& e) {
         const bool quiet = quiet_;
-        end(QuietDownloadFailure::LineError, e.what());
+        end(QuietDownloadFailure::LineError, lineFailureText(e, line_.portName()));
         if (quiet) return;
         throw;
     }

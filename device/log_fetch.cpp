@@ -9,6 +9,7 @@
 #include "device/word_io.h"
 #include "model/device_state.h"
 #include "platform/com_error.h"
+#include "platform/line_failure_text.h"
 
 namespace kalorvis {
 
@@ -47,9 +48,15 @@ void greet(SerialLine& line, FetchTime& time) {
     }
     checkLine(line);
     const bool whole = readWord(line, state);
-    if (!whole || state.RxWord != kAckWord) {
+    if (!whole) {
         throw LogFetchError(Kind::NoRecorder,
                             "Rejestrator nie odpowiedział na porcie " + line.portName() + ".");
+    }
+    if (state.RxWord != kAckWord) {
+        throw LogFetchError(Kind::WrongAnswer,
+                            "Na porcie " + line.portName() +
+                                " przyszła błędna odpowiedź zamiast potwierdzenia rejestratora: "
+                                "sprawdź, czy to port rejestratora.");
     }
 }
 
@@ -96,7 +103,7 @@ FetchedLog fetchLog(SerialLine& line, FetchTime& time) {
         writeCommand(line, state, cmdDownloadLog);
         return collect(line, time);
     } catch (const ComError& error) {
-        lineFailed(line, error.what());
+        throw LogFetchError(Kind::LineFailed, lineFailureSentence(error, line.portName()));
     }
 }
 

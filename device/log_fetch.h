@@ -21,9 +21,10 @@ struct FetchedLog {
 class LogFetchError : public std::runtime_error {
   public:
     enum class Kind {
-        NoRecorder,  // the greeting was not acknowledged
-        LineFailed,  // the line refused an operation or its device went away
-        Stalled,     // the transfer stopped (or never started) for kDownloadSilenceMs
+        NoRecorder,   // the greeting was not answered (or only in part)
+        WrongAnswer,  // a whole word came back, but not the acknowledgement
+        LineFailed,   // the line refused an operation or its device went away
+        Stalled,      // the transfer stopped (or never started) for kDownloadSilenceMs
     };
     LogFetchError(Kind kind, const std::string& message)
         : std::runtime_error(message), kind_(kind) {}

@@ -30,8 +30,9 @@ class RecorderEvents {
     // busy window stay as they are).
     virtual void logTransferArrived(const LogTransfer& /*transfer*/,
                                     std::span<const std::uint8_t> /*rawBytes*/, bool /*quiet*/) {}
-    // A quiet download ended without its log; detail is the line's error
-    // text for LineError, empty otherwise. Nothing else was shown.
+    // A quiet download ended without its log; detail is the line's error in
+    // Polish words (lineFailureText) for LineError, empty otherwise. Nothing
+    // else was shown.
     virtual void quietDownloadFailed(QuietDownloadFailure /*why*/, const std::string& /*detail*/) {}
     // A live reading was completed and shown (Wysw, Meter, the title are
     // already updated): whoever watches the temperature takes it from here.

@@ -5,6 +5,7 @@
 #include "device/live_reading.h"
 #include "device/log_download.h"
 #include "platform/com_error.h"
+#include "platform/line_failure_text.h"
 
 namespace kalorvis {
 
@@ -185,7 +186,8 @@ bool RecorderLink::fetchLogQuietly() {
     try {
         d.reopenIfDown();
     } catch (const ComError& e) {
-        d.events.quietDownloadFailed(QuietDownloadFailure::LineError, e.what());
+        // An opening's error names its device.
+        d.events.quietDownloadFailed(QuietDownloadFailure::LineError, lineFailureText(e, {}));
         return true;
     }
     if (!d.state.DevicePresent) {

@@ -10,7 +10,7 @@ namespace kalorvis {
 
 ReportWritten writeReportPdf(const std::string& path, const ReportData& data) {
     ReportWritten written;
-    written.path = withSuffixIfNone(path, "pdf");
+    written.path = outputFileName(path, "pdf");
     const ReportPdf pdf = renderReportPdf(data);
     if (!pdf.error.empty()) {
         written.error = pdf.error;

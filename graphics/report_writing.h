@@ -8,7 +8,7 @@ namespace kalorvis {
 
 // The outcome of saving a report: where it went, or why not (Polish).
 struct ReportWritten {
-    std::string path;         // the name written, ".pdf" added when it had no suffix
+    std::string path;         // the name written: outputFileName(path, "pdf")
     std::string error;        // empty on success
     std::string explanation;  // why, where known (errno's reason)
     int pages = 0;

@@ -18,6 +18,12 @@ bool isUtf8Name(const std::string& codeSet) {
     return codeSet == "UTF-8" || codeSet == "utf-8" || codeSet == "UTF8" || codeSet == "utf8";
 }
 
+// The C locale's code set: no locale was chosen, so nothing is converted.
+bool isAsciiName(const std::string& codeSet) {
+    return codeSet.empty() || codeSet == "ANSI_X3.4-1968" || codeSet == "ASCII" ||
+           codeSet == "US-ASCII";
+}
+
 std::string asciiOnly(std::string_view text) {
     std::string out(text);
     for (char& c : out)
@@ -28,7 +34,8 @@ std::string asciiOnly(std::string_view text) {
 // Closes a conversion descriptor when it goes out of scope.
 class Conversion {
   public:
-    explicit Conversion(const std::string& from) : cd_(::iconv_open("UTF-8", from.c_str())) {}
+    Conversion(const std::string& to, const std::string& from)
+        : cd_(::iconv_open(to.c_str(), from.c_str())) {}
     Conversion(const Conversion&) = delete;
     Conversion& operator=(const Conversion&) = delete;
     ~Conversion() {
@@ -41,13 +48,8 @@ class Conversion {
     iconv_t cd_;
 };
 
-}  // namespace
-
-std::string codeSetTextToUtf8(std::string_view text, const std::string& codeSet) {
-    if (isAscii(text) || isUtf8Name(codeSet)) return std::string(text);
-    Conversion conversion(codeSet);
-    if (!conversion.ok()) return asciiOnly(text);
-
+// Converts text, writing "?" for each byte that cannot be converted.
+std::string converted(std::string_view text, Conversion& conversion) {
     std::string out;
     out.reserve(text.size() * 2);
     char buffer[256];
@@ -73,6 +75,22 @@ std::string codeSetTextToUtf8(std::string_view text, const std::string& codeSet)
         static_cast<std::size_t>(-1))
         out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
     return out;
+}
+
+}  // namespace
+
+std::string codeSetTextToUtf8(std::string_view text, const std::string& codeSet) {
+    if (isAscii(text) || isUtf8Name(codeSet)) return std::string(text);
+    Conversion conversion("UTF-8", codeSet);
+    if (!conversion.ok()) return asciiOnly(text);
+    return converted(text, conversion);
+}
+
+std::string utf8ToCodeSetText(std::string_view text, const std::string& codeSet) {
+    if (isAscii(text) || isUtf8Name(codeSet) || isAsciiName(codeSet)) return std::string(text);
+    Conversion conversion(codeSet + "//TRANSLIT", "UTF-8");
+    if (!conversion.ok()) return asciiOnly(text);
+    return converted(text, conversion);
 }
 
 }  // namespace kalorvis

@@ -12,4 +12,10 @@ namespace kalorvis {
 // the screen or a report.
 std::string codeSetTextToUtf8(std::string_view text, const std::string& codeSet);
 
+// The other way: UTF-8 text in the named code set, for a terminal whose
+// locale is not UTF-8 (pl_PL.ISO-8859-2). A character the code set lacks is
+// written as its nearest form ("„" as "\"") or as "?". UTF-8 and ASCII text,
+// and the C locale's ASCII (no code set chosen), pass unchanged.
+std::string utf8ToCodeSetText(std::string_view text, const std::string& codeSet);
+
 }  // namespace kalorvis

@@ -8,18 +8,25 @@ namespace kalorvis {
 
 namespace {
 
-// How the picker is reached from the main window.
-constexpr const char* kPickPort = "wybierz port rejestratora klawiszami Ctrl+P";
+// How another port is chosen: the picker of the main window, or the
+// command's argument.
+std::string pickPort(PortChoice choice) {
+    return choice == PortChoice::CommandLine
+               ? "podaj port w wierszu poleceń (kalorvis-archive download PORT)"
+               : "wybierz port rejestratora klawiszami Ctrl+P";
+}
+
 // The group of serial ports on Debian, advised when the device's own is unknown.
 constexpr const char* kSerialPortGroup = "dialout";
 // A group no user should be added to: only the administrator can help.
 constexpr const char* kSuperuserGroup = "root";
 
-std::string permissionAdvice(const std::string& path, const std::string& deviceGroup) {
+std::string permissionAdvice(const std::string& path, const std::string& deviceGroup,
+                             const std::string& pick) {
     if (deviceGroup == kSuperuserGroup) {
         return "Brak uprawnień do urządzenia " + path +
-               " (należy do grupy root): poproś administratora o dostęp do niego albo " +
-               kPickPort + ".";
+               " (należy do grupy root): poproś administratora o dostęp do niego albo " + pick +
+               ".";
     }
     const std::string group = deviceGroup.empty() ? kSerialPortGroup : deviceGroup;
     return "Brak uprawnień do urządzenia " + path + ": dodaj swoje konto do grupy " + group +
@@ -45,40 +52,40 @@ std::string joined(const std::vector<std::string>& items) {
 
 std::string openFailureExplanation(const std::string& devicePath, int errorCode,
                                    const std::vector<std::string>& presentPorts,
-                                   const std::string& deviceGroup, ComError::Cause cause) {
+                                   const std::string& deviceGroup, ComError::Cause cause,
+                                   PortChoice choice) {
     const std::string& path = devicePath;
+    const std::string pick = pickPort(choice);
     if (cause == ComError::Cause::kControllingTerminal) {
-        return path +
-               " to terminal, z którego uruchomiono program, a nie port szeregowy: " + kPickPort +
+        return path + " to terminal, z którego uruchomiono program, a nie port szeregowy: " + pick +
                ".";
     }
     if (deviceMissing(errorCode)) {
         if (presentPorts.empty()) {
             return "Nie ma urządzenia " + path +
-                   " ani żadnego innego portu szeregowego: podłącz rejestrator, potem " +
-                   kPickPort + ".";
+                   " ani żadnego innego portu szeregowego: podłącz rejestrator, potem " + pick +
+                   ".";
         }
         return "Nie ma urządzenia " + path +
-               ". Porty szeregowe w systemie: " + joined(presentPorts) + "; " + kPickPort + ".";
+               ". Porty szeregowe w systemie: " + joined(presentPorts) + "; " + pick + ".";
     }
     switch (errorCode) {
         case EACCES:
         case EPERM:
-            return permissionAdvice(path, deviceGroup);
+            return permissionAdvice(path, deviceGroup, pick);
         case EBUSY:
         case EAGAIN:  // the lock of another program (EWOULDBLOCK is the same number)
             return "Urządzenie " + path +
-                   " jest zajęte przez inny program: zamknij ten program albo " + kPickPort + ".";
+                   " jest zajęte przez inny program: zamknij ten program albo " + pick + ".";
         case EIO:
             return "Urządzenie " + path +
-                   " nie odpowiada (port bez układu UART albo odłączony adapter): " + kPickPort +
-                   ".";
+                   " nie odpowiada (port bez układu UART albo odłączony adapter): " + pick + ".";
         case ENOTTY:
         case EISDIR:
-            return path + " nie jest portem szeregowym: " + kPickPort + ".";
+            return path + " nie jest portem szeregowym: " + pick + ".";
         default:
             return "Nie udało się otworzyć urządzenia " + path +
-                   ": sprawdź podłączenie rejestratora albo " + kPickPort + ".";
+                   ": sprawdź podłączenie rejestratora albo " + pick + ".";
     }
 }
 

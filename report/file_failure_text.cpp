@@ -64,6 +64,21 @@ void writeWholeFileOrFail(const std::string& path, std::string_view bytes) {
     if (failure != WriteFailure::None) throw writeFailureError(path, failure, error);
 }
 
+UserError importReadError(const BoundedRead& read) {
+    switch (read.status) {
+        case BoundedRead::Status::TooLarge:
+            return UserError("plik jest za duży na raport");
+        case BoundedRead::Status::NotRegularFile:
+            return UserError("nie można odczytać pliku",
+                             fileFailureExplanation(FileAction::Open, kNotRegularFile));
+        case BoundedRead::Status::Ok:
+        case BoundedRead::Status::CannotOpen:
+            break;
+    }
+    return UserError("nie można odczytać pliku",
+                     fileFailureExplanation(FileAction::Open, read.error));
+}
+
 std::string paneCapacityExplanation(std::size_t capacityBytes) {
     const std::string limit = capacityBytes % kMiB == 0
                                   ? std::to_string(capacityBytes / kMiB) + " MiB"

@@ -6,6 +6,7 @@
 
 #include "platform/user_error.h"
 #include "report/atomic_file_writer.h"
+#include "report/bounded_file_reader.h"
 
 namespace kalorvis {
 
@@ -30,6 +31,12 @@ UserError writeFailureError(const std::string& path, WriteFailure failure, int e
 
 // writeWholeFile, throwing writeFailureError when it fails.
 void writeWholeFileOrFail(const std::string& path, std::string_view bytes);
+
+// Why a file offered for import could not be read (read.status is not Ok),
+// the same in the archive window's list and on the command line: "nie można
+// odczytać pliku" with the reason from errno, or "plik jest za duży na
+// raport".
+UserError importReadError(const BoundedRead& read);
 
 // The second line under "Text exceeds memo capacity": the pane's limit.
 std::string paneCapacityExplanation(std::size_t capacityBytes);

@@ -1,5 +1,7 @@
 #include "report/file_suffix.h"
 
+#include <sys/stat.h>
+
 namespace kalorvis {
 
 std::string withSuffixIfNone(const std::string& path, std::string_view suffix) {
@@ -12,6 +14,13 @@ std::string withSuffixIfNone(const std::string& path, std::string_view suffix) {
     if (hasSuffix) return path;
     const bool endsInDot = name.size() > 1 && name.back() == '.';
     return path + (endsInDot ? "" : ".") + std::string(suffix);
+}
+
+std::string outputFileName(const std::string& path, std::string_view suffix) {
+    if (path.empty() || path.back() == '/') return path;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return path;
+    return withSuffixIfNone(path, suffix);
 }
 
 }  // namespace kalorvis

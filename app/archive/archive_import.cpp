@@ -6,6 +6,7 @@
 #include "archive/archive_messages.h"
 #include "platform/clock.h"
 #include "report/bounded_file_reader.h"
+#include "report/file_failure_text.h"
 #include "report/report_file.h"
 
 namespace kalorvis {
@@ -65,11 +66,7 @@ void ArchiveImport::run(QStringList files) {
         BoundedRead read = readFileBounded(files[i].toStdString(), kPaneCapacity,
                                            BoundedRead::Accept::RegularFilesOnly);
         if (read.status != BoundedRead::Status::Ok) {
-            const QString why = read.status == BoundedRead::Status::TooLarge
-                                    ? QStringLiteral("plik jest za duży na raport")
-                                : read.status == BoundedRead::Status::NotRegularFile
-                                    ? QStringLiteral("to nie jest zwykły plik")
-                                    : QStringLiteral("nie można odczytać pliku");
+            const QString why = QString::fromStdString(importReadError(read).oneLine());
             report(i, name + QStringLiteral(": ") + why, false);
             continue;
         }

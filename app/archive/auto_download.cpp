@@ -36,8 +36,8 @@ QString failureText(QuietDownloadFailure why, const std::string& detail) {
         case QuietDownloadFailure::LineError:
             break;
     }
-    return detail.empty() ? QStringLiteral("błąd łącza")
-                          : QStringLiteral("błąd łącza: %1").arg(QString::fromStdString(detail));
+    // The detail is the line's error in Polish words already.
+    return detail.empty() ? QStringLiteral("błąd łącza") : QString::fromStdString(detail);
 }
 
 }  // namespace
