@@ -197,6 +197,41 @@ INSTANTIATE_TEST_SUITE_P(
             "ImportNeedsAFile", {"import"}, 2, "", "kalorvis-archive: brak argumentu\n" + kTryHelp},
         CommandCase{
             "BackupNeedsAFile", {"backup"}, 2, "", "kalorvis-archive: brak argumentu\n" + kTryHelp},
+        CommandCase{"ExportToStandardOutput",
+                    {"export", "--from", "2026-03-09T11:00", "-o", "-"},
+                    0,
+                    kCsvHeader + "2026-03-09T11:00,-0.5\r\n2026-03-09T11:10,0\r\n",
+                    ""},
+        CommandCase{"ExportForAPolishSpreadsheet",
+                    {"export", "--excel", "--from", "2026-03-09T11:00"},
+                    0,
+                    "\xEF\xBB\xBF"
+                    "Czas;Temperatura (°C)\r\n2026-03-09 11:00;-0,5\r\n2026-03-09 11:10;0\r\n",
+                    ""},
+        CommandCase{"SwitchTakesNoValue",
+                    {"export", "--excel=tak"},
+                    2,
+                    "",
+                    "kalorvis-archive: opcja „--excel” nie przyjmuje argumentu\n" + kTryHelp},
+        // Success says nothing but the output; -v tells what was done.
+        CommandCase{"CheckIsQuiet", {"check"}, 0, "", ""},
+        CommandCase{"ArchiveOptionAfterTheCommand",
+                    {"gaps", "--archive", "/nonexistent/archive.sqlite3"},
+                    1,
+                    "",
+                    "kalorvis-archive: Archiwum /nonexistent/archive.sqlite3 nie istnieje.\n"},
+        CommandCase{"DoubleDashEndsTheProgramsOptions",
+                    {"--", "gaps", "--to", "2026-03-09T10:10"},
+                    0,
+                    "from,to,minutes\r\n",
+                    ""},
+        CommandCase{"ReportNeedsAnOutput",
+                    {"report"},
+                    2,
+                    "",
+                    "kalorvis-archive: podaj plik raportu: -o PLIK.pdf (albo -o - dla "
+                    "standardowego wyjścia)\n" +
+                        kTryHelp},
         CommandCase{"DownloadTakesOnePort",
                     {"download", "/dev/ttyUSB0", "/dev/ttyUSB1"},
                     2,
@@ -301,6 +336,45 @@ TEST(CliProgram, ExcursionsCutByThePeriodAndEntriesWithoutOne) {
               "unmatched_acknowledgement,\r\n");
 }
 
+// Text a spreadsheet would take for a formula is kept as text; the
+// temperatures, negative ones too, stay numbers.
+TEST(CliProgram, CsvTextFieldsAreNeverFormulas) {
+    CliHome home;
+    const std::string archive = home.path("archive.sqlite3");
+    fillArchive(archive);
+    std::filesystem::create_directories(home.path("config/kalorvis"));
+    std::ofstream(home.settingsFile()) << "[limits]\nlower=0\nupper=21.7\n";
+    {
+        Archive a(archive);
+        a.addAcknowledgement({0, *parseIsoMinute("2026-03-09T11:00"), false, "@AB",
+                              "=HYPERLINK(\"http://x\")", "-5 na termostacie", 1773200000});
+        a.addAcknowledgement({0, *parseIsoMinute("2026-03-09T10:00"), true, "KW", "+1 stopień",
+                              "\tzamknięto", 1773200600});
+    }
+    const CliRun run = runCli({"--archive", archive, "excursions"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action,status,"
+              "corrected\r\n"
+              "2026-03-09T10:00,2026-03-09T10:20,20,21.9,21.7,KW,'+1 stopień,'\tzamknięto,"
+              "inside,\r\n"
+              "2026-03-09T11:00,2026-03-09T11:10,10,-0.5,0,'@AB,\"'=HYPERLINK(\"\"http://x\"\")\","
+              "'-5 na termostacie,inside,\r\n");
+}
+
+// "-o" takes the next argument as its value even where it looks like the
+// program's own option.
+TEST(CliProgram, AnOptionsValueIsNotTakenForTheProgramsOption) {
+    CliHome home;
+    const std::string archive = home.path("archive.sqlite3");
+    fillArchive(archive);
+    const std::string dashV = home.path("-v");
+    const CliRun run = runCli({"export", "-o", dashV, "--archive", archive});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(bytesOf(dashV), runCli({"--archive", archive, "export"}).out);
+}
+
 TEST(CliProgram, ImportReportsEachFileAndGoesOnPastAFailure) {
     CliHome home;
     const std::string archive = home.path("archive.sqlite3");
@@ -312,12 +386,15 @@ TEST(CliProgram, ImportReportsEachFileAndGoesOnPastAFailure) {
     std::ofstream(empty, std::ios::binary) << "nic tu nie ma\r\n";
     const std::string missing = home.path("nie ma.txt");
 
-    const CliRun run = runCli({"--archive", archive, "import", good, missing, empty, good});
+    const CliRun run = runCli({"--archive", archive, "-v", "import", good, missing, empty, good});
     EXPECT_EQ(run.code, 1);
     // 09:50 the same, 10:00 in conflict, 10:10 in conflict; then skipped.
     EXPECT_EQ(run.out, good + ": nowe: 0, te same: 1, w konflikcie: 2\n" + good +
                            ": zaimportowany już wcześniej\n");
-    EXPECT_NE(run.err.find("kalorvis-archive: " + missing + ": nie można odczytać pliku\n"),
+    // Why, as the archive window says it.
+    EXPECT_NE(run.err.find("kalorvis-archive: " + missing +
+                           ": nie można odczytać pliku. Nie ma takiego pliku ani folderu: "
+                           "sprawdź nazwę.\n"),
               std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("kalorvis-archive: " + empty + ": "), std::string::npos) << run.err;
@@ -329,9 +406,11 @@ TEST(CliProgram, CheckPassesOnASoundArchive) {
     CliHome home;
     const std::string archive = home.path("archive.sqlite3");
     fillArchive(archive);
-    const CliRun run = runCli({"--archive", archive, "check"});
+    const CliRun run = runCli({"--archive", archive, "check", "-v"});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, "Archiwum " + archive + " jest w porządku.\n");
+    // Without -v a sound archive is told by the exit code alone (cron).
+    EXPECT_EQ(runCli({"--archive", archive, "check"}).out, "");
 }
 
 // A damaged or foreign file: every command reports it in one line naming the
@@ -370,11 +449,12 @@ TEST(CliProgram, BackupWritesACopyThatChecksAndRefusesAnotherFile) {
     const std::string archive = home.path("archive.sqlite3");
     fillArchive(archive);
     const std::string copy = home.path("kopia.sqlite3");
-    const CliRun run = runCli({"--archive", archive, "backup", copy});
+    const CliRun run = runCli({"--archive", archive, "--verbose", "backup", copy});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, "Kopia archiwum " + archive + " zapisana w " + copy + ".\n");
     EXPECT_FALSE(std::filesystem::exists(copy + "-wal"));
-    EXPECT_EQ(runCli({"--archive", copy, "check"}).out, "Archiwum " + copy + " jest w porządku.\n");
+    EXPECT_EQ(runCli({"--archive", copy, "-v", "check"}).out,
+              "Archiwum " + copy + " jest w porządku.\n");
     EXPECT_EQ(runCli({"--archive", copy, "export"}).out,
               runCli({"--archive", archive, "export"}).out);
     EXPECT_EQ(runCli({"--archive", archive, "backup", copy}).code, 0);  // an earlier copy
@@ -416,7 +496,7 @@ TEST(CliProgram, ImportBringingBackAnOlderValueCountsItAsAConflict) {
     const std::string file = home.path("raport.txt");
     std::ofstream(file, std::ios::binary) << testing_support::reportFileBytes(
         "9 marzec 2026", testing_support::reportRows(9, 50, {216, 217}));
-    const CliRun run = runCli({"--archive", archive, "import", file});
+    const CliRun run = runCli({"--archive", archive, "import", "-v", file});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out, file + ": nowe: 0, te same: 1, w konflikcie: 1\n");
     EXPECT_NE(runCli({"--archive", archive, "export", "--from", "2026-03-09T10:00", "--to",

@@ -38,6 +38,26 @@ TEST(CsvText, IsTheHeaderAndOneRecordPerSampleWithCrLf) {
               "2026-03-10T00:00,-0.5\r\n");
 }
 
+// The form for a spreadsheet in the Polish locale: a byte order mark,
+// semicolons, a decimal comma, a date and time it reads as one, a Polish
+// header; negative values stay numbers.
+TEST(CsvText, ForAPolishSpreadsheet) {
+    const std::vector<DatedSample> samples = {
+        at(2026, 3, 9, 9, 40, 215),
+        at(2026, 3, 9, 23, 50, 210),
+        at(2026, 3, 10, 0, 0, -5),
+    };
+    EXPECT_EQ(csvText(samples, CsvForm::PolishSpreadsheet),
+              "\xEF\xBB\xBF"
+              "Czas;Temperatura (°C)\r\n"
+              "2026-03-09 09:40;21,5\r\n"
+              "2026-03-09 23:50;21\r\n"
+              "2026-03-10 00:00;-0,5\r\n");
+    EXPECT_EQ(csvText({}, CsvForm::PolishSpreadsheet),
+              "\xEF\xBB\xBF"
+              "Czas;Temperatura (°C)\r\n");
+}
+
 TEST(CsvText, OfNoSampleIsTheHeaderAlone) {
     EXPECT_EQ(csvText({}), "time,temperature_c\r\n");
 }

@@ -52,6 +52,28 @@ TEST(CodeSetText, BecomesUtf8) {
     }
 }
 
+// The way back, for messages on a terminal whose locale is not UTF-8.
+TEST(CodeSetText, FromUtf8ForTheTerminal) {
+    const ConversionCase cases[] = {
+        {"Nie mo\xBF"
+         "na \xB3\xB1"
+         "czy\xE6",
+         "ISO-8859-2", "Nie można łączyć"},
+        // Quotes the code set lacks take their nearest form.
+        {"polecenie ,,x\"", "ISO-8859-2", "polecenie „x”"},
+        {"b\xB3\xB9"
+         "d",
+         "CP1250", "błąd"},
+        {"błąd", "UTF-8", "błąd"},
+        // The C locale names no code set: UTF-8 is written as it is.
+        {"błąd", "ANSI_X3.4-1968", "błąd"},
+        {"abc", "ISO-8859-2", "abc"},
+    };
+    for (const ConversionCase& c : cases) {
+        EXPECT_EQ(utf8ToCodeSetText(c.utf8, c.codeSet), c.bytes) << c.codeSet << " " << c.utf8;
+    }
+}
+
 // Sets a locale for the life of the object and restores the previous one.
 class ScopedLocale {
   public:

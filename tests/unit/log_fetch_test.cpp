@@ -117,8 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailureCase{"NobodyThere", [](Rig& r) { r.recorder.present = false; }, Kind::NoRecorder,
                     kNoRecorder},
+        // A whole word that is not the acknowledgement is an answer, a wrong one.
         FailureCase{"WrongAcknowledgement", [](Rig& r) { r.recorder.setFault(emu::Fault::NoAck); },
-                    Kind::NoRecorder, kNoRecorder},
+                    Kind::WrongAnswer,
+                    "Na porcie /dev/ttyUSB0 przyszła błędna odpowiedź zamiast potwierdzenia "
+                    "rejestratora: sprawdź, czy to port rejestratora."},
         FailureCase{"HalfAnAcknowledgement", [](Rig& r) { r.recorder.setFault(emu::Fault::Short); },
                     Kind::NoRecorder, kNoRecorder},
         FailureCase{"AcknowledgementTooLate",
@@ -133,13 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Kind::Stalled,
                     "Przesyłanie dziennika z portu /dev/ttyUSB0 urwało się po 5 bajtach."},
         FailureCase{"WriteRefused", [](Rig& r) { r.line.failWrite = true; }, Kind::LineFailed,
-                    "Łącze z rejestratorem na porcie /dev/ttyUSB0 zawiodło: WriteFile function "
-                    "failed (win error code: 5)."},
+                    "Nie udało się wysłać danych przez port /dev/ttyUSB0: błąd "
+                    "wejścia-wyjścia urządzenia (odłączony adapter albo port bez układu UART?)."},
         FailureCase{"LineHangsUpDuringTheLog",
                     [](Rig& r) { r.recorder.setFault(emu::Fault::HangupDuringLog); },
                     Kind::LineFailed,
-                    "Łącze z rejestratorem na porcie /dev/ttyUSB0 zawiodło: ReadFile function "
-                    "failed (win error code: 5)."}),
+                    "Nie udało się odczytać danych z portu /dev/ttyUSB0: błąd "
+                    "wejścia-wyjścia urządzenia (odłączony adapter albo port bez układu UART?)."}),
     [](const ::testing::TestParamInfo<FailureCase>& param) {
         return std::string(param.param.name);
     });

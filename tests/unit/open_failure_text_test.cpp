@@ -121,6 +121,39 @@ TEST(LineErrorMessage, ASettingRefusedAfterOpeningIsExplainedToo) {
               "/dev/null nie jest portem szeregowym: wybierz port rejestratora klawiszami Ctrl+P.");
 }
 
+// On the command line (cron) there is no picker to point at: the advice
+// names the command's argument, never a key.
+TEST(OpenFailureExplanation, OnTheCommandLineNamesTheArgumentNotAKey) {
+    const struct {
+        int code;
+        std::vector<std::string> present;
+        ComError::Cause cause;
+        const char* text;
+    } cases[] = {
+        {ENOENT,
+         {"/dev/ttyS0"},
+         ComError::Cause::kSystem,
+         "Nie ma urządzenia /dev/ttyUSB0. Porty szeregowe w systemie: /dev/ttyS0; podaj port w "
+         "wierszu poleceń (kalorvis-archive download PORT)."},
+        {EBUSY,
+         {},
+         ComError::Cause::kSystem,
+         "Urządzenie /dev/ttyUSB0 jest zajęte przez inny program: zamknij ten program albo "
+         "podaj port w wierszu poleceń (kalorvis-archive download PORT)."},
+        {ENOTTY,
+         {},
+         ComError::Cause::kControllingTerminal,
+         "/dev/ttyUSB0 to terminal, z którego uruchomiono program, a nie port szeregowy: podaj "
+         "port w wierszu poleceń (kalorvis-archive download PORT)."},
+    };
+    for (const auto& c : cases) {
+        const std::string text = openFailureExplanation("/dev/ttyUSB0", c.code, c.present, {},
+                                                        c.cause, PortChoice::CommandLine);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text.find("Ctrl"), std::string::npos);
+    }
+}
+
 TEST(LineErrorMessage, ErrorsOfAnOpenLineKeepTheirTextAlone) {
     CountingPorts ports;
     for (const char* message : {com_message::kWrite, com_message::kRead, com_message::kPurge}) {
