@@ -7,8 +7,13 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 #include "graphics/report_texts.h"
 #include "graphics/temperature_chart.h"
@@ -31,6 +36,8 @@ constexpr double kChartHeightMm = 80;
 constexpr double kCellPaddingMm = 1.0;
 constexpr double kSectionGapMm = 5;
 constexpr double kSignatureHeightMm = 28;
+// The widest a column of labels grows to, as a share of the line.
+constexpr double kLongestLabelShare = 0.6;
 constexpr int kPdfResolution = 300;
 
 constexpr double kTitlePt = 15;
@@ -51,6 +58,9 @@ QFont reportFont(double points, bool bold = false) {
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setStyleHint(QFont::SansSerif);
+    // Letters as they are, no ligatures: "fi" stays two letters, so a search
+    // of the PDF for "filia" finds it (Latin needs no shaping).
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -61,14 +71,52 @@ struct Page {
     double mm(double v) const { return v * dotsPerMm; }
     double left() const { return mm(kMarginMm); }
     double width() const { return mm(kPageWidthMm - 2 * kMarginMm); }
-    double textHeight(const QFont& font, double width, const QString& text,
-                      int flags = Qt::TextWordWrap) const {
-        const QFontMetricsF metrics(font, device);
-        return metrics.boundingRect(QRectF(0, 0, width, 1e9), flags, text).height();
+    double lineHeight(const QFont& font) const { return QFontMetricsF(font, device).lineSpacing(); }
+    double advance(const QFont& font, const QString& text) const {
+        return QFontMetricsF(font, device).horizontalAdvance(text);
+    }
+    // The lines text takes in width: broken at its line breaks and spaces,
+    // and inside a word too long for the line (initials without spaces, a
+    // site's name in one piece), so that nothing runs past its column.
+    QStringList wrap(const QFont& font, double width, const QString& text) const {
+        QStringList lines;
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            if (paragraph.isEmpty()) {
+                lines << QString();
+                continue;
+            }
+            QTextLayout layout(paragraph, font, device);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                QString piece = paragraph.mid(line.textStart(), line.textLength());
+                while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
+                lines << piece;
+            }
+            layout.endLayout();
+        }
+        return lines;
+    }
+    double textHeight(const QFont& font, double width, const QString& text) const {
+        return static_cast<double>(wrap(font, width, text).size()) * lineHeight(font);
     }
 };
 
 using Painting = std::function<void(QPainter&, double top)>;
+
+// Draws lines first..last of lines from top down, one line height apart.
+void drawLines(QPainter& p, const QFont& font, double left, double top, double width,
+               double lineHeight, const QStringList& lines, qsizetype first, qsizetype last,
+               int align = Qt::AlignLeft) {
+    p.setFont(font);
+    for (qsizetype i = first; i < std::min(last, lines.size()); ++i) {
+        const double y = top + static_cast<double>(i - first) * lineHeight;
+        p.drawText(QRectF(left, y, width, lineHeight), align | Qt::AlignTop, lines[i]);
+    }
+}
 
 // Places blocks down the pages: a block that does not fit on what is left of
 // a page goes to the next one.
@@ -77,6 +125,7 @@ class Flow {
     Flow(double top, double bottom) : top_(top), bottom_(bottom), y_(top) { pages_.emplace_back(); }
 
     double room() const { return bottom_ - y_; }
+    double pageRoom() const { return bottom_ - top_; }
     bool pageEmpty() const { return pages_.back().empty(); }
     void newPage() {
         pages_.emplace_back();
@@ -84,7 +133,7 @@ class Flow {
     }
     // Starts a new page unless height still fits on this one.
     void keep(double height) {
-        if (height > room() && !pageEmpty()) newPage();
+        if (height > room() + kTolerance && !pageEmpty()) newPage();
     }
     void place(double height, Painting painting) {
         keep(height);
@@ -102,11 +151,64 @@ class Flow {
     const std::vector<std::vector<Placed>>& pages() const { return pages_; }
 
   private:
+    static constexpr double kTolerance = 1e-6;  // device units: rounding, nothing more
     double top_;
     double bottom_;
     double y_;
     std::vector<std::vector<Placed>> pages_;
 };
+
+// A block of lines (a table's row, a label with its value) as the flow
+// places it: whole where it fits on this page, or on the next one when it
+// fits a page; one taller than a page is cut between lines over as many pages
+// as it takes. keepAfter is the height of what must follow the block's last
+// line on its page (the signature block after the last row). On each new
+// page `continued` first places what the page repeats (a table's title and
+// headings, continuedHeight high).
+struct LineBlock {
+    qsizetype lines = 0;
+    double lineHeight = 0;
+    double padding = 0;  // above and below the lines together
+    std::function<Painting(qsizetype first, qsizetype last, double height)> piece;
+};
+
+void placeLines(Flow& flow, const LineBlock& block, double keepAfter, double continuedHeight,
+                const std::function<void()>& continued) {
+    const auto height = [&](qsizetype lines) {
+        return static_cast<double>(lines) * block.lineHeight + block.padding;
+    };
+    bool fresh = flow.pageEmpty();
+    qsizetype first = 0;
+    for (;;) {
+        const qsizetype left = block.lines - first;
+        if (height(left) + keepAfter <= flow.room()) break;
+        const double freshRoom = flow.pageRoom() - continuedHeight;
+        if (first == 0 && !fresh && height(left) + keepAfter <= freshRoom) {
+            flow.newPage();
+            continued();
+            break;
+        }
+        // Cut: what fits here, leaving the last line for the next page when
+        // something must go with it.
+        qsizetype fit = static_cast<qsizetype>(
+            std::floor((flow.room() - block.padding) / std::max(1.0, block.lineHeight)));
+        fit = std::min(fit, keepAfter > 0 ? left - 1 : left);
+        if (fit < 1) {
+            if (fresh) break;  // a page holds no less: it goes here as it is
+            flow.newPage();
+            continued();
+            fresh = true;
+            continue;
+        }
+        flow.place(height(fit), block.piece(first, first + fit, height(fit)));
+        first += fit;
+        flow.newPage();
+        continued();
+        fresh = true;
+    }
+    const qsizetype left = block.lines - first;
+    flow.place(height(left), block.piece(first, block.lines, height(left)));
+}
 
 struct Column {
     QString heading;
@@ -114,42 +216,54 @@ struct Column {
     int align = Qt::AlignLeft;
 };
 
-// A table with a title; split between pages at rows, the title (marked as
-// continued) and the column headings repeated on each.
+// A table with a title; split between pages at rows (a row taller than a
+// page between its lines), the title (marked as continued) and the column
+// headings repeated on each. keepLastWith: the height of what must stand on
+// the last row's page.
 void addTable(Flow& flow, const Page& page, const QString& title,
-              const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows) {
+              const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows,
+              double keepLastWith = 0) {
     const QFont titleFont = reportFont(kHeadingPt, true);
     const QFont headFont = reportFont(kTablePt, true);
     const QFont cellFont = reportFont(kTablePt);
     const double pad = page.mm(kCellPaddingMm);
 
-    auto rowHeight = [&](const std::vector<QString>& cells, const QFont& font) {
-        double height = 0;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const double w = page.mm(columns[c].widthMm) - 2 * pad;
-            height = std::max(height, page.textHeight(font, w, cells[c]));
-        }
-        return height + 2 * pad;
+    using Cells = std::vector<QStringList>;
+    auto cellsOf = [&](const std::vector<QString>& texts, const QFont& font) {
+        Cells cells;
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            cells.push_back(page.wrap(font, page.mm(columns[c].widthMm) - 2 * pad, texts[c]));
+        return cells;
     };
-    auto paintRow = [columns, page, pad](const std::vector<QString>& cells, const QFont& font,
-                                         double height, bool shaded) {
-        return [columns, page, pad, cells, font, height, shaded](QPainter& p, double top) {
-            double x = page.left();
-            p.setFont(font);
-            for (std::size_t c = 0; c < columns.size(); ++c) {
-                const QRectF cell(x, top, page.mm(columns[c].widthMm), height);
-                if (shaded) p.fillRect(cell, QColor(230, 230, 230));
-                p.drawRect(cell);
-                p.drawText(cell.adjusted(pad, pad, -pad, -pad),
-                           columns[c].align | Qt::AlignTop | Qt::TextWordWrap, cells[c]);
-                x += cell.width();
-            }
+    auto blockOf = [columns, page, pad](const Cells& cells, const QFont& font, bool shaded) {
+        LineBlock block;
+        for (const QStringList& cell : cells) block.lines = std::max(block.lines, cell.size());
+        block.lineHeight = page.lineHeight(font);
+        block.padding = 2 * pad;
+        block.piece = [columns, page, pad, cells, font, shaded, lineHeight = block.lineHeight](
+                          qsizetype first, qsizetype last, double height) -> Painting {
+            return [=](QPainter& p, double top) {
+                double x = page.left();
+                for (std::size_t c = 0; c < columns.size(); ++c) {
+                    const QRectF cell(x, top, page.mm(columns[c].widthMm), height);
+                    if (shaded) p.fillRect(cell, QColor(230, 230, 230));
+                    p.drawRect(cell);
+                    drawLines(p, font, cell.left() + pad, top + pad, cell.width() - 2 * pad,
+                              lineHeight, cells[c], first, last, columns[c].align);
+                    x += cell.width();
+                }
+            };
         };
+        return block;
+    };
+    auto heightOf = [](const LineBlock& block) {
+        return static_cast<double>(block.lines) * block.lineHeight + block.padding;
     };
 
     std::vector<QString> headings;
     for (const Column& column : columns) headings.push_back(column.heading);
-    const double headHeight = rowHeight(headings, headFont);
+    const LineBlock head = blockOf(cellsOf(headings, headFont), headFont, true);
+    const double headHeight = heightOf(head);
     const double titleHeight = page.textHeight(titleFont, page.width(), title) + page.mm(1.5);
 
     auto startOnPage = [&](const QString& text) {
@@ -158,50 +272,76 @@ void addTable(Flow& flow, const Page& page, const QString& title,
             p.drawText(QRectF(page.left(), top, page.width(), 1e6), Qt::AlignLeft | Qt::AlignTop,
                        text);
         });
-        flow.place(headHeight, paintRow(headings, headFont, headHeight, true));
+        flow.place(headHeight, head.piece(0, head.lines, headHeight));
     };
+    const auto continued = [&] { startOnPage(title + QStringLiteral(" (cd.)")); };
 
-    const double firstRow = rows.empty() ? 0 : rowHeight(rows.front(), cellFont);
+    std::vector<LineBlock> blocks;
+    blocks.reserve(rows.size());
+    for (const auto& row : rows) blocks.push_back(blockOf(cellsOf(row, cellFont), cellFont, false));
+    // The title stays with the first row, or with its first lines when the
+    // row is long; a single row also with what must follow it.
+    double firstRow = 0;
+    if (!blocks.empty()) {
+        const LineBlock& b = blocks.front();
+        firstRow = blocks.size() == 1 ? heightOf(b) + keepLastWith
+                                      : std::min(heightOf(b), 3 * b.lineHeight + b.padding);
+    }
     flow.keep(titleHeight + headHeight + firstRow);
     startOnPage(title);
-    for (const auto& row : rows) {
-        const double height = rowHeight(row, cellFont);
-        if (height > flow.room()) {
-            flow.newPage();
-            startOnPage(title + QStringLiteral(" (cd.)"));
-        }
-        flow.place(height, paintRow(row, cellFont, height, false));
+    for (std::size_t r = 0; r < blocks.size(); ++r) {
+        placeLines(flow, blocks[r], r + 1 == blocks.size() ? keepLastWith : 0,
+                   titleHeight + headHeight, continued);
     }
 }
 
 void addHeading(Flow& flow, const Page& page, const QString& text, double followingMm) {
     const QFont font = reportFont(kHeadingPt, true);
-    const double height = page.textHeight(font, page.width(), text) + page.mm(1.5);
+    const QStringList lines = page.wrap(font, page.width(), text);
+    const double lineHeight = page.lineHeight(font);
+    const double height = static_cast<double>(lines.size()) * lineHeight + page.mm(1.5);
     flow.keep(height + page.mm(followingMm));
-    flow.place(height, [text, font, page](QPainter& p, double top) {
-        p.setFont(font);
-        p.drawText(QRectF(page.left(), top, page.width(), 1e6), Qt::AlignLeft | Qt::AlignTop, text);
+    flow.place(height, [lines, font, page, lineHeight](QPainter& p, double top) {
+        drawLines(p, font, page.left(), top, page.width(), lineHeight, lines, 0, lines.size());
     });
 }
 
-// Label and value lines, the labels in a column of their own.
+// Label and value lines, the labels in a column of their own: at least
+// labelWidthMm wide, wider for a longer label (up to most of the line), so
+// that a label stays on one line where it can. A label that still wraps has
+// a one-line value beside its last line, where the label ends.
 void addPairs(Flow& flow, const Page& page, const std::vector<std::pair<QString, QString>>& pairs,
               double labelWidthMm) {
     const QFont labelFont = reportFont(kTextPt, true);
     const QFont valueFont = reportFont(kTextPt);
-    const double labelWidth = page.mm(labelWidthMm);
+    double widest = 0;
+    for (const auto& pair : pairs) {
+        if (pair.second.isEmpty()) continue;  // a sentence alone keeps its given width
+        widest = std::max(widest, page.advance(labelFont, pair.first) + page.mm(3));
+    }
+    const double labelWidth =
+        std::max(page.mm(labelWidthMm), std::min(widest, page.width() * kLongestLabelShare));
     const double valueWidth = page.width() - labelWidth;
+    const double lineHeight = std::max(page.lineHeight(labelFont), page.lineHeight(valueFont));
     for (const auto& [label, value] : pairs) {
-        const double height = std::max(page.textHeight(labelFont, labelWidth, label),
-                                       page.textHeight(valueFont, valueWidth, value)) +
-                              page.mm(0.8);
-        flow.place(height, [=](QPainter& p, double top) {
-            p.setFont(labelFont);
-            p.drawText(QRectF(page.left(), top, labelWidth, height), Qt::TextWordWrap, label);
-            p.setFont(valueFont);
-            p.drawText(QRectF(page.left() + labelWidth, top, valueWidth, height), Qt::TextWordWrap,
-                       value);
-        });
+        const QStringList labelLines = page.wrap(labelFont, labelWidth, label);
+        QStringList valueLines = page.wrap(valueFont, valueWidth, value);
+        // Numbered as the block's lines: a one-line value beside the label's last.
+        if (valueLines.size() == 1)
+            for (qsizetype i = 1; i < labelLines.size(); ++i) valueLines.prepend(QString());
+        LineBlock block;
+        block.lines = std::max(labelLines.size(), valueLines.size());
+        block.lineHeight = lineHeight;
+        block.padding = page.mm(0.8);
+        block.piece = [=](qsizetype first, qsizetype last, double) -> Painting {
+            return [=](QPainter& p, double top) {
+                drawLines(p, labelFont, page.left(), top, labelWidth, lineHeight, labelLines, first,
+                          last);
+                drawLines(p, valueFont, page.left() + labelWidth, top, valueWidth, lineHeight,
+                          valueLines, first, last);
+            };
+        };
+        placeLines(flow, block, 0, 0, [] {});
     }
 }
 
@@ -217,11 +357,11 @@ QString limitsText(const Limits& limits, std::string_view separator) {
     return q(text);
 }
 
-// The chart of the period with the limits as a band, excursions shaded and
-// gaps as breaks.
-void drawChart(QPainter& painter, const QRectF& area, const ReportData& data) {
+// The chart's content: the period's samples (an error value is no point on
+// it), gaps, conflicts, excursions and the limits.
+ChartContent chartContentOf(const ReportData& data) {
     ChartContent content;
-    content.samples = temperaturesOnly(data.samples);  // an error value is no point on it
+    content.samples = temperaturesOnly(data.samples);
     content.gaps = data.gaps;
     content.conflictMinutes.reserve(data.conflicts.size());
     for (const Conflict& conflict : data.conflicts)
@@ -229,9 +369,30 @@ void drawChart(QPainter& painter, const QRectF& area, const ReportData& data) {
     content.excursions = data.excursions;
     content.limits = data.settings.limits;
     content.decimalSeparator = data.decimalSeparator;
-    painter.save();
-    drawTemperatureChart(painter, area, content, data.from, data.to, ChartMedium::Print);
-    painter.restore();
+    return content;
+}
+
+// The chart of the period with the limits as a band, excursions and gaps
+// hatched, and beneath it the key to its marks.
+void addChart(Flow& flow, const Page& page, const ReportData& data) {
+    auto content = std::make_shared<const ChartContent>(chartContentOf(data));
+    const QFont font = reportFont(kTextPt);
+    const QFont legendFont = reportFont(kTablePt);
+    const double chartHeight = page.mm(kChartHeightMm);
+    const double legendHeight =
+        chartLegendHeight(QFontMetricsF(legendFont, page.device), page.width(), *content);
+    const double legendGap = legendHeight > 0 ? page.mm(1.5) : 0;
+    flow.place(chartHeight + legendGap + legendHeight, [=, &data](QPainter& p, double top) {
+        p.save();
+        p.setFont(font);
+        drawTemperatureChart(p, QRectF(page.left(), top, page.width(), chartHeight), *content,
+                             data.from, data.to, ChartMedium::Print);
+        p.setFont(legendFont);
+        drawChartLegend(
+            p, QRectF(page.left(), top + chartHeight + legendGap, page.width(), legendHeight),
+            *content, ChartMedium::Print);
+        p.restore();
+    });
 }
 
 void addHeader(Flow& flow, const Page& page, const ReportData& data) {
@@ -396,8 +557,8 @@ void addUnmatched(Flow& flow, const Page& page, const ReportData& data,
     const std::string& sep = data.decimalSeparator;
     const std::vector<Column> columns = {
         {QStringLiteral("Początek"), 22},  {QStringLiteral("Koniec"), 22},
-        {QStringLiteral("Strona"), 12},    {QStringLiteral("Potwierdził(a)"), 24},
-        {QStringLiteral("Komentarz"), 32}, {QStringLiteral("Działanie"), 34},
+        {QStringLiteral("Strona"), 12},    {QStringLiteral("Potwierdził(a)"), 26},
+        {QStringLiteral("Komentarz"), 32}, {QStringLiteral("Działanie"), 32},
         {QStringLiteral("Granice"), 34},
     };
     std::vector<std::vector<QString>> rows;
@@ -434,8 +595,8 @@ void addExcursions(Flow& flow, const Page& page, const ReportData& data) {
         const std::vector<Column> columns = {
             {QStringLiteral("Początek"), 22},  {QStringLiteral("Koniec"), 22},
             {QStringLiteral("Czas"), 15},      {QStringLiteral("Skrajna"), 15, Qt::AlignRight},
-            {QStringLiteral("Granica"), 16},   {QStringLiteral("Potwierdził(a)"), 24},
-            {QStringLiteral("Komentarz"), 32}, {QStringLiteral("Działanie"), 34},
+            {QStringLiteral("Granica"), 16},   {QStringLiteral("Potwierdził(a)"), 26},
+            {QStringLiteral("Komentarz"), 32}, {QStringLiteral("Działanie"), 32},
         };
         const QString beyond =
             QStringLiteral("\n(") + q(excursionBeyondPeriodMark()) + QStringLiteral(")");
@@ -468,7 +629,7 @@ void addExcursions(Flow& flow, const Page& page, const ReportData& data) {
     if (!listing.unmatched.empty()) addUnmatched(flow, page, data, listing.unmatched);
 }
 
-void addDays(Flow& flow, const Page& page, const ReportData& data) {
+void addDays(Flow& flow, const Page& page, const ReportData& data, double keepLastWith) {
     const std::string& sep = data.decimalSeparator;
     const std::vector<Column> columns = {
         {QStringLiteral("Dzień"), 35},
@@ -488,7 +649,7 @@ void addDays(Flow& flow, const Page& page, const ReportData& data) {
                         q(reportDegreesText(d.maxTenths, sep)),
                         QString::number(qulonglong(d.samples))});
     }
-    addTable(flow, page, QStringLiteral("Dzienne minimum i maksimum"), columns, rows);
+    addTable(flow, page, QStringLiteral("Dzienne minimum i maksimum"), columns, rows, keepLastWith);
 }
 
 void addSignatures(Flow& flow, const Page& page) {
@@ -519,19 +680,12 @@ void paintFooter(QPainter& p, const Page& page, const QString& period, int numbe
                QStringLiteral("Strona %1 z %2").arg(number).arg(count));
 }
 
-}  // namespace
-
-int paintReport(QPagedPaintDevice& device, const ReportData& data) {
-    Page page;
-    page.device = &device;
-    page.dotsPerMm = device.logicalDpiY() / 25.4;
-
+// The report's pages: where each block goes.
+Flow layOut(const Page& page, const ReportData& data) {
     Flow flow(page.mm(kMarginMm), page.mm(kPageHeightMm - kBottomMarginMm));
     addHeader(flow, page, data);
     flow.gap(page.mm(kSectionGapMm));
-    flow.place(page.mm(kChartHeightMm), [&data, page](QPainter& p, double top) {
-        drawChart(p, QRectF(page.left(), top, page.width(), page.mm(kChartHeightMm)), data);
-    });
+    addChart(flow, page, data);
     flow.gap(page.mm(kSectionGapMm));
     addFigures(flow, page, data);
     flow.gap(page.mm(kSectionGapMm));
@@ -541,22 +695,49 @@ int paintReport(QPagedPaintDevice& device, const ReportData& data) {
     flow.gap(page.mm(kSectionGapMm));
     addConflicts(flow, page, data);
     addOutOfRange(flow, page, data);
-    addDays(flow, page, data);
+    // The signature block never stands alone: the table's last row goes
+    // with it.
+    addDays(flow, page, data, page.mm(kSectionGapMm + kSignatureHeightMm));
     flow.gap(page.mm(kSectionGapMm));
     addSignatures(flow, page);
+    return flow;
+}
 
+Page pageOf(QPagedPaintDevice& device) {
+    Page page;
+    page.device = &device;
+    page.dotsPerMm = device.logicalDpiY() / 25.4;
+    return page;
+}
+
+}  // namespace
+
+int reportPageCount(QPagedPaintDevice& device, const ReportData& data) {
+    return static_cast<int>(layOut(pageOf(device), data).pages().size());
+}
+
+int paintReport(QPagedPaintDevice& device, const ReportData& data, const QPageRanges& only) {
+    const Page page = pageOf(device);
+    const Flow flow = layOut(page, data);
     const auto& pages = flow.pages();
     const int count = static_cast<int>(pages.size());
     const QString period = q(reportPeriodText(data.from, data.to));
+    const auto wanted = [&only](int number) { return only.isEmpty() || only.contains(number); };
     QPainter painter;
-    if (!painter.begin(&device)) return 0;
-    painter.setPen(QPen(Qt::black, page.mm(0.2)));
+    bool begun = false;
     for (int i = 0; i < count; ++i) {
-        if (i > 0) device.newPage();
+        if (!wanted(i + 1)) continue;
+        if (!begun) {
+            if (!painter.begin(&device)) return 0;
+            begun = true;
+        } else {
+            device.newPage();
+        }
+        painter.setPen(QPen(Qt::black, page.mm(0.2)));
         for (const auto& placed : pages[i]) placed.painting(painter, placed.top);
         paintFooter(painter, page, period, i + 1, count);
     }
-    painter.end();
+    if (begun) painter.end();
     return count;
 }
 

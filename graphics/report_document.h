@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageRanges>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,13 @@ ReportPdf renderReportPdf(const ReportData& data);
 
 // Draws the report onto a paged device already set to A4 portrait with the
 // origin at the paper's corner (a QPdfWriter, or a QPrinter with full page),
-// starting a new page as it needs. Returns the number of pages, 0 when the
-// device refused the painter; data must hold samples.
-int paintReport(QPagedPaintDevice& device, const ReportData& data);
+// starting a new page as it needs. Only the pages in `only` are drawn (all of
+// them when it is empty), each numbered as in the whole report. Returns the
+// report's number of pages, 0 when the device refused the painter; data must
+// hold samples.
+int paintReport(QPagedPaintDevice& device, const ReportData& data, const QPageRanges& only = {});
+
+// The number of pages paintReport gives on device, without drawing.
+int reportPageCount(QPagedPaintDevice& device, const ReportData& data);
 
 }  // namespace kalorvis

@@ -24,15 +24,30 @@ constexpr double kTickLength = 4;
 constexpr std::int32_t kEmptyLowTenths = 0;
 constexpr std::int32_t kEmptyHighTenths = 100;
 
+// Lines across a strip: angle in degrees (0 along the time axis, 45 rising,
+// -45 falling, 90 upright), their distance and width in millimetres, so that
+// a printer draws them as lines at any resolution.
+struct Hatch {
+    double angle = 45;
+    double spacingMm = 1.5;
+    double widthMm = 0.15;
+    bool crossed = false;  // and the same lines at -angle
+};
+
 // One look per medium: colours on the screen; on paper black, greys and
-// patterns that survive a black-and-white printer.
+// hatching that survive a black-and-white printer.
 struct Look {
+    double px = 1;  // a screen pixel's size on the medium, for spacing and lines
     QPen curve;
     QPen limit;
     QBrush band;
     QBrush gap;
     QBrush above;
     QBrush below;
+    std::optional<Hatch> gapHatch;  // on paper instead of the brushes
+    std::optional<Hatch> aboveHatch;
+    std::optional<Hatch> belowHatch;
+    bool limitNames = false;  // each limit's line named at its right end
     QColor conflict;
     QColor grid;
     QColor midnight;
@@ -43,7 +58,15 @@ struct Look {
     QColor lowest;
 };
 
-Look lookFor(ChartMedium medium) {
+// The device's dots in a millimetre.
+double dotsPerMm(const QPainter& p) {
+    const QPaintDevice* device = p.device();
+    return (device != nullptr ? device->logicalDpiX() : 96) / 25.4;
+}
+
+constexpr double kMmPerScreenPixel = 25.4 / 96;
+
+Look lookFor(ChartMedium medium, double mm) {
     Look look;
     if (medium == ChartMedium::Screen) {
         look.curve = QPen(QColor(31, 97, 170), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -61,22 +84,31 @@ Look lookFor(ChartMedium medium) {
         look.highest = QColor(204, 43, 43);
         look.lowest = QColor(38, 120, 196);
     } else {
-        look.curve = QPen(Qt::black, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        look.limit = QPen(Qt::black, 1.0, Qt::DashLine);
+        // Widths in millimetres: a 300 dpi file and a 1200 dpi printer alike.
+        look.px = kMmPerScreenPixel * mm;
+        look.curve = QPen(Qt::black, 0.3 * mm, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        look.limit = QPen(Qt::black, 0.25 * mm, Qt::DashLine);
         look.band = QBrush(QColor(0, 0, 0, 18));
-        look.gap = QBrush(QColor(0, 0, 0, 110), Qt::Dense6Pattern);
-        look.above = QBrush(QColor(0, 0, 0, 120), Qt::BDiagPattern);
-        look.below = QBrush(QColor(0, 0, 0, 120), Qt::FDiagPattern);
+        // Excursions hatched rising above, falling below; gaps crossed, wider
+        // apart, so that a long gap stays light and a short one no bar.
+        look.aboveHatch = Hatch{45, 1.4, 0.15};
+        look.belowHatch = Hatch{-45, 1.4, 0.15};
+        look.gapHatch = Hatch{45, 2.0, 0.1, true};
+        look.limitNames = true;
         look.conflict = Qt::black;
         look.grid = QColor(215, 215, 215);
         look.midnight = QColor(160, 160, 160);
         look.axis = Qt::black;
         look.text = Qt::black;
-        look.mean = QPen(Qt::black, 1.0, Qt::DashLine);
+        look.mean = QPen(Qt::black, 0.25 * mm, Qt::DashLine);
         look.highest = Qt::black;
         look.lowest = QColor(110, 110, 110);
     }
     return look;
+}
+
+Look lookFor(ChartMedium medium, const QPainter& p) {
+    return lookFor(medium, dotsPerMm(p));
 }
 
 // The frame's mapping, for the drawing.
@@ -114,43 +146,48 @@ void drawAxes(QPainter& p, const QRectF& area, const Frame& f, const ChartAxis& 
     const QFontMetricsF fm(font);
     QFont bold = font;
     bold.setBold(true);
+    const double px = look.px;
+    // The time axis's texts start here; the temperatures' stay above it.
+    const double timeTextTop = f.plot.bottom() + (kTickLength + 2) * px;
     for (const ChartTick& tick : temperature.ticks) {
         const double y = f.y(tick.value);
-        p.setPen(QPen(look.grid, 1));
+        p.setPen(QPen(look.grid, px));
         p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
         p.setPen(look.text);
-        p.drawText(QRectF(area.left(), y - fm.height() / 2,
-                          f.plot.left() - area.left() - kTickLength - 4, fm.height()),
-                   Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
+        QRectF box(area.left(), y - fm.height() / 2,
+                   f.plot.left() - area.left() - (kTickLength + 4) * px, fm.height());
+        // The lowest text moves up clear of the first time ("0:00") below it.
+        const double clearance = f.plot.bottom() + kTickLength * px;
+        if (box.bottom() > clearance) box.moveBottom(clearance);
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip,
                    QString::fromStdString(tick.text));
     }
     for (const ChartTick& tick : time.ticks) {
         const double x = f.x(tick.value);
         const bool midnight = std::fmod(tick.value, static_cast<double>(kMinutesPerDay)) == 0;
-        p.setPen(QPen(midnight ? look.midnight : look.grid, 1));
+        p.setPen(QPen(midnight ? look.midnight : look.grid, px));
         p.drawLine(QPointF(x, f.plot.top()), QPointF(x, f.plot.bottom()));
-        p.setPen(QPen(look.axis, 1));
-        p.drawLine(QPointF(x, f.plot.bottom()), QPointF(x, f.plot.bottom() + kTickLength));
+        p.setPen(QPen(look.axis, px));
+        p.drawLine(QPointF(x, f.plot.bottom()), QPointF(x, f.plot.bottom() + kTickLength * px));
         const auto [clock, date] = lines(tick.text);
-        const double top = f.plot.bottom() + kTickLength + 2;
         const auto centred = [&](const QString& text, double y) {
-            const double w = QFontMetricsF(p.font()).horizontalAdvance(text) + 2;
+            const double w = QFontMetricsF(p.font()).horizontalAdvance(text) + 2 * px;
             const double left = std::clamp(x - w / 2, area.left(), area.right() - w);
             p.drawText(QRectF(left, y, w, fm.height()), Qt::AlignCenter | Qt::TextDontClip, text);
         };
         p.setPen(look.text);
-        centred(clock, top);
+        centred(clock, timeTextTop);
         if (!date.isEmpty()) {
             p.setFont(bold);
-            centred(date, top + fm.height());
+            centred(date, timeTextTop + fm.height());
             p.setFont(font);
         }
     }
-    p.setPen(QPen(look.axis, 1));
+    p.setPen(QPen(look.axis, px));
     p.drawLine(f.plot.bottomLeft(), f.plot.bottomRight());
     p.drawLine(f.plot.bottomLeft(), f.plot.topLeft());
     p.save();
-    p.translate(area.left() + 2 + fm.ascent(), f.plot.center().y());
+    p.translate(area.left() + 2 * px + fm.ascent(), f.plot.center().y());
     p.rotate(-90);
     p.setPen(look.text);
     const QString title = QStringLiteral("Temperatura [\u00B0C]");
@@ -158,12 +195,54 @@ void drawAxes(QPainter& p, const QRectF& area, const Frame& f, const ChartAxis& 
     p.restore();
 }
 
-// Full-height strips from..to of the plot, clipped to it.
-void shade(QPainter& p, const Frame& f, double from, double to, const QBrush& brush) {
+// Parallel lines over rect, clipped to it, laid on one grid over the whole
+// device so that neighbouring strips continue each other.
+void drawHatch(QPainter& p, const QRectF& rect, const Hatch& hatch, double mm) {
+    if (hatch.crossed) {
+        Hatch single = hatch;
+        single.crossed = false;
+        drawHatch(p, rect, single, mm);
+        single.angle = -hatch.angle;
+        drawHatch(p, rect, single, mm);
+        return;
+    }
+    p.save();
+    p.setClipRect(rect, Qt::IntersectClip);
+    p.setPen(QPen(Qt::black, hatch.widthMm * mm, Qt::SolidLine, Qt::FlatCap));
+    const double spacing = hatch.spacingMm * mm;
+    if (hatch.angle == 90) {
+        for (double x = std::floor(rect.left() / spacing) * spacing; x <= rect.right();
+             x += spacing)
+            p.drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
+    } else {
+        // Lines y = c - slope * x, c stepping by the spacing across them.
+        const double slope = std::tan(hatch.angle * std::acos(-1.0) / 180);
+        const double step = spacing * std::sqrt(1 + slope * slope);
+        const auto cAt = [&](double x, double y) { return y + slope * x; };
+        const double c1 = cAt(rect.left(), rect.top()), c2 = cAt(rect.right(), rect.top());
+        const double c3 = cAt(rect.left(), rect.bottom()), c4 = cAt(rect.right(), rect.bottom());
+        const double low = std::min({c1, c2, c3, c4}), high = std::max({c1, c2, c3, c4});
+        for (double c = std::floor(low / step) * step; c <= high; c += step) {
+            p.drawLine(QPointF(rect.left(), c - slope * rect.left()),
+                       QPointF(rect.right(), c - slope * rect.right()));
+        }
+    }
+    p.restore();
+}
+
+// Full-height strips from..to of the plot, clipped to it: filled on the
+// screen, hatched on paper.
+void shade(QPainter& p, const Frame& f, double from, double to, const QBrush& brush,
+           const std::optional<Hatch>& hatch, const Look& look) {
     const double left = std::max(f.x(from), f.plot.left());
     const double right = std::min(f.x(to), f.plot.right());
     if (right <= left) return;
-    p.fillRect(QRectF(left, f.plot.top(), std::max(1.0, right - left), f.plot.height()), brush);
+    const QRectF strip(left, f.plot.top(), std::max(look.px, right - left), f.plot.height());
+    if (hatch) {
+        drawHatch(p, strip, *hatch, look.px / kMmPerScreenPixel);
+    } else {
+        p.fillRect(strip, brush);
+    }
 }
 
 // Where a text's white box goes: at anchor as align says, moved inside bounds.
@@ -253,6 +332,75 @@ void drawMarks(QPainter& p, const Frame& f, const ChartMarks& marks, const Look&
               area, colourOf(look.mean.color()), taken);
 }
 
+// Each limit's line named at its right end, the upper one above its line,
+// the lower one below (or the other side where the plot ends), drawn under
+// the curve.
+void drawLimitNames(QPainter& p, const Frame& f, const Limits& limits, std::string_view separator,
+                    const Look& look) {
+    const QFontMetricsF fm(p.font());
+    p.save();
+    p.setPen(look.text);
+    const auto name = [&](std::int32_t tenths, const char* which, bool above) {
+        const QString text = QString::fromUtf8(which) +
+                             QString::fromStdString(degreesTextOfTenths(tenths, separator));
+        const double y = f.y(tenthsToDegrees(tenths));
+        const double room = 2 * look.px;
+        if (above && y - room - fm.height() < f.plot.top()) above = false;
+        if (!above && y + room + fm.height() > f.plot.bottom()) above = true;
+        const QRectF box(f.plot.left(), above ? y - room - fm.height() : y + room,
+                         f.plot.width() - 4 * look.px, fm.height());
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+    };
+    if (limits.upperTenths) name(*limits.upperTenths, "górna granica ", true);
+    if (limits.lowerTenths) name(*limits.lowerTenths, "dolna granica ", false);
+    p.restore();
+}
+
+// The key beneath a chart: what each hatching and mark means, those the
+// content can show.
+enum class LegendKey { Above, Below, Gap, Conflict };
+
+struct LegendItem {
+    LegendKey key;
+    QString text;
+    QRectF swatch;  // where it goes, from the legend's corner
+    QRectF label;
+};
+
+// The items of content's key laid out in rows of width: a swatch, its text.
+std::vector<LegendItem> legendLayout(const QFontMetricsF& fm, double width,
+                                     const ChartContent& content) {
+    std::vector<LegendItem> items;
+    if (content.limits.upperTenths)
+        items.push_back({LegendKey::Above, QStringLiteral("powyżej górnej granicy"), {}, {}});
+    if (content.limits.lowerTenths)
+        items.push_back({LegendKey::Below, QStringLiteral("poniżej dolnej granicy"), {}, {}});
+    if (!content.gaps.empty())
+        items.push_back({LegendKey::Gap, QStringLiteral("przerwa w pomiarach"), {}, {}});
+    if (!content.conflictMinutes.empty()) {
+        items.push_back({LegendKey::Conflict,
+                         QStringLiteral("minuta z rozbieżnymi wartościami źródeł"),
+                         {},
+                         {}});
+    }
+    const double em = fm.height();
+    const double rowHeight = 1.3 * em;
+    const QSizeF swatch(2 * em, 0.8 * em);
+    double x = 0, y = 0;
+    for (LegendItem& item : items) {
+        const double textWidth = fm.horizontalAdvance(item.text) + 2;
+        const double itemWidth = swatch.width() + 0.4 * em + textWidth;
+        if (x > 0 && x + itemWidth > width) {
+            x = 0;
+            y += rowHeight;
+        }
+        item.swatch = QRectF(QPointF(x, y + (rowHeight - swatch.height()) / 2), swatch);
+        item.label = QRectF(x + swatch.width() + 0.4 * em, y, textWidth, rowHeight);
+        x += itemWidth + 1.5 * em;
+    }
+    return items;
+}
+
 }  // namespace
 
 QPointF ChartFrame::at(double minute, double degrees) const {
@@ -262,34 +410,43 @@ QPointF ChartFrame::at(double minute, double degrees) const {
     return {x, y};
 }
 
-QRectF temperatureChartPlotArea(const QRectF& area, const QFont& font) {
+namespace {
+
+// The plot within area, px being a screen pixel's size on the medium.
+QRectF plotArea(const QRectF& area, const QFont& font, double px) {
     const QFontMetricsF fm(font);
     QFont bold = font;
     bold.setBold(true);
     const double top = 0.8 * fm.height();
-    const double bottom = 2 * fm.height() + kTickLength + 6;
-    const double left =
-        2 + fm.height() + 6 + fm.horizontalAdvance(QStringLiteral("-000,0")) + kTickLength + 4;
+    const double bottom = 2 * fm.height() + (kTickLength + 6) * px;
+    const double left = (2 + 6 + kTickLength + 4) * px + fm.height() +
+                        fm.horizontalAdvance(QStringLiteral("-000,0"));
     const double right =
-        QFontMetricsF(bold).horizontalAdvance(QStringLiteral("00.00.0000")) / 2 + 4;
+        QFontMetricsF(bold).horizontalAdvance(QStringLiteral("00.00.0000")) / 2 + 4 * px;
     return QRectF(area.left() + left, area.top() + top, std::max(1.0, area.width() - left - right),
                   std::max(1.0, area.height() - top - bottom));
 }
 
-double minuteAtX(const QRectF& plot, WallMinute from, WallMinute to, double x) {
-    return static_cast<double>(from) +
-           (x - plot.left()) / plot.width() * static_cast<double>(to - from);
-}
-
-ChartFrame temperatureChartFrame(const QRectF& area, const QFont& font, const ChartContent& content,
-                                 WallMinute from, WallMinute to) {
-    if (to <= from) to = from + 1;
+ChartFrame frameFor(const QRectF& area, const QFont& font, const ChartContent& content,
+                    WallMinute from, WallMinute to, double px) {
     ChartFrame frame;
-    frame.plot = temperatureChartPlotArea(area, font);
-    const double first = static_cast<double>(from), last = static_cast<double>(to);
+    frame.plot = plotArea(area, font, px);
+    const QFontMetricsF fm(font);
+    const int timeTicks =
+        std::max(2, static_cast<int>(frame.plot.width() / (kTimeTickEms * fm.height())) + 1);
+    // The axis keeps the period asked for, whatever room the ticks wanted; a
+    // single minute gets the room timeAxis gives a moment, so its sample
+    // stands in the middle.
+    frame.time =
+        timeAxis(static_cast<double>(from), static_cast<double>(std::max(from, to)), timeTicks);
+    if (to > from) {
+        frame.time.min = static_cast<double>(from);
+        frame.time.max = static_cast<double>(to);
+    }
     const int columns = std::max(1, static_cast<int>(std::ceil(frame.plot.width())));
     const std::span<const ArchivedSample> samples(content.samples);
-    const std::vector<ColumnSpan> spans = reduceToColumns(samples, first, last, columns);
+    const std::vector<ColumnSpan> spans =
+        reduceToColumns(samples, frame.time.min, frame.time.max, columns);
 
     // The temperature range: the samples in view and the limits.
     std::optional<std::int32_t> low, high;
@@ -304,32 +461,40 @@ ChartFrame temperatureChartFrame(const QRectF& area, const QFont& font, const Ch
         low = low ? std::min(*low, *limit) : *limit;
         high = high ? std::max(*high, *limit) : *limit;
     }
-    const QFontMetricsF fm(font);
     const int temperatureTicks =
         std::max(2, static_cast<int>(frame.plot.height() / (kTemperatureTickEms * fm.height())));
     frame.temperature = temperatureAxis(tenthsToTemperature(low.value_or(kEmptyLowTenths)),
                                         tenthsToTemperature(high.value_or(kEmptyHighTenths)),
                                         temperatureTicks, content.decimalSeparator);
-    const int timeTicks =
-        std::max(2, static_cast<int>(frame.plot.width() / (kTimeTickEms * fm.height())) + 1);
-    frame.time = timeAxis(first, last, timeTicks);
-    // The axis keeps the period asked for, whatever room the ticks wanted.
-    frame.time.min = first;
-    frame.time.max = last;
     return frame;
+}
+
+}  // namespace
+
+QRectF temperatureChartPlotArea(const QRectF& area, const QFont& font) {
+    return plotArea(area, font, 1);
+}
+
+double minuteAtX(const QRectF& plot, WallMinute from, WallMinute to, double x) {
+    return static_cast<double>(from) +
+           (x - plot.left()) / plot.width() * static_cast<double>(to - from);
+}
+
+ChartFrame temperatureChartFrame(const QRectF& area, const QFont& font, const ChartContent& content,
+                                 WallMinute from, WallMinute to) {
+    return frameFor(area, font, content, from, to, 1);
 }
 
 void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartContent& content,
                           WallMinute from, WallMinute to, ChartMedium medium) {
-    if (to <= from) to = from + 1;
-    drawTemperatureChart(p, area, temperatureChartFrame(area, p.font(), content, from, to), content,
-                         medium);
+    const double px = lookFor(medium, p).px;
+    drawTemperatureChart(p, area, frameFor(area, p.font(), content, from, to, px), content, medium);
 }
 
 void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartFrame& frame,
                           const ChartContent& content, ChartMedium medium,
                           const ChartExtras& extras) {
-    const Look look = lookFor(medium);
+    const Look look = lookFor(medium, p);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(area, Qt::white);
@@ -367,12 +532,13 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartFrame& fra
                          [](WallMinute m, const Gap& gap) { return m < gap.firstAfter; });
     for (auto gap = firstGap; gap != content.gaps.end() && gap->lastBefore < to; ++gap) {
         shade(p, f, static_cast<double>(gap->lastBefore), static_cast<double>(gap->firstAfter),
-              look.gap);
+              look.gap, look.gapHatch, look);
     }
     for (const Excursion& excursion : content.excursions) {
         if (excursion.end < from || excursion.start > to) continue;
         shade(p, f, static_cast<double>(excursion.start), static_cast<double>(excursion.end),
-              excursion.above ? look.above : look.below);
+              excursion.above ? look.above : look.below,
+              excursion.above ? look.aboveHatch : look.belowHatch, look);
     }
     p.setPen(look.limit);
     for (const auto& limit : {limits.lowerTenths, limits.upperTenths}) {
@@ -380,6 +546,7 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartFrame& fra
         const double y = f.y(tenthsToDegrees(*limit));
         p.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
     }
+    if (look.limitNames) drawLimitNames(p, f, limits, content.decimalSeparator, look);
 
     if (extras.marks) {
         const double y = f.y(extras.marks->meanDegrees);
@@ -404,7 +571,15 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartFrame& fra
     QPolygonF run;
     const auto flush = [&] {
         if (run.size() == 1) {
-            p.drawPoint(run.front());
+            // A sample alone (one in the period, or between two gaps): a dot
+            // wider than the line, which a point of the pen's width is not
+            // on every device.
+            const double radius = 2 * look.curve.widthF();
+            p.save();
+            p.setPen(Qt::NoPen);
+            p.setBrush(look.curve.color());
+            p.drawEllipse(run.front(), radius, radius);
+            p.restore();
         } else if (run.size() > 1) {
             p.drawPolyline(run);
         }
@@ -421,14 +596,14 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartFrame& fra
     // Conflicts: a mark at the foot of the plot for each minute in view.
     const auto firstConflict =
         std::lower_bound(content.conflictMinutes.begin(), content.conflictMinutes.end(), from);
-    const double mark = std::max(3.0, fm.height() / 3);
-    p.setPen(QPen(look.conflict, 1.5));
+    const double mark = std::max(3.0 * look.px, fm.height() / 3);
+    p.setPen(QPen(look.conflict, 1.5 * look.px));
     double lastX = -1e9;
     for (auto it = firstConflict; it != content.conflictMinutes.end() && *it <= to; ++it) {
         const double x = f.x(static_cast<double>(*it));
         if (x - lastX < 1) continue;  // one mark per pixel is enough
         lastX = x;
-        const double y = f.plot.bottom() - 2;
+        const double y = f.plot.bottom() - 2 * look.px;
         p.drawLine(QPointF(x - mark / 2, y - mark), QPointF(x + mark / 2, y));
         p.drawLine(QPointF(x - mark / 2, y), QPointF(x + mark / 2, y - mark));
     }
@@ -439,7 +614,7 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartFrame& fra
 
 void drawPointedSample(QPainter& p, const ChartFrame& frame, double minute,
                        std::optional<double> degrees, ChartMedium medium) {
-    const Look look = lookFor(medium);
+    const Look look = lookFor(medium, p);
     const Frame f(frame);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -450,6 +625,59 @@ void drawPointedSample(QPainter& p, const ChartFrame& frame, double minute,
         p.setPen(QPen(look.curve.color(), 2));
         p.setBrush(Qt::white);
         p.drawEllipse(QPointF(x, f.y(*degrees)), 4.5, 4.5);
+    }
+    p.restore();
+}
+
+double chartLegendHeight(const QFontMetricsF& fm, double width, const ChartContent& content) {
+    const std::vector<LegendItem> items = legendLayout(fm, width, content);
+    return items.empty() ? 0 : items.back().label.bottom();
+}
+
+void drawChartLegend(QPainter& p, const QRectF& area, const ChartContent& content,
+                     ChartMedium medium) {
+    const Look look = lookFor(medium, p);
+    const QFontMetricsF fm(p.font());
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    for (LegendItem item : legendLayout(fm, area.width(), content)) {
+        item.swatch.translate(area.topLeft());
+        item.label.translate(area.topLeft());
+        const QRectF& box = item.swatch;
+        p.fillRect(box, Qt::white);
+        const auto fill = [&](const QBrush& brush, const std::optional<Hatch>& hatch) {
+            if (hatch) {
+                drawHatch(p, box, *hatch, look.px / kMmPerScreenPixel);
+            } else {
+                p.fillRect(box, brush);
+            }
+        };
+        switch (item.key) {
+            case LegendKey::Above:
+                fill(look.above, look.aboveHatch);
+                break;
+            case LegendKey::Below:
+                fill(look.below, look.belowHatch);
+                break;
+            case LegendKey::Gap:
+                fill(look.gap, look.gapHatch);
+                break;
+            case LegendKey::Conflict: {
+                const double mark = std::max(3.0 * look.px, fm.height() / 3);
+                const QPointF c = box.center();
+                p.setPen(QPen(look.conflict, 1.5 * look.px));
+                p.drawLine(c + QPointF(-mark / 2, -mark / 2), c + QPointF(mark / 2, mark / 2));
+                p.drawLine(c + QPointF(-mark / 2, mark / 2), c + QPointF(mark / 2, -mark / 2));
+                break;
+            }
+        }
+        if (item.key != LegendKey::Conflict) {
+            p.setPen(QPen(look.axis, look.px));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(box);
+        }
+        p.setPen(look.text);
+        p.drawText(item.label, Qt::AlignLeft | Qt::AlignVCenter, item.text);
     }
     p.restore();
 }

@@ -14,6 +14,7 @@
 #include "watch/limits.h"
 
 class QFont;
+class QFontMetricsF;
 class QPainter;
 
 namespace kalorvis {
@@ -79,6 +80,15 @@ ChartFrame temperatureChartFrame(const QRectF& area, const QFont& font, const Ch
 void drawTemperatureChart(QPainter& painter, const QRectF& area, const ChartFrame& frame,
                           const ChartContent& content, ChartMedium medium,
                           const ChartExtras& extras = {});
+
+// The key to a chart's marks, for beneath a printed one: what the hatching
+// of excursions above and below the limits and of gaps means, and the
+// crosses of conflicts, each where the content can show it. Its height at
+// width with the font of fm (0: nothing to explain), and its drawing into area
+// with the painter's font.
+double chartLegendHeight(const QFontMetricsF& fm, double width, const ChartContent& content);
+void drawChartLegend(QPainter& painter, const QRectF& area, const ChartContent& content,
+                     ChartMedium medium);
 
 // Over a drawn chart, the pointer's place: a dotted line across the plot at
 // minute and, given the sample's degrees, a ring on the curve.

@@ -78,10 +78,19 @@ void ReportActions::print(QWidget* parent, const Period& shown) {
     printer.setDocName(QStringLiteral("Raport temperatur"));
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Drukuj raport"));
+    // The range offered: the report's pages, as their footers number them.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, std::max(1, reportPageCount(printer, *data)));
     if (dialog.exec() != QDialog::Accepted) return;
-    if (paintReport(printer, *data) == 0)
+    if (printReport(printer, *data) == 0)
         errors_.show("Nie udało się wydrukować raportu na drukarce " +
                      printer.printerName().toStdString() + ".");
+}
+
+int printReport(QPrinter& printer, const ReportData& data) {
+    QPageRanges only;
+    if (printer.printRange() == QPrinter::PageRange) only = printer.pageRanges();
+    return paintReport(printer, data, only);
 }
 
 }  // namespace kalorvis

@@ -13,6 +13,8 @@
 #include "graphics/report_document.h"
 #include "platform/clock.h"
 
+class QPrinter;
+
 namespace kalorvis {
 
 // What the report takes from outside the archive: the settings (site, room,
@@ -27,6 +29,11 @@ struct ReportSurroundings {
 // report of the shown period, saved as a PDF the safe way or printed through
 // Qt's print dialog. An open end of the period is the archive's first or last
 // sample. Problems go to the error box in Polish.
+// Prints the report on printer as the print dialog left it: the pages of
+// its range (every page without one), each numbered as in the whole report.
+// Returns the report's number of pages, 0 when the printer refused.
+int printReport(QPrinter& printer, const ReportData& data);
+
 class ReportActions {
   public:
     static inline const QString kSaveText = QStringLiteral("Raport PDF...");
