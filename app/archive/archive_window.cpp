@@ -105,8 +105,8 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleIn
       access_(access),
       errorBox_(errorBox),
       locale_(std::move(locale)),
-      csvDialog_(QStringLiteral("ArchiveCsvSaveDialog"), QStringLiteral("Eksportuj do CSV"),
-                 QStringLiteral("CSV (*.csv)"), QStringLiteral("csv")) {
+      csvDialog_(csvSaveDialog(QStringLiteral("ArchiveCsvSaveDialog"),
+                               QStringLiteral("Eksportuj do CSV"))) {
     setUpSecondaryWindow(this, QStringLiteral("ArchiveWindow"),
                          QStringLiteral("Archiwum pomiarów"));
     setFont(QFont());
@@ -527,7 +527,7 @@ void ArchiveWindow::exportCsv() {
         rows.push_back({timeAtMinutes(s.minute), tenthsToTemperature(s.tenths)});
     }
     try {
-        saveCsvFile(withSuffixIfNone(*path, "csv"), rows);
+        saveCsvFile(withSuffixIfNone(*path, "csv"), rows, chosenCsvForm(csvDialog_));
     } catch (const ReportFileError& error) {
         // Why the file could not be written goes on the second line.
         showError(errorBox_, error);

@@ -53,8 +53,7 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
       errorBox_(errorBox),
       locale_(std::move(locale)),
       window_(window),
-      csvDialog_(QStringLiteral("CsvSaveDialog"), kCsvCaption, QStringLiteral("CSV (*.csv)"),
-                 QStringLiteral("csv")) {
+      csvDialog_(csvSaveDialog(QStringLiteral("CsvSaveDialog"), kCsvCaption)) {
     chartAction_ = makeAction(QStringLiteral("Wykres temperatury..."),
                               QKeySequence(Qt::CTRL | Qt::Key_G), this);
     chartAction_->setObjectName(QStringLiteral("chartAction"));
@@ -139,7 +138,7 @@ void LogViewActions::exportCsv() {
     const std::vector<DatedSample> latest = samplesOrNotice(kCsvCaption);
     if (latest.empty()) return;
     try {
-        saveCsvFile(withSuffixIfNone(*path, "csv"), latest);
+        saveCsvFile(withSuffixIfNone(*path, "csv"), latest, chosenCsvForm(csvDialog_));
     } catch (const ReportFileError& error) {
         showError(errorBox_, error);
     }
