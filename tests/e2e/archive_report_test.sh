@@ -12,8 +12,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A saved report of four samples on 6 October 2024, in Windows-1250, CR LF.
-# Its day's report lists the gaps at both edges of the day, so the signature
-# block goes to a second page.
+# Its day's report lists the gaps at both edges of the day, so the day's table
+# goes to a second page, and the signature block with it, never alone.
 printf '%s\r\n' "Data pobrania: " "07 październik 2024" "  " "Data rozpoczecia rejestracji: " \
     "6 październik 2024" "  " "    ----------------------------------------------" \
     "    |  Godzina   |   Temperatura   |" "    ----------------------------------------------" \
@@ -32,6 +32,10 @@ if command -v pdftotext > /dev/null; then
     for piece in "Liczba pomiarów: 4" "Najwyższa: 9 °C (06.10.2024 10:00)" "Strona 1 z 2" \
                  "Sprawdził(a)"; do
         grep -qF "$piece" <<< "$text" || fail "the PDF lacks '$piece'"
+    done
+    last=$(pdftotext -layout -f 2 -l 2 "$work/dzien.pdf" - | tr -s ' ')
+    for piece in "Dzienne minimum i maksimum" "06.10.2024" "Sprawdził(a)"; do
+        grep -qF "$piece" <<< "$last" || fail "the last page lacks '$piece'"
     done
 else
     echo "pdftotext (poppler-utils) missing: the PDF's text is not checked"

@@ -12,7 +12,10 @@
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTranslator>
 #include <functional>
@@ -109,6 +112,27 @@ TEST_F(QtPolishTexts, ReportPaneContextMenuKeepsTheProgramsActionsLast) {
     EXPECT_TRUE(texts.contains("Zaznacz wszystko")) << texts.join(", ").toStdString();
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.last(), "Wykres");
+}
+
+// The print dialog's range of pages, which Qt's own Polish translation
+// leaves in English ("Pages"), in Polish with the rest of it.
+TEST_F(QtPolishTexts, PrintDialogsRange) {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrintDialog dialog(&printer);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, 3);
+    QStringList radios;
+    whenShown<QPrintDialog>([&radios](QPrintDialog& d) {
+        for (QRadioButton* radio : d.findChildren<QRadioButton*>())
+            if (radio->isVisibleTo(&d)) radios << radio->text();
+        d.reject();
+    });
+    dialog.exec();
+    const std::string all = radios.join(", ").toStdString();
+    EXPECT_TRUE(radios.contains("Strony")) << all;
+    EXPECT_FALSE(radios.contains("Pages")) << all;
+    EXPECT_TRUE(radios.contains("Drukuj wszystko")) << all;
 }
 
 }  // namespace

@@ -7,7 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <tuple>
 
 #include "archive/analysis.h"
 #include "graphics/report_document.h"
@@ -69,6 +74,89 @@ std::vector<std::string> pagesOf(const std::string& text) {
     if (start < text.size() && text.find_first_not_of("\n ", start) != std::string::npos)
         pages.push_back(text.substr(start));
     return pages;
+}
+
+// A word of a PDF page as pdftotext -bbox gives it: its box in points from
+// the page's top left corner.
+struct Word {
+    int page = 0;  // from 1
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+
+constexpr double kPointsPerMm = 72 / 25.4;
+constexpr double kMarginMmForTests = 15;  // the report's margins, left and right
+
+std::string unescaped(std::string text) {
+    for (const auto& [from, to] : std::map<std::string, std::string>{
+             {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+        for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::vector<Word> wordsOf(const std::string& pdfBytes) {
+    TempFolder folder("kalorvis-report-words");
+    const std::string pdf = folder.path("r.pdf"), html = folder.path("r.html");
+    std::ofstream(pdf, std::ios::binary) << pdfBytes;
+    std::vector<Word> words;
+    if (std::system(("pdftotext -bbox '" + pdf + "' '" + html + "'").c_str()) != 0) return words;
+    const std::regex word(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">(.*)</word>)re");
+    std::istringstream lines(bytesOf(html));
+    int page = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("<page ") != std::string::npos) ++page;
+        std::smatch m;
+        if (!std::regex_search(line, m, word)) continue;
+        words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
+                         unescaped(m[5])});
+    }
+    return words;
+}
+
+// Reports whose pages hold long texts, for the checks of every page.
+ReportData withLongAcknowledgement(const std::string& comment, const std::string& initials) {
+    ReportData data = reportFixture();
+    data.acknowledgements.back().comment = comment;
+    data.acknowledgements.back().initials = initials;
+    return data;
+}
+
+// "słowo0001 słowo0002 ...": words that show their order.
+std::string numberedWords(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        char word[16];
+        std::snprintf(word, sizeof word, "słowo%04d ", i);
+        text += word;
+    }
+    text.pop_back();
+    return text;
+}
+
+// 300 letters without a space, as someone leaning on a key writes them.
+std::string longInitials() {
+    std::string text;
+    while (text.size() < 300) text += "KLMNOPQRST";
+    return text;
+}
+
+// One day of the four samples a saved report holds, with no limits: the day's
+// gaps at both its edges.
+ReportData oneDayReport() {
+    ReportData data;
+    const WallMinute day = minutesSinceEpoch(SampleTime{2024, 10, 6, 0, 0});
+    data.from = day;
+    data.to = day + kMinutesPerDay - 1;
+    data.madeAt = day + kMinutesPerDay + 560;
+    data.port = "/dev/ttyUSB0";
+    data.samples = {{day + 580, 55}, {day + 590, 84}, {day + 600, 90}, {day + 610, 40}};
+    data.figures = periodFigures(data.samples, {data.from, data.to}, data.to + 60);
+    data.gaps = data.figures.gaps;
+    data.days = dailyExtremes(data.samples, data.from, data.to);
+    return data;
 }
 
 std::string reportText(const ReportData& data) {
@@ -275,6 +363,238 @@ TEST(ReportDocument, NumbersEveryPageAndRepeatsTheTablesHeading) {
     }
     EXPECT_GE(continued, 1);
     EXPECT_NE(pages.back().find("Sprawdził(a)"), std::string::npos);
+}
+
+// Every word of every page inside the margins, and none over the footer:
+// the body ends 20 mm above the paper's edge, the footer's line is 12 mm
+// above it.
+TEST(ReportDocument, KeepsEveryWordInsideThePageAndOffTheFooter) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    ReportData longSite = reportFixture();
+    longSite.settings.siteName = "Apteka" + std::string(180, 'X') + " filia";
+    longSite.settings.roomName = std::string(120, 'Y');
+    const std::vector<std::pair<std::string, ReportData>> cases = {
+        {"a week", reportFixture()},
+        {"a 7,000-character comment", withLongAcknowledgement(numberedWords(700), "JK")},
+        {"300-character initials", withLongAcknowledgement("Awaria", longInitials())},
+        {"a site's name without spaces", longSite},
+        {"49 days", reportFixture(49)},
+        {"one day", oneDayReport()},
+    };
+    const double left = kMarginMmForTests * kPointsPerMm - 0.5;
+    const double right = (210 - kMarginMmForTests) * kPointsPerMm + 0.5;
+    const double bodyEnd = (297 - 20) * kPointsPerMm + 0.5;
+    const double footerLine = (297 - 12) * kPointsPerMm;
+    for (const auto& [name, data] : cases) {
+        const ReportPdf pdf = renderReportPdf(data);
+        const std::vector<Word> words = wordsOf(pdf.bytes);
+        ASSERT_FALSE(words.empty()) << name;
+        std::vector<int> footers(static_cast<std::size_t>(pdf.pages) + 1, 0);
+        for (const Word& w : words) {
+            EXPECT_GE(w.xMin, left) << name << ": " << w.text << " on page " << w.page;
+            EXPECT_LE(w.xMax, right) << name << ": " << w.text << " on page " << w.page;
+            const bool inBody = w.yMax <= bodyEnd;
+            const bool inFooter = w.yMin >= footerLine;
+            EXPECT_TRUE(inBody || inFooter) << name << ": " << w.text << " on page " << w.page
+                                            << " at " << w.yMin << ".." << w.yMax;
+            if (inFooter && w.text == "Strona") ++footers[static_cast<std::size_t>(w.page)];
+        }
+        for (int page = 1; page <= pdf.pages; ++page)
+            EXPECT_EQ(footers[static_cast<std::size_t>(page)], 1) << name << ", page " << page;
+    }
+}
+
+// A comment of 7,000 characters and initials of 300 without a space: wrapped
+// in their cells, the row carried over pages, not a word lost.
+TEST(ReportDocument, CarriesALongAcknowledgementOverPagesWholly) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    const std::string comment = numberedWords(700);
+    ASSERT_GE(comment.size(), 7000u);
+    const ReportData data = withLongAcknowledgement(comment, longInitials());
+    const ReportPdf pdf = renderReportPdf(data);
+    const std::vector<Word> words = wordsOf(pdf.bytes);
+    // Each cell's lines in page order, top down.
+    std::vector<Word> commentWords, initialsWords;
+    for (const Word& w : words) {
+        if (w.text.rfind("słowo", 0) == 0) commentWords.push_back(w);
+        if (!w.text.empty() && w.text.find_first_not_of("KLMNOPQRST") == std::string::npos)
+            initialsWords.push_back(w);
+    }
+    const auto byPlace = [](const Word& a, const Word& b) {
+        return std::tie(a.page, a.yMin, a.xMin) < std::tie(b.page, b.yMin, b.xMin);
+    };
+    std::sort(commentWords.begin(), commentWords.end(), byPlace);
+    std::sort(initialsWords.begin(), initialsWords.end(), byPlace);
+    std::string commentBack, initialsBack;
+    for (const Word& w : commentWords) commentBack += (commentBack.empty() ? "" : " ") + w.text;
+    for (const Word& w : initialsWords) initialsBack += w.text;
+    EXPECT_EQ(commentBack, comment);
+    EXPECT_EQ(initialsBack, longInitials());
+    // Over several pages, each going on under the table's title and headings.
+    ASSERT_GE(commentWords.size(), 2u);
+    EXPECT_GE(commentWords.back().page - commentWords.front().page, 2);
+    const std::vector<std::string> pages = pagesOf(textOf(pdf.bytes));
+    for (int page = commentWords.front().page + 1; page <= commentWords.back().page; ++page) {
+        EXPECT_TRUE(
+            holds(pages.at(static_cast<std::size_t>(page - 1)), "Przekroczenia granic (cd.)"))
+            << "page " << page;
+    }
+}
+
+// The signature block ends the report with the last day's row beside it,
+// never alone on a page.
+TEST(ReportDocument, KeepsTheSignatureBlockWithTheLastDay) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    const std::vector<std::pair<std::string, ReportData>> cases = {
+        {"one day", oneDayReport()},
+        {"a week", reportFixture()},
+        {"49 days", reportFixture(49)},
+        {"120 days", reportFixture(120)},
+    };
+    for (const auto& [name, data] : cases) {
+        const ReportPdf pdf = renderReportPdf(data);
+        const std::vector<std::string> pages = pagesOf(textOf(pdf.bytes));
+        ASSERT_EQ(pages.size(), std::size_t(pdf.pages)) << name;
+        const DayExtremes& last = data.days.back();
+        const std::string lastRow = reportDateText(last.year, last.month, last.day) + " " +
+                                    reportDegreesText(last.minTenths, ",");
+        EXPECT_TRUE(holds(pages.back(), "Sprawdził(a)")) << name;
+        EXPECT_TRUE(holds(pages.back(), lastRow)) << name << "\n" << pages.back();
+    }
+}
+
+// The limits' lines carry their names, and a key under the chart says what
+// each hatching and mark is.
+TEST(ReportDocument, NamesTheLimitLinesAndExplainsTheMarks) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    ReportData data = reportFixture();
+    data.conflicts = {Conflict{data.samples[150].minute,
+                               {{44, SourceKind::Download, 1, "/dev/ttyUSB0", 0},
+                                {45, SourceKind::ImportedFile, 2, "raport.txt", 0}}}};
+    const std::string text = reportText(data);
+    for (const std::string& piece :
+         {"górna granica " + reportDegreesText(80, ","),
+          "dolna granica " + reportDegreesText(20, ","), std::string("powyżej górnej granicy"),
+          std::string("poniżej dolnej granicy"), std::string("przerwa w pomiarach"),
+          std::string("minuta z rozbieżnymi wartościami źródeł")}) {
+        EXPECT_TRUE(holds(text, piece)) << piece;
+    }
+    // Without limits nothing was judged: no limit to name, no excursion to key.
+    data.settings.limits = Limits{};
+    data.excursions.clear();
+    data.acknowledgements.clear();
+    const std::string unjudged = reportText(data);
+    EXPECT_FALSE(holds(unjudged, "górna granica"));
+    EXPECT_FALSE(holds(unjudged, "powyżej górnej granicy"));
+    EXPECT_TRUE(holds(unjudged, "przerwa w pomiarach"));
+}
+
+// A label and its value on one line, a long label included; a long label
+// that must wrap has its value beside its last line.
+TEST(ReportDocument, KeepsEachValueOnItsLabelsLine) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    const std::vector<Word> words = wordsOf(renderReportPdf(reportFixture()).bytes);
+    for (const auto& [labelEnd, value] : std::vector<std::pair<std::string, std::string>>{
+             {"źródeł:", "0"},
+             {"(MKT):", mktText(reportFixture().figures.mktCelsius, ",")},
+             {"pomiarów:", "1002"}}) {
+        const auto label = std::find_if(words.begin(), words.end(),
+                                        [&](const Word& w) { return w.text == labelEnd; });
+        ASSERT_NE(label, words.end()) << labelEnd;
+        const bool beside = std::any_of(words.begin(), words.end(), [&](const Word& w) {
+            return w.page == label->page && std::abs(w.yMin - label->yMin) < 0.5 &&
+                   w.xMin > label->xMax && w.text == value;
+        });
+        EXPECT_TRUE(beside) << labelEnd << " " << value;
+    }
+}
+
+// Searching the PDF finds the words as typed: no ligature ("ﬁ") stands for
+// two letters.
+TEST(ReportDocument, GivesItsTextBackWithoutLigatures) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    ReportData data = reportFixture();
+    data.settings.siteName = "Apteka, filia nr 2, oficyna";
+    data.acknowledgements.back().comment = "Zgłoszono w biurze: efekt fluktuacji";
+    const std::string text = reportText(data);
+    for (const char* piece : {"filia", "oficyna", "efekt", "fluktuacji"})
+        EXPECT_NE(text.find(piece), std::string::npos) << piece;
+    for (const char* ligature : {"\uFB00", "\uFB01", "\uFB02", "\uFB03", "\uFB04"})
+        EXPECT_EQ(text.find(ligature), std::string::npos) << ligature;
+}
+
+// The temperature axis's lowest text stands above the time axis's first one
+// ("0:00"), their boxes apart.
+TEST(ReportDocument, KeepsTheLowestTemperatureClearOfTheFirstTime) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    for (const ReportData& data : {reportFixture(), oneDayReport()}) {
+        const std::vector<Word> words = wordsOf(renderReportPdf(data).bytes);
+        const auto zero = std::find_if(words.begin(), words.end(), [](const Word& w) {
+            return w.page == 1 && w.text == "0:00";
+        });
+        ASSERT_NE(zero, words.end());
+        const std::regex number(R"(-?[0-9]+(,[0-9]+)?)");
+        const Word* lowest = nullptr;
+        for (const Word& w : words) {
+            if (w.page != 1 || w.yMax > zero->yMax || w.xMin > zero->xMax) continue;
+            if (!std::regex_match(w.text, number)) continue;
+            if (!lowest || w.yMax > lowest->yMax) lowest = &w;
+        }
+        ASSERT_NE(lowest, nullptr);
+        const bool apart = lowest->yMax <= zero->yMin || lowest->xMax <= zero->xMin;
+        EXPECT_TRUE(apart) << lowest->text << " " << lowest->yMin << ".." << lowest->yMax
+                           << " over 0:00 " << zero->yMin << ".." << zero->yMax;
+    }
+}
+
+// Printed at a printer's resolution, a gap's hatching is lines with paper
+// between them, not a grey: along a row of the chart, mostly white with
+// many dark strokes.
+TEST(ReportDocument, HatchesAGapWithLinesThatPrintAsLines) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    ReportData data = oneDayReport();
+    const WallMinute day = data.from;
+    data.samples = {{day, 40}, {day + 10, 41}, {day + 1430, 42}};  // a gap almost all day
+    data.figures = periodFigures(data.samples, {data.from, data.to}, data.to + 60);
+    data.gaps = data.figures.gaps;
+    data.days = dailyExtremes(data.samples, data.from, data.to);
+    const ReportPdf pdf = renderReportPdf(data);
+    const std::vector<Word> words = wordsOf(pdf.bytes);
+    const auto zero = std::find_if(words.begin(), words.end(),
+                                   [](const Word& w) { return w.page == 1 && w.text == "0:00"; });
+    ASSERT_NE(zero, words.end());
+    TempFolder folder("kalorvis-report-raster");
+    const std::string file = folder.path("r.pdf");
+    std::ofstream(file, std::ios::binary) << pdf.bytes;
+    for (const int dpi : {300, 600}) {
+        const std::string stem = folder.path("page" + std::to_string(dpi));
+        const std::string command = "pdftoppm -gray -r " + std::to_string(dpi) +
+                                    " -f 1 -l 1 -singlefile '" + file + "' '" + stem + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        std::istringstream pgm(bytesOf(stem + ".pgm"));
+        std::string magic;
+        int width = 0, height = 0, maxValue = 0;
+        pgm >> magic >> width >> height >> maxValue;
+        pgm.get();
+        ASSERT_EQ(magic, "P5");
+        std::string pixels((std::istreambuf_iterator<char>(pgm)), {});
+        ASSERT_EQ(pixels.size(), std::size_t(width) * std::size_t(height));
+        const double perPoint = dpi / 72.0;
+        // 20 mm above the time axis's texts, from 80 to 140 mm across.
+        const int y = static_cast<int>((zero->yMin - 20 * kPointsPerMm) * perPoint);
+        int white = 0, strokes = 0, samples = 0;
+        bool inStroke = false;
+        for (int x = static_cast<int>(80 * kPointsPerMm * perPoint);
+             x < static_cast<int>(140 * kPointsPerMm * perPoint); ++x, ++samples) {
+            const auto v = static_cast<unsigned char>(pixels[std::size_t(y) * width + x]);
+            if (v > 240) ++white;
+            const bool dark = v < 160;
+            if (dark && !inStroke) ++strokes;
+            inStroke = dark;
+        }
+        EXPECT_GT(white, samples / 2) << dpi << " dpi";
+        EXPECT_GE(strokes, 20) << dpi << " dpi";
+    }
 }
 
 TEST(ReportDocument, APeriodWithoutSamplesGivesAMessageAndNoFile) {

@@ -124,6 +124,43 @@ TEST(TemperatureChart, PrintUsesNoColour) {
     }
 }
 
+// A sample alone, the period's only one or one between gaps, is a dot that
+// shows, on the screen and on paper; a period of one minute has it in the
+// middle.
+TEST(TemperatureChart, ASampleAloneIsADot) {
+    struct Case {
+        const char* name;
+        WallMinute from, to;
+        ChartMedium medium;
+    };
+    const WallMinute at = 600;
+    for (const Case& c : {Case{"a day, screen", 0, 1439, ChartMedium::Screen},
+                          Case{"a day, paper", 0, 1439, ChartMedium::Print},
+                          Case{"its minute, screen", at, at, ChartMedium::Screen},
+                          Case{"its minute, paper", at, at, ChartMedium::Print}}) {
+        ChartContent content;
+        content.samples = {{at, 45}};
+        content.gaps = {{0, at}, {at, 1439}};
+        const QImage image = draw(content, c.from, c.to, c.medium);
+        QImage probe(1, 1, QImage::Format_ARGB32);
+        QPainter painter(&probe);
+        const ChartFrame frame = temperatureChartFrame(QRectF(0, 0, kWidth, kHeight),
+                                                       painter.font(), content, c.from, c.to);
+        const QPointF dot = frame.at(static_cast<double>(at), 4.5);
+        EXPECT_GT(dot.x(), frame.plot.left() + 2) << c.name;
+        int inked = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor colour = image.pixelColor(static_cast<int>(dot.x()) + dx,
+                                                       static_cast<int>(dot.y()) + dy);
+                if (colour.lightness() < 140) ++inked;
+            }
+        }
+        EXPECT_GE(inked, 6) << c.name;
+        if (c.from == c.to) EXPECT_NEAR(dot.x(), frame.plot.center().x(), 2) << c.name;
+    }
+}
+
 TEST(TemperatureChart, EmptyPeriodDrawsAxesOnly) {
     const QImage image = draw(ChartContent{}, 1000, 2000, ChartMedium::Screen);
     const QRectF plot = plotOf();

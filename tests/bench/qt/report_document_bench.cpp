@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 #include "graphics/offscreen_gui.h"
 #include "graphics/report_document.h"
@@ -34,6 +35,24 @@ int main(int argc, char** argv) {
         const kalorvis::ReportPdf pdf =
             kalorvis::renderReportPdf(kalorvis::testing_support::reportFixture(7));
         std::ofstream(sample, std::ios::binary) << pdf.bytes;
+    }
+    // KALORVIS_REPORT_LONG_SAMPLE=FILE: the same week with an acknowledgement
+    // of a 7,000-character comment and 300-character initials without a
+    // space (the README's picture of a long acknowledgement).
+    if (const char* sample = std::getenv("KALORVIS_REPORT_LONG_SAMPLE")) {
+        kalorvis::ReportData data = kalorvis::testing_support::reportFixture(7);
+        std::string comment;
+        while (comment.size() < 7000)
+            comment +=
+                "Po otwarciu drzwi chłodni w czasie dostawy temperatura rosła przez "
+                "dwie godziny; leki przeniesiono do lodówki 1, serwis sprawdził "
+                "sprężarkę i uszczelkę drzwi. ";
+        std::string initials;
+        while (initials.size() < 300) initials += "JanKowalskiKierownikZmianyNocnej";
+        initials.resize(300);
+        data.acknowledgements.back().comment = comment;
+        data.acknowledgements.back().initials = initials;
+        std::ofstream(sample, std::ios::binary) << kalorvis::renderReportPdf(data).bytes;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
