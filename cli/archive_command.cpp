@@ -24,7 +24,7 @@ std::string helpText() {
         "Użycie: kalorvis-archive [--archive PLIK] POLECENIE [ARGUMENT]...\n"
         "Archiwum pomiarów rejestratora temperatury Velquist: pobiera dziennik\n"
         "rejestratora, dodaje zapisane raporty i wypisuje pomiary, liczby okresu,\n"
-        "przerwy, konflikty i przekroczenia granic.\n"
+        "przerwy, sprzeczne wartości i przekroczenia granic.\n"
         "\n"
         "Polecenia:\n";
     for (const Command& command : commandTable()) {
