@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/archive_types.h"
+#include "model/terms.h"
 #include "model/wall_time.h"
 
 namespace kalorvis {
@@ -131,7 +132,7 @@ std::string durationInWords(std::int64_t minutes);
 // values from sources that disagree, and the end of a span cut where the
 // archive's knowledge ends (each followed by ": " and the figure).
 inline constexpr std::string_view kOutOfRangeLabel = "Wartości spoza zakresu czujnika";
-inline constexpr std::string_view kConflictsLabel = "Minuty z rozbieżnymi wartościami źródeł";
+inline constexpr std::string_view kConflictsLabel = terms::kConflictsLabel;
 inline constexpr std::string_view kCountedUntilLabel = "Pokrycie i przerwy liczone do";
 
 }  // namespace kalorvis

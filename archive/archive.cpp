@@ -11,6 +11,7 @@
 #include "archive/archive_schema.h"
 #include "archive/sample_dating.h"
 #include "archive/sha256.h"
+#include "model/terms.h"
 #include "model/wall_time.h"
 
 namespace kalorvis {
@@ -111,7 +112,7 @@ std::optional<MergeCounts> storeReportFile(const ArchiveFile& archive, const std
         "first_minute, last_minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     insert.bind(1, std::int64_t{kStoredImport})
         .bind(2, importedAtUtc)
-        .bind(3, fileName)
+        .bind(3, importedFileName(fileName))
         .bind(4, std::int64_t(byteCount))
         .bind(5, file.hash)
         .bind(6, std::int64_t(file.samples.size()))
@@ -280,7 +281,7 @@ std::vector<ImportRecord> Archive::imports() const {
         ImportRecord record;
         record.id = query.integer(0);
         record.importedAtUtc = query.integer(1);
-        record.fileName = query.text(2);
+        record.fileName = importedFileName(query.text(2));  // older archives kept the path
         record.sha256 = query.text(3);
         record.sampleCount = int(query.integer(4));
         record.counts = countsAt(query, 5);

@@ -1,5 +1,7 @@
 #include "archive/archive_messages.h"
 
+#include "model/terms.h"
+
 namespace kalorvis {
 namespace {
 
@@ -87,7 +89,7 @@ std::string reportWithoutRowsText(std::string_view fileName) {
 
 std::string mergeCountsText(const MergeCounts& counts) {
     return "nowe: " + std::to_string(counts.added) + ", te same: " + std::to_string(counts.same) +
-           ", w konflikcie: " + std::to_string(counts.conflicting);
+           ", " + std::string(terms::kConflicting) + ": " + std::to_string(counts.conflicting);
 }
 
 }  // namespace kalorvis

@@ -27,7 +27,7 @@ std::string backupFailedText(std::string_view target, std::string_view reason);
 std::string reportWithoutRowsText(std::string_view fileName);
 
 // What merging one download or file did, the same on the command line and in
-// the window: "nowe: 12, te same: 387, w konflikcie: 0".
+// the window: "nowe: 12, te same: 387, sprzeczne: 0".
 std::string mergeCountsText(const MergeCounts& counts);
 
 // A file offered for import that is the archive itself (or its side file).

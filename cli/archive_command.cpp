@@ -27,7 +27,7 @@ std::string helpText() {
         "Użycie: kalorvis-archive [--archive PLIK] POLECENIE [ARGUMENT]...\n"
         "Archiwum pomiarów rejestratora temperatury Velquist: pobiera dziennik\n"
         "rejestratora, dodaje zapisane raporty i wypisuje pomiary, liczby okresu,\n"
-        "przerwy, konflikty i przekroczenia granic.\n"
+        "przerwy, sprzeczne wartości i przekroczenia granic.\n"
         "\n"
         "Polecenia:\n";
     // The summaries in one column; a synopsis that reaches it puts its

@@ -17,6 +17,7 @@
 
 #include "graphics/report_texts.h"
 #include "graphics/temperature_chart.h"
+#include "model/terms.h"
 #include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "watch/acknowledged_excursions.h"
@@ -453,9 +454,9 @@ void addFigures(Flow& flow, const Page& page, const ReportData& data) {
             {QStringLiteral("Przerwy (ponad 10 min):"), QString::number(qulonglong(f.gaps.size()))},
             {label(kOutOfRangeLabel), QString::number(qulonglong(f.outOfRange.size()))},
             {label(kConflictsLabel), QString::number(qulonglong(data.conflicts.size()))},
-            {QStringLiteral("Najwyższa:"), at(f.maxTenths, f.maxAt, sep)},
-            {QStringLiteral("Najniższa:"), at(f.minTenths, f.minAt, sep)},
-            {QStringLiteral("Średnia:"), any ? q(reportDegreesText(f.meanTenths, sep)) : kNone},
+            {label(terms::kHighest), at(f.maxTenths, f.maxAt, sep)},
+            {label(terms::kLowest), at(f.minTenths, f.minAt, sep)},
+            {label(terms::kMean), any ? q(reportDegreesText(f.meanTenths, sep)) : kNone},
             {QStringLiteral("Średnia temperatura kinetyczna (MKT):"),
              any ? q(reportMktText(f.mktCelsius, sep)) : kNone},
             {QStringLiteral("Czas powyżej górnej granicy:"),
@@ -633,8 +634,8 @@ void addDays(Flow& flow, const Page& page, const ReportData& data, double keepLa
     const std::string& sep = data.decimalSeparator;
     const std::vector<Column> columns = {
         {QStringLiteral("Dzień"), 35},
-        {QStringLiteral("Najniższa"), 30, Qt::AlignRight},
-        {QStringLiteral("Najwyższa"), 30, Qt::AlignRight},
+        {label(terms::kLowest).chopped(1), 30, Qt::AlignRight},
+        {label(terms::kHighest).chopped(1), 30, Qt::AlignRight},
         {QStringLiteral("Pomiarów"), 25, Qt::AlignRight},
     };
     std::vector<std::vector<QString>> rows;

@@ -4,6 +4,7 @@
 
 #include "archive/analysis.h"
 #include "model/tenths.h"
+#include "model/terms.h"
 #include "model/wall_time.h"
 
 namespace kalorvis {
@@ -15,10 +16,8 @@ std::string reportDateText(int year, int month, int day) {
 }
 
 std::string reportMinuteText(WallMinute minute) {
-    const SampleTime t = timeAtMinutes(minute);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, " %d:%02d", t.hour, t.minute);
-    return reportDateText(t.year, t.month, t.day) + buffer;
+    // The archive window's lists give a moment the same way.
+    return listTimeText(timeAtMinutes(minute));
 }
 
 std::string reportPeriodText(WallMinute from, WallMinute to) {

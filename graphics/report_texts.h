@@ -14,7 +14,7 @@ namespace kalorvis {
 
 // "07.12.2026"
 std::string reportDateText(int year, int month, int day);
-// "07.12.2026 9:40"
+// "07.12.2026 9:40" (listTimeText)
 std::string reportMinuteText(WallMinute minute);
 // "07.12.2026 0:00 – 13.12.2026 23:59"
 std::string reportPeriodText(WallMinute from, WallMinute to);

@@ -49,6 +49,10 @@ struct Look {
     std::optional<Hatch> belowHatch;
     bool limitNames = false;  // each limit's line named at its right end
     QColor conflict;
+    // A conflict's cross: its size in lines of text, at least minimum pixels.
+    double conflictLines = 1.0 / 3;
+    double conflictMinimum = 3;
+    double conflictPen = 1.5;
     QColor grid;
     QColor midnight;
     QColor axis;
@@ -76,6 +80,10 @@ Look lookFor(ChartMedium medium, double mm) {
         look.above = QBrush(QColor(220, 40, 40, 60));
         look.below = QBrush(QColor(40, 90, 220, 60));
         look.conflict = QColor(230, 130, 0);
+        // On screen a cross must read at a glance: two thirds of a line.
+        look.conflictLines = 2.0 / 3;
+        look.conflictMinimum = 8;
+        look.conflictPen = 2.0;
         look.grid = QColor(232, 232, 232);
         look.midnight = QColor(200, 200, 200);
         look.axis = QColor(110, 110, 110);
@@ -596,8 +604,8 @@ void drawTemperatureChart(QPainter& p, const QRectF& area, const ChartFrame& fra
     // Conflicts: a mark at the foot of the plot for each minute in view.
     const auto firstConflict =
         std::lower_bound(content.conflictMinutes.begin(), content.conflictMinutes.end(), from);
-    const double mark = std::max(3.0 * look.px, fm.height() / 3);
-    p.setPen(QPen(look.conflict, 1.5 * look.px));
+    const double mark = std::max(look.conflictMinimum * look.px, fm.height() * look.conflictLines);
+    p.setPen(QPen(look.conflict, look.conflictPen * look.px, Qt::SolidLine, Qt::RoundCap));
     double lastX = -1e9;
     for (auto it = firstConflict; it != content.conflictMinutes.end() && *it <= to; ++it) {
         const double x = f.x(static_cast<double>(*it));

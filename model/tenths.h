@@ -27,9 +27,12 @@ constexpr double tenthsToDegrees(std::int64_t tenths) {
     return static_cast<double>(tenths) / 10.0;
 }
 
-// "21,5 °C": the temperature with decimalSeparator and the unit.
+// "21,5 °C": the temperature with decimalSeparator and the unit, always to one
+// decimal ("7,0 °C", never "7 °C"), a finer value rounded to tenths (half
+// away from zero). How the windows' figures, the alarms and the printed
+// report give a temperature; the recorder's report pane keeps its own form.
 std::string degreesText(TempValue value, std::string_view decimalSeparator);
-// The same for tenths: "21,5 °C", "-18 °C".
+// The same for tenths: "21,5 °C", "-18,0 °C".
 std::string degreesTextOfTenths(std::int64_t tenths, std::string_view decimalSeparator);
 
 // Tenths with a full stop, shortest: "21.5", "-0.5", "21".

@@ -8,6 +8,7 @@
 
 #include "model/temperature.h"
 #include "model/tenths.h"
+#include "model/terms.h"
 #include "model/wall_time.h"
 
 namespace kalorvis {
@@ -82,9 +83,12 @@ LogChart makeLogChart(std::vector<DatedSample> samples, std::string_view decimal
         values.push_back(sample.temperature);
     }
     chart.figures = describeSamples(values);
-    chart.highestName = "Maksymalna: " + degreesText(chart.figures.highest, decimalSeparator);
-    chart.lowestName = "Minimalna: " + degreesText(chart.figures.lowest, decimalSeparator);
-    chart.meanName = "\u015Arednia: " + degreesText(chart.figures.mean, decimalSeparator);
+    const auto named = [&](std::string_view term, TempValue value) {
+        return std::string(term) + ": " + degreesText(value, decimalSeparator);
+    };
+    chart.highestName = named(terms::kHighest, chart.figures.highest);
+    chart.lowestName = named(terms::kLowest, chart.figures.lowest);
+    chart.meanName = named(terms::kMean, chart.figures.mean);
     chart.samples = std::move(samples);
     return chart;
 }

@@ -13,6 +13,7 @@ packages=(
     dbus                          # a private session bus for the notification tests
     locales
     xvfb xauth
+    openbox xdotool x11-utils     # a window manager, keys and xprop for the X11 tests
     clang-14 libclang-rt-14-dev   # libFuzzer for the fuzz targets
     clang-format-14               # scripts/check_format.sh, run by the tests
     valgrind                      # scripts/soak.sh

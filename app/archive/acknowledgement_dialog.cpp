@@ -1,6 +1,5 @@
 #include "app/archive/acknowledgement_dialog.h"
 
-#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -30,8 +29,7 @@ std::optional<Acknowledgement> askAcknowledgement(QWidget* parent, const Excursi
     if (corrected) {
         auto* note = new QLabel(QStringLiteral("Poprawka wpisu %1 z %2")
                                     .arg(QString::fromStdString(corrected->initials),
-                                         QDateTime::fromSecsSinceEpoch(corrected->writtenAtUtc)
-                                             .toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                                         archiveUtcText(corrected->writtenAtUtc)),
                                 &dialog);
         note->setObjectName(QStringLiteral("correctionNote"));
         form->addRow(note);
@@ -40,6 +38,9 @@ std::optional<Acknowledgement> askAcknowledgement(QWidget* parent, const Excursi
     initials->setObjectName(QStringLiteral("initials"));
     auto* comment = new QPlainTextEdit(&dialog);
     comment->setObjectName(QStringLiteral("comment"));
+    // Tab moves on to the next field, as in every other field of the form;
+    // Enter starts a new line of the comment.
+    comment->setTabChangesFocus(true);
     auto* action = new QLineEdit(&dialog);
     action->setObjectName(QStringLiteral("action"));
     form->addRow(QStringLiteral("Inicjały:"), initials);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/archive/archive_texts.h"
 #include "app/shared/window_layout.h"
 #include "archive/chart_columns.h"
 #include "model/tenths.h"
@@ -96,9 +97,10 @@ std::optional<std::size_t> ArchiveChartView::sampleAt(const QPointF& position) c
 QString ArchiveChartView::pointedText(const QPointF& position) const {
     const auto index = sampleAt(position);
     if (!index) return {};
+    // In the window's one form of a moment, as its lists give it.
     const ArchivedSample& s = content_.samples[*index];
-    const DatedSample dated{timeAtMinutes(s.minute), tenthsToTemperature(s.tenths)};
-    return QString::fromStdString(sampleDescription(dated, content_.decimalSeparator));
+    return archiveMinuteText(s.minute) + QStringLiteral(": ") +
+           tenthsDegreesText(s.tenths, content_.decimalSeparator);
 }
 
 void ArchiveChartView::redraw() {

@@ -1,9 +1,8 @@
 #include "app/archive/archive_import.h"
 
-#include <QFileInfo>
-
 #include "archive/archive.h"
 #include "archive/archive_messages.h"
+#include "model/terms.h"
 #include "platform/clock.h"
 #include "report/bounded_file_reader.h"
 #include "report/file_failure_text.h"
@@ -50,8 +49,9 @@ void ArchiveImport::run(QStringList files) {
     } catch (const ArchiveError& e) {
         openError = QString::fromStdString(e.what());
     }
-    for (int i = 0; i < files.size() && !stop_; ++i) {
-        const QString name = QFileInfo(files[i]).fileName();
+    int i = 0;
+    for (; i < files.size() && !stop_; ++i) {
+        const QString name = QString::fromStdString(importedFileName(files[i].toStdString()));
         if (!archive) {
             report(i, name + QStringLiteral(": ") + openError, false);
             continue;
@@ -85,11 +85,12 @@ void ArchiveImport::run(QStringList files) {
             report(i, name + QStringLiteral(": ") + QString::fromStdString(e.what()), false);
         }
     }
+    const int notImported = static_cast<int>(files.size()) - i;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, notImported] {
             running_ = false;
-            finished_();
+            finished_(notImported);
         },
         Qt::QueuedConnection);
 }

@@ -19,9 +19,10 @@ namespace kalorvis {
 class ArchiveImport final : public QObject {
     Q_OBJECT
   public:
-    // fileResult(index, text, ok) for each file in order, then finished().
+    // fileResult(index, text, ok) for each file in order, then
+    // finished(notImported): the files left out by a cancel.
     using FileResult = std::function<void(int index, const QString& text, bool ok)>;
-    using Finished = std::function<void()>;
+    using Finished = std::function<void(int notImported)>;
 
     ArchiveImport(std::string archivePath, FileResult fileResult, Finished finished,
                   QObject* parent = nullptr);
@@ -31,6 +32,8 @@ class ArchiveImport final : public QObject {
     // Starts importing files; false while an import still runs.
     bool start(const QStringList& files);
     bool running() const { return running_; }
+    // Stops after the file under way: every file is in whole or not at all.
+    void cancel() { stop_ = true; }
 
   private:
     void run(QStringList files);

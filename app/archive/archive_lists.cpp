@@ -1,24 +1,20 @@
 #include "app/archive/archive_lists.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <iterator>
 #include <limits>
 
 #include "app/archive/archive_texts.h"
 #include "graphics/report_texts.h"
+#include "model/terms.h"
 
 namespace kalorvis {
 
 namespace {
 
-QString utcText(std::int64_t secondsUtc) {
-    return QDateTime::fromSecsSinceEpoch(secondsUtc).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-}
-
 QString acknowledgementText(const Acknowledgement& a) {
     QString text =
-        QString::fromStdString(a.initials) + QStringLiteral(", ") + utcText(a.writtenAtUtc);
+        QString::fromStdString(a.initials) + QStringLiteral(", ") + archiveUtcText(a.writtenAtUtc);
     if (!a.comment.empty()) text += QStringLiteral(": ") + QString::fromStdString(a.comment);
     if (!a.action.empty()) {
         text += QStringLiteral(" (działanie: ") + QString::fromStdString(a.action) +
@@ -143,7 +139,8 @@ int ArchiveListModel::columnCount(const QModelIndex&) const {
 }
 
 QVariant ArchiveListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    // A cell too narrow for its text shows all of it when pointed at.
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
     const QStringList* cells = nullptr;
     if (index.internalPointer() == nullptr) {
         if (index.row() >= static_cast<int>(rows_.size())) return {};
@@ -236,7 +233,7 @@ std::vector<ArchiveListModel::Row> sourceRows(const std::vector<DownloadRecord>&
     // Newest first: the key is the id turned round.
     for (const DownloadRecord& d : downloads) {
         rows.push_back({{0, -d.id},
-                        {utcText(d.takenAtUtc), QString::fromStdString(d.port),
+                        {archiveUtcText(d.takenAtUtc), QString::fromStdString(d.port),
                          d.automatic ? QStringLiteral("samoczynne") : QStringLiteral("ręczne"),
                          QString::number(d.sampleCount), QString::number(d.counts.added),
                          QString::number(d.counts.conflicting)},
@@ -244,7 +241,7 @@ std::vector<ArchiveListModel::Row> sourceRows(const std::vector<DownloadRecord>&
     }
     for (const ImportRecord& i : imports) {
         rows.push_back({{1, -i.id},
-                        {utcText(i.importedAtUtc), QString::fromStdString(i.fileName),
+                        {archiveUtcText(i.importedAtUtc), QString::fromStdString(i.fileName),
                          QStringLiteral("import"), QString::number(i.sampleCount),
                          QString::number(i.counts.added), QString::number(i.counts.conflicting)},
                         {}});
@@ -253,8 +250,9 @@ std::vector<ArchiveListModel::Row> sourceRows(const std::vector<DownloadRecord>&
 }
 
 QStringList sourceHeaders() {
-    return {QStringLiteral("Pobrano"), QStringLiteral("Port"), QStringLiteral("Rodzaj"),
-            QStringLiteral("Pomiary"), QStringLiteral("Nowe"), QStringLiteral("Sprzeczne")};
+    return {QStringLiteral("Dodano"), QString::fromUtf8(terms::kSourceOrigin),
+            QStringLiteral("Rodzaj"), QString::fromUtf8(terms::kSamples),
+            QStringLiteral("Nowe"),   QString::fromUtf8(terms::kConflictingHeading)};
 }
 
 std::vector<ArchiveListModel::Row> gapRows(const std::vector<Gap>& gaps) {

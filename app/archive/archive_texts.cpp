@@ -1,8 +1,10 @@
 #include "app/archive/archive_texts.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include "model/tenths.h"
+#include "model/terms.h"
 #include "model/wall_time.h"
 #include "report/chart_data.h"
 
@@ -17,7 +19,15 @@ QString fromUtf8(std::string_view text) {
 }  // namespace
 
 QString archiveMinuteText(WallMinute minute) {
-    return QString::fromStdString(sampleTimeText(timeAtMinutes(minute)));
+    return QString::fromStdString(listTimeText(timeAtMinutes(minute)));
+}
+
+QString archiveUtcText(std::int64_t secondsUtc) {
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(secondsUtc);
+    const QDate date = local.date();
+    const QTime time = local.time();
+    return QString::fromStdString(
+        listTimeText({date.year(), date.month(), date.day(), time.hour(), time.minute()}));
 }
 
 QString tenthsDegreesText(std::int64_t tenths, const std::string& decimalSeparator) {
@@ -30,7 +40,8 @@ QString durationText(std::int64_t minutes) {
 
 QString figuresText(const PeriodFigures& f, const std::string& decimalSeparator, WallMinute to) {
     if (f.samples == 0 || !f.first || !f.last) {
-        return QStringLiteral("Pomiary: 0\nW tym okresie nie ma pomiarów.");
+        return fromUtf8(terms::kSamples) + QStringLiteral(": 0\n") +
+               fromUtf8(terms::kNoSamplesInPeriod);
     }
     const bool any = f.temperatures() > 0;
     const QString none = QStringLiteral("\u2014");
@@ -42,12 +53,12 @@ QString figuresText(const PeriodFigures& f, const std::string& decimalSeparator,
                    : none;
     };
     QStringList lines;
-    lines << QStringLiteral("Pomiary: %1").arg(f.samples)
+    lines << fromUtf8(terms::kSamples) + QStringLiteral(": %1").arg(f.samples)
           << QStringLiteral("Od: %1").arg(archiveMinuteText(*f.first))
           << QStringLiteral("Do: %1").arg(archiveMinuteText(*f.last))
-          << QStringLiteral("Minimalna: %1").arg(at(f.minTenths, f.minAt))
-          << QStringLiteral("Maksymalna: %1").arg(at(f.maxTenths, f.maxAt))
-          << QStringLiteral("Średnia: %1").arg(degrees(f.meanTenths))
+          << fromUtf8(terms::kLowest) + QStringLiteral(": ") + at(f.minTenths, f.minAt)
+          << fromUtf8(terms::kHighest) + QStringLiteral(": ") + at(f.maxTenths, f.maxAt)
+          << fromUtf8(terms::kMean) + QStringLiteral(": ") + degrees(f.meanTenths)
           << QStringLiteral("MKT: %1").arg(
                  any ? QString::fromStdString(mktText(f.mktCelsius, decimalSeparator)) +
                            QStringLiteral(" \u00B0C")

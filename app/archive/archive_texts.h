@@ -12,9 +12,11 @@ namespace kalorvis {
 // The Polish texts of the archive window: a period's figures (what
 // `kalorvis-archive stats` prints, one line each), durations, moments.
 
-// "9 marca 2026, 9:40"
+// "09.03.2026 9:40" (listTimeText): the window's one form of a moment.
 QString archiveMinuteText(WallMinute minute);
-// "3,5 °C" from tenths.
+// The same for a moment in UTC seconds, in local time.
+QString archiveUtcText(std::int64_t secondsUtc);
+// "3,5 °C", "7,0 °C" from tenths.
 QString tenthsDegreesText(std::int64_t tenths, const std::string& decimalSeparator);
 // "2 dni 3 h 20 min", "40 min" (durationInWords)
 QString durationText(std::int64_t minutes);
@@ -23,7 +25,7 @@ QString durationText(std::int64_t minutes);
 // figures' span was cut short of it.
 QString figuresText(const PeriodFigures& figures, const std::string& decimalSeparator,
                     WallMinute to);
-// "powyżej 8 °C" / "poniżej 2 °C"
+// "powyżej 8,0 °C" / "poniżej 2,0 °C"
 QString excursionKindText(const Excursion& excursion, const std::string& decimalSeparator);
 
 }  // namespace kalorvis

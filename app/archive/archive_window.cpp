@@ -1,5 +1,7 @@
 #include "app/archive/archive_window.h"
 
+#include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@
 #include "app/shared/file_dialog.h"
 #include "app/shared/secondary_window.h"
 #include "app/shared/timing.h"
+#include "app/shared/window_keys.h"
 #include "app/shared/window_layout.h"
 #include "archive/analysis.h"
 #include "graphics/report_period.h"
@@ -129,11 +132,20 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleIn
             item->setData(Qt::UserRole, ok);
             progress_->setValue(index + 1);
         },
-        [this] {
+        [this](int notImported) {
+            if (notImported > 0) {
+                auto* item = new QListWidgetItem(
+                    QStringLiteral("Import przerwany: nie zaimportowano plików: %1 z %2.")
+                        .arg(notImported)
+                        .arg(progress_->maximum()),
+                    importResults_);
+                item->setData(Qt::UserRole, false);
+            }
             setBusy(false);
             followArchive();
         },
         this);
+    answerWindowKeys(this);
 }
 
 ArchiveWindow::~ArchiveWindow() = default;
@@ -141,7 +153,11 @@ ArchiveWindow::~ArchiveWindow() = default;
 void ArchiveWindow::buildContent() {
     chart_ = new ArchiveChartView(this);
     chart_->setContent({});
-    chart_->onSpanChanged = [this] { settle_->start(); };
+    chart_->onSpanChanged = [this] {
+        // Moved by the user: no period button stands for it any more.
+        if (!settingSpan_) markPreset(std::nullopt);
+        settle_->start();
+    };
     settle_ = new QTimer(this);
     settle_->setSingleShot(true);
     settle_->setInterval(kSettleMilliseconds);
@@ -150,20 +166,27 @@ void ArchiveWindow::buildContent() {
     follow_->setInterval(kArchiveFollowMs);
     connect(follow_, &QTimer::timeout, this, [this] { followArchive(); });
 
+    // The period buttons show which one is shown; a zoom or a pan leaves none.
     auto* presets = new QHBoxLayout;
+    presetButtons_ = new QButtonGroup(this);
+    presetButtons_->setExclusive(true);
     for (const PresetButton& p : kPresets) {
         auto* button = new QPushButton(QString::fromUtf8(p.text), this);
         button->setObjectName(QString::fromLatin1(p.name));
         button->setAutoDefault(false);
+        button->setCheckable(true);
+        presetButtons_->addButton(button, static_cast<int>(p.preset));
         const Preset preset = p.preset;
         connect(button, &QPushButton::clicked, this, [this, preset] { showPreset(preset); });
         presets->addWidget(button);
     }
     presets->addStretch();
-    auto* hint = new QLabel(
+    // Under the chart, wrapped: it never pushes the window wider nor is cut.
+    hint_ = new QLabel(
         QStringLiteral("Kółko: powiększ · przeciągnij: zakres · prawy przycisk: przesuń"), this);
-    hint->setEnabled(false);
-    presets->addWidget(hint);
+    hint_->setObjectName(QStringLiteral("chartHint"));
+    hint_->setWordWrap(true);
+    hint_->setEnabled(false);
 
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("archiveError"));
@@ -177,6 +200,7 @@ void ArchiveWindow::buildContent() {
     leftLayout->addLayout(presets);
     leftLayout->addWidget(error_);
     leftLayout->addWidget(chart_, 1);
+    leftLayout->addWidget(hint_);
 
     figures_ = new QLabel(this);
     figures_->setObjectName(QStringLiteral("figures"));
@@ -196,18 +220,18 @@ void ArchiveWindow::buildContent() {
     gaps_ = makeList(QStringLiteral("gaps"), gapModel_, this);
     importResults_ = new QListWidget(this);
     importResults_->setObjectName(QStringLiteral("importResults"));
-    auto* tabs = new QTabWidget(this);
-    tabs->addTab(excursions_, QStringLiteral("Przekroczenia"));
-    tabs->addTab(downloads_, QStringLiteral("Pobrania"));
-    tabs->addTab(gaps_, QStringLiteral("Przerwy"));
-    tabs->addTab(importResults_, QStringLiteral("Import"));
+    tabs_ = new QTabWidget(this);
+    tabs_->addTab(excursions_, QStringLiteral("Przekroczenia"));
+    tabs_->addTab(downloads_, QStringLiteral("Pobrania i importy"));
+    tabs_->addTab(gaps_, QStringLiteral("Przerwy"));
+    tabs_->addTab(importResults_, QStringLiteral("Import"));
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(figures_);
     rightLayout->addWidget(autoStatus_);
-    rightLayout->addWidget(tabs, 1);
+    rightLayout->addWidget(tabs_, 1);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(left);
@@ -222,6 +246,15 @@ void ArchiveWindow::buildContent() {
     exportButton_->setObjectName(QStringLiteral("exportButton"));
     ackButton_ = new QPushButton(QStringLiteral("Potwierdź przekroczenie..."), this);
     ackButton_->setObjectName(QStringLiteral("acknowledgeButton"));
+    cancelImportButton_ = new QPushButton(QStringLiteral("Przerwij import"), this);
+    cancelImportButton_->setObjectName(QStringLiteral("cancelImportButton"));
+    cancelImportButton_->setToolTip(
+        QStringLiteral("Plik importowany w tej chwili zostanie dodany w całości, pozostałe nie."));
+    cancelImportButton_->hide();
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("buttonNote"));
+    note_->setWordWrap(true);
+    note_->hide();
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("importProgress"));
     progress_->hide();
@@ -230,17 +263,18 @@ void ArchiveWindow::buildContent() {
         if (!files.isEmpty()) importFiles(files);
     });
     connect(exportButton_, &QPushButton::clicked, this, [this] { exportCsv(); });
-    connect(ackButton_, &QPushButton::clicked, this, [this] {
-        QModelIndex index = excursions_->currentIndex();
+    connect(cancelImportButton_, &QPushButton::clicked, this, [this] { cancelImport(); });
+    connect(ackButton_, &QPushButton::clicked, this, [this] { acknowledgeChosen(); });
+    // A double click or Enter on an excursion (or on an entry under it).
+    connect(excursions_, &QTreeView::activated, this, [this](QModelIndex index) {
         while (index.parent().isValid()) index = index.parent();
         if (index.isValid()) acknowledgeExcursion(index.row());
     });
-    connect(excursions_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!index.parent().isValid()) acknowledgeExcursion(index.row());
-    });
+    connect(excursions_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { note_->hide(); });
 
     buttons_ = new QHBoxLayout;
-    for (QPushButton* b : {importButton_, exportButton_, ackButton_}) {
+    for (QPushButton* b : {importButton_, cancelImportButton_, exportButton_, ackButton_}) {
         b->setAutoDefault(false);
         buttons_->addWidget(b);
     }
@@ -251,6 +285,7 @@ void ArchiveWindow::buildContent() {
     layout->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(6));
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons_);
+    layout->addWidget(note_);
 }
 
 void ArchiveWindow::addAction(const QString& text, std::function<void()> handler) {
@@ -325,7 +360,7 @@ void ArchiveWindow::reload() {
     }
     showSamples();
     if (first) {
-        showPreset(Preset::Month);
+        showInitialPeriod();
     } else {
         refreshLists();
     }
@@ -378,13 +413,18 @@ void ArchiveWindow::followArchive() {
     // A span that reached the newest sample moves on with it; the first
     // samples of an empty archive are shown as on opening.
     if (!hadSamples && !samples_.empty()) {
-        showPreset(Preset::Month);
+        showInitialPeriod();
         return;
     }
     if (hadSamples && !samples_.empty() && samples_.back().minute > newestBefore &&
         to >= newestBefore) {
         const WallMinute newest = samples_.back().minute;
-        chart_->showSpan(from + (newest - to), newest);
+        // The same period moved on: the button that stood for it still does,
+        // except "Wszystko", which now holds a new minute.
+        std::optional<Preset> kept = shownPreset();
+        WallMinute start = from + (newest - to);
+        if (kept == Preset::All) start = samples_.front().minute;
+        showSpanAs(start, newest, kept);
     }
     refreshNow();
 }
@@ -422,14 +462,81 @@ void ArchiveWindow::showPreset(Preset preset) {
     if (samples_.empty()) {
         // Nothing archived yet: the period up to now, by the local clock.
         const WallMinute now = localWallMinuteNow(SystemClock{});
-        chart_->showSpan(now - presetLength(preset == Preset::All ? Preset::Day : preset), now);
+        showSpanAs(now - presetLength(preset == Preset::All ? Preset::Day : preset), now, preset);
         return;
     }
     const WallMinute newest = samples_.back().minute;
     const WallMinute from =
         preset == Preset::All ? samples_.front().minute : newest - presetLength(preset);
-    chart_->showSpan(from, newest);
+    showSpanAs(from, newest, preset);
     refreshNow();
+}
+
+void ArchiveWindow::showInitialPeriod() {
+    // All the data when it fits in a month (a new archive fills the chart),
+    // else the last month.
+    const bool fits = !samples_.empty() && samples_.back().minute - samples_.front().minute <=
+                                               presetLength(Preset::Month);
+    showPreset(fits ? Preset::All : Preset::Month);
+}
+
+void ArchiveWindow::showSpanAs(WallMinute from, WallMinute to, std::optional<Preset> preset) {
+    settingSpan_ = true;
+    chart_->showSpan(from, to);
+    settingSpan_ = false;
+    markPreset(preset);
+}
+
+void ArchiveWindow::markPreset(std::optional<Preset> preset) {
+    if (!presetButtons_) return;
+    if (preset) {
+        presetButtons_->button(static_cast<int>(*preset))->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button checked: let go of it for a moment.
+    presetButtons_->setExclusive(false);
+    for (QAbstractButton* button : presetButtons_->buttons()) button->setChecked(false);
+    presetButtons_->setExclusive(true);
+}
+
+std::optional<ArchiveWindow::Preset> ArchiveWindow::shownPreset() const {
+    const int id = presetButtons_->checkedId();
+    if (id < 0) return std::nullopt;
+    return static_cast<Preset>(id);
+}
+
+void ArchiveWindow::acknowledgeChosen() {
+    QModelIndex index = excursions_->currentIndex();
+    while (index.parent().isValid()) index = index.parent();
+    if (index.isValid() && index.row() < static_cast<int>(shownExcursions_.size())) {
+        note_->hide();
+        acknowledgeExcursion(index.row());
+        return;
+    }
+    // Nothing chosen: say what to do rather than nothing at all.
+    tabs_->setCurrentWidget(excursions_);
+    note_->setText(shownExcursions_.empty()
+                       ? QStringLiteral("W pokazanym okresie nie ma przekroczeń do potwierdzenia.")
+                       : QStringLiteral("Wybierz przekroczenie na liście „Przekroczenia”, potem "
+                                        "kliknij „Potwierdź przekroczenie...” (albo kliknij je "
+                                        "dwukrotnie lub naciśnij Enter)."));
+    note_->show();
+    excursions_->setFocus(Qt::OtherFocusReason);
+}
+
+QString ArchiveWindow::noteText() const {
+    return note_->isHidden() ? QString() : note_->text();
+}
+
+void ArchiveWindow::cancelImport() {
+    if (import_->running()) import_->cancel();
+}
+
+void ArchiveWindow::closeEvent(QCloseEvent* event) {
+    // Nothing goes on unseen behind a closed window: an import stops after
+    // the file under way, which goes in whole.
+    cancelImport();
+    QWidget::closeEvent(event);
 }
 
 void ArchiveWindow::refreshNow() {
@@ -496,6 +603,7 @@ QStringList ArchiveWindow::askImportFiles() {
 
 void ArchiveWindow::setBusy(bool busy) {
     importButton_->setEnabled(!busy);
+    cancelImportButton_->setVisible(busy);
     progress_->setVisible(busy);
 }
 

@@ -14,11 +14,14 @@
 #include "platform/locale_info.h"
 #include "watch/limits.h"
 
+class QButtonGroup;
+class QCloseEvent;
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
+class QTabWidget;
 class QTimer;
 class QTreeView;
 
@@ -51,8 +54,9 @@ class ArchiveWindow final : public QWidget {
                   QWidget* parent = nullptr);
     ~ArchiveWindow() override;
 
-    // Reads the archive again (opening it on the first call) and shows the
-    // last month, or the error when it cannot be opened.
+    // Reads the archive again (opening it on the first call) and shows, the
+    // first time, all of it when it spans at most a month, else the last
+    // month; or the error when it cannot be opened.
     void reload();
     // Shows what was committed to the archive since it was last read, if
     // anything: the samples and conflicts of the new sources' minutes, the
@@ -67,10 +71,20 @@ class ArchiveWindow final : public QWidget {
     Period shownPeriod() const;
 
     void showPreset(Preset preset);
+    // The period button that stands for the span shown; none after a zoom or
+    // a pan.
+    std::optional<Preset> shownPreset() const;
     void importFiles(const QStringList& files);
     void exportCsv();
     // Asks for an acknowledgement of the excursion listed at row and adds it.
     void acknowledgeExcursion(int row);
+    // "Potwierdź przekroczenie...": the excursion chosen in the list; with
+    // none chosen, a line under the buttons says what to do.
+    void acknowledgeChosen();
+    QString noteText() const;
+    // "Przerwij import": stops after the file under way (closing the window
+    // does the same).
+    void cancelImport();
 
     // The period's figures, lists and parts, for tests.
     ArchiveChartView& chart() const { return *chart_; }
@@ -98,6 +112,7 @@ class ArchiveWindow final : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildContent();
@@ -106,6 +121,10 @@ class ArchiveWindow final : public QWidget {
     // The chart's content, the gaps and the lists from samples_ and the rest.
     void showSamples();
     void setBusy(bool busy);
+    void showInitialPeriod();
+    // Shows the span from..to, with the period button that stands for it.
+    void showSpanAs(WallMinute from, WallMinute to, std::optional<Preset> preset);
+    void markPreset(std::optional<Preset> preset);
     QStringList askImportFiles();
 
     ArchiveAccess& access_;
@@ -144,6 +163,12 @@ class ArchiveWindow final : public QWidget {
     QPushButton* importButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
     QPushButton* ackButton_ = nullptr;
+    QPushButton* cancelImportButton_ = nullptr;
+    QButtonGroup* presetButtons_ = nullptr;
+    QLabel* hint_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QLabel* note_ = nullptr;
+    bool settingSpan_ = false;  // the window moves the span, not the user
     QHBoxLayout* buttons_ = nullptr;
     QTimer* settle_ = nullptr;
     QTimer* follow_ = nullptr;

@@ -185,7 +185,7 @@ QString AutoDownload::statusText() const {
     }
     if (lastSuccess_) {
         lines << QStringLiteral(
-                     "Ostatnie pobranie%1: %2, próbek %3 (nowych %4, tych samych %5, "
+                     "Ostatnie pobranie%1: %2, pomiarów %3 (nowych %4, tych samych %5, "
                      "sprzecznych %6).")
                      .arg(lastSuccess_->automatic ? QStringLiteral(" automatyczne") : QString())
                      .arg(wallSecondsText(lastSuccess_->at))
@@ -211,12 +211,12 @@ QString AutoDownload::statusText() const {
         if (const auto left = hoursUntilMemoryFull(now, *newestSample_)) {
             const qint64 age = (now - *newestSample_) / 3600;
             lines << (*left > 0
-                          ? QStringLiteral("Uwaga: najnowsza próbka w archiwum ma %1 h; pamięć "
+                          ? QStringLiteral("Uwaga: najnowszy pomiar w archiwum ma %1 h; pamięć "
                                            "rejestratora zapełni się za %2 h.")
                                 .arg(age)
                                 .arg(*left)
-                          : QStringLiteral("Uwaga: najnowsza próbka w archiwum ma %1 h; pamięć "
-                                           "rejestratora jest pełna, najstarsze próbki są "
+                          : QStringLiteral("Uwaga: najnowszy pomiar w archiwum ma %1 h; pamięć "
+                                           "rejestratora jest pełna, najstarsze pomiary są "
                                            "tracone.")
                                 .arg(age));
         }

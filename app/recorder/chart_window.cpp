@@ -11,6 +11,7 @@
 #include "app/recorder/chart_widget.h"
 #include "app/shared/error_box.h"
 #include "app/shared/secondary_window.h"
+#include "app/shared/window_keys.h"
 #include "app/shared/window_layout.h"
 #include "model/wall_time.h"
 #include "report/file_suffix.h"
@@ -53,6 +54,7 @@ ChartWindow::ChartWindow(ErrorBox& errorBox, LocaleInfo locale, QWidget* parent)
     layout->addWidget(noLog_, 1);
     layout->addLayout(buttons);
     resize(scaled(800), scaled(500));
+    answerWindowKeys(this);
 
     askImagePath_ = [this](const QString& proposedName) {
         return imageDialog_.ask(this, proposedName);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -79,6 +80,7 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
         Memo1->addContextAction(action);
         addAction(action);
     }
+    Memo1->addContextAction(logView_->settingsAction());
 }
 
 TForm1::~TForm1() {
@@ -137,6 +139,16 @@ void TForm1::buildControls() {
     Led1->setObjectName(QStringLiteral("Led1"));
     Led1->setGeometry(scaledRect(8, 248, 20, 10));
     Led1->setToolTip(QStringLiteral("Cykliczny odczyt temperatury"));
+
+    // Empty space of the window's own layout: right of Led1, under the meter,
+    // left of the pane. Shown only while an alarm is on.
+    alarmLine_ = new QLabel(this);
+    alarmLine_->setObjectName(QStringLiteral("alarmLine"));
+    alarmLine_->setGeometry(scaledRect(34, 238, 240, 40));
+    alarmLine_->setWordWrap(true);
+    alarmLine_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    alarmLine_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    alarmLine_->hide();
 
     Memo1 = new ReportPane(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -221,13 +233,13 @@ void TForm1::BitBtn5Click() {
 
 void TForm1::BitBtn6Click() {
     guarded([this] {
-        if (auto* form7 = secondary(windows_.form7)) showWindow(form7);
+        if (auto* form7 = secondary(windows_.form7)) showActiveWindow(form7);
     });
 }
 
 void TForm1::BitBtn7Click() {
     guarded([this] {
-        if (auto* form5 = secondary(windows_.form5)) showWindow(form5);
+        if (auto* form5 = secondary(windows_.form5)) showActiveWindow(form5);
     });
 }
 
@@ -270,6 +282,16 @@ void TForm1::setTemperatureText(const std::string& text) {
 
 void TForm1::setMeterPosition(int degrees) {
     Meter->setPosition(degrees);
+}
+
+void TForm1::showAlarm(const QString& text) {
+    alarmLine_->setText(text);
+    alarmLine_->setToolTip(text);
+    alarmLine_->setVisible(!text.isEmpty());
+}
+
+QString TForm1::alarmText() const {
+    return alarmLine_->isHidden() ? QString() : alarmLine_->text();
 }
 
 void TForm1::setApplicationTitle(const std::string& title) {

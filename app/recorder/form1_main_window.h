@@ -15,6 +15,7 @@
 class QAction;
 class QCloseEvent;
 class QGroupBox;
+class QLabel;
 class QPushButton;
 class QResizeEvent;
 class QShowEvent;
@@ -124,6 +125,10 @@ class TForm1 final : public QWidget, public DeviceView {
     void showBusyWindow() override;
     void hideBusyWindow() override;
     void showLogReport(DeviceState& state) override;
+    // The alarm that is on, in red under the meter beside Led1 (the one free
+    // place that moves nothing of the window); an empty text hides it.
+    void showAlarm(const QString& text);
+    QString alarmText() const;
     // Memo1: replaces all lines of the report pane.
     void replaceReportLines(const std::vector<std::string>& lines);
 
@@ -159,6 +164,7 @@ class TForm1 final : public QWidget, public DeviceView {
     VrMatrix* Wysw = nullptr;
     VrMeter* Meter = nullptr;
     VrUserLed* Led1 = nullptr;
+    QLabel* alarmLine_ = nullptr;
     ReportPane* Memo1 = nullptr;
     // The chart and the CSV export of the pane's log.
     LogViewActions* logView_ = nullptr;

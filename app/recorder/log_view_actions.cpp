@@ -66,6 +66,11 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     connect(archiveAction_, &QAction::triggered, this, [this] {
         if (openArchive_) openArchive_();
     });
+    settingsAction_ = new QAction(QStringLiteral("Ustawienia..."), this);
+    settingsAction_->setObjectName(QStringLiteral("settingsAction"));
+    connect(settingsAction_, &QAction::triggered, this, [this] {
+        if (openSettings_) openSettings_();
+    });
     connect(chartAction_, &QAction::triggered, this, [this] { showChart(); });
     connect(csvAction_, &QAction::triggered, this, [this] { exportCsv(); });
 

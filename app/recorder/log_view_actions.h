@@ -39,6 +39,8 @@ class LogViewActions final : public QObject {
     QAction* csvAction() const { return csvAction_; }
     // "Archiwum pomiarów..." (Ctrl+H).
     QAction* archiveAction() const { return archiveAction_; }
+    // "Ustawienia..." (no shortcut): the program's settings.
+    QAction* settingsAction() const { return settingsAction_; }
 
     // Opens the chart of the pane's log, or brings it up to date and to the
     // front when it is open already.
@@ -47,6 +49,8 @@ class LogViewActions final : public QObject {
     void exportCsv();
     // What "Archiwum pomiarów..." opens (the program's archive window).
     void setArchiveOpener(std::function<void()> open) { openArchive_ = std::move(open); }
+    // What "Ustawienia..." opens (the program's settings dialog).
+    void setSettingsOpener(std::function<void()> open) { openSettings_ = std::move(open); }
 
     // The notice shown when the pane holds no sample, in place of the chart
     // or the dialog.
@@ -78,7 +82,9 @@ class LogViewActions final : public QObject {
     QAction* chartAction_ = nullptr;
     QAction* csvAction_ = nullptr;
     QAction* archiveAction_ = nullptr;
+    QAction* settingsAction_ = nullptr;
     std::function<void()> openArchive_;
+    std::function<void()> openSettings_;
     QPointer<ChartWindow> chartWindow_;
     QTimer* follow_ = nullptr;
     SaveAsDialog csvDialog_;

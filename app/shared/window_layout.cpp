@@ -33,6 +33,13 @@ void showWindow(QWidget* window) {
     window->show();
 }
 
+void showActiveWindow(QWidget* window) {
+    if (window->isVisible()) return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 QFont windowFont(int pixelHeight, bool bold) {
     QFont font(QStringLiteral("Sans Serif"));
     font.setStyleHint(QFont::SansSerif);

@@ -17,6 +17,10 @@ void placeWindow(QWidget* window, int left, int top, int clientWidth, int client
 // Shows a secondary window modeless. A window already visible is left alone:
 // it is not raised or moved.
 void showWindow(QWidget* window);
+// Shows a hidden window and asks the window manager for the focus too: some managers
+// (Openbox) give none to a new tool window on their own, so Enter would go
+// to the window behind it.
+void showActiveWindow(QWidget* window);
 
 // The window font: a sans-serif close to MS Sans Serif, 11 pixels high.
 QFont windowFont(int pixelHeight = 11, bool bold = false);

@@ -114,6 +114,7 @@ void Program::createWindows() {
     archiveWindows_->setArchiveAccess(archive_.get());
     archiveWindows_->setWindowReady([this](ArchiveWindow& window) { wireArchiveWindow(window); });
     form1_->logViewActions().setArchiveOpener([this] { archiveWindows_->show(); });
+    form1_->logViewActions().setSettingsOpener([this] { showSettings(); });
     if (!openArchiveWindow_) openArchiveWindow_ = [this] { archiveWindows_->show(); };
 
     if (!options_.useArchive) return;
@@ -270,6 +271,8 @@ void Program::startWatch() {
                      [this](qint64 value) { liveAlarms_->reading(value); });
     QObject::connect(session_.get(), &RecorderSession::cyclicSwitched, liveAlarms_.get(),
                      [this](bool on) { liveAlarms_->cyclic(on); });
+    QObject::connect(liveAlarms_.get(), &LiveAlarms::alarmShown, form1_.get(),
+                     [this](const QString& text) { form1_->showAlarm(text); });
     QObject::connect(settingsStore_.get(), &SettingsStore::changed, liveAlarms_.get(),
                      [this] { liveAlarms_->settingsChanged(settingsStore_->settings()); });
 

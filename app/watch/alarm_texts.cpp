@@ -4,6 +4,7 @@
 
 #include "app/watch/tray_icon.h"
 #include "model/tenths.h"
+#include "model/terms.h"
 
 namespace kalorvis {
 
@@ -50,8 +51,7 @@ AlarmTexts alarmTexts(const AlarmEvent& event, const QString& place,
     const QString since = momentText(event.sinceUtc, event.atUtc);
     const QString now = degreesOrUnknown(event.tenths, decimalSeparator);
     const QString limit = degreesOrUnknown(event.limitTenths, decimalSeparator);
-    const QString side = event.above ? QStringLiteral("powyżej górnej granicy")
-                                     : QStringLiteral("poniżej dolnej granicy");
+    const QString side = QString::fromUtf8(event.above ? terms::kAboveUpper : terms::kBelowLower);
     switch (event.kind) {
         case AlarmEvent::Kind::Start:
             return {QStringLiteral("Alarm temperatury: ") + place,
@@ -63,9 +63,11 @@ AlarmTexts alarmTexts(const AlarmEvent& event, const QString& place,
             const QString extreme = degreesOrUnknown(event.extremeTenths, decimalSeparator);
             const QString extremeWord =
                 event.above ? QStringLiteral("najwyżej") : QStringLiteral("najniżej");
+            const QString back =
+                QString::fromUtf8(event.above ? terms::kBackBelowUpper : terms::kBackAboveLower);
             return {QStringLiteral("Koniec alarmu temperatury: ") + place,
-                    QStringLiteral("%1: %2, znów w granicy %3. Przekroczenie od %4 do %5, %6 %7.")
-                        .arg(place, now, limit, since, momentText(event.atUtc, event.atUtc),
+                    QStringLiteral("%1: %2, %3 %4. Przekroczenie od %5 do %6, %7 %8.")
+                        .arg(place, now, back, limit, since, momentText(event.atUtc, event.atUtc),
                              extremeWord, extreme)};
         }
         case AlarmEvent::Kind::Silent:

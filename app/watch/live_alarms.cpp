@@ -94,6 +94,11 @@ bool LiveAlarms::ticking() const {
 void LiveAlarms::afterWatch() {
     const bool alarm = watch_->inAlarm();
     if (channels_.tray) channels_.tray->setAlarm(alarm, alarm ? lastAlarmText_ : QString());
+    const QString shown = alarm ? lastAlarmText_ : QString();
+    if (shown != shownAlarmText_) {
+        shownAlarmText_ = shown;
+        emit alarmShown(shown);
+    }
     // Nothing can happen between readings unless cyclic reading waits for
     // the next one or an alarm lasts: then no timer runs at all.
     const bool needed = cyclicOn_ || alarm;

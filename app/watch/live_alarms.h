@@ -65,6 +65,11 @@ class LiveAlarms final : public QObject {
     // Every event as it was handled, for tests.
     const std::vector<AlarmEvent>& events() const { return events_; }
 
+  signals:
+    // The alarm that is on, as its notification says it; empty once over.
+    // Sent when it changes.
+    void alarmShown(const QString& text);
+
   private:
     void handle(const AlarmEvent& event);
     void toArchive(const AlarmEvent& event);
@@ -82,6 +87,7 @@ class LiveAlarms final : public QObject {
     std::optional<std::int64_t> silenceId_;
     std::vector<AlarmEvent> events_;
     QString lastAlarmText_;
+    QString shownAlarmText_;
 };
 
 }  // namespace kalorvis

@@ -389,7 +389,7 @@ TEST(CliProgram, ImportReportsEachFileAndGoesOnPastAFailure) {
     const CliRun run = runCli({"--archive", archive, "-v", "import", good, missing, empty, good});
     EXPECT_EQ(run.code, 1);
     // 09:50 the same, 10:00 in conflict, 10:10 in conflict; then skipped.
-    EXPECT_EQ(run.out, good + ": nowe: 0, te same: 1, w konflikcie: 2\n" + good +
+    EXPECT_EQ(run.out, good + ": nowe: 0, te same: 1, sprzeczne: 2\n" + good +
                            ": zaimportowany już wcześniej\n");
     // Why, as the archive window says it.
     EXPECT_NE(run.err.find("kalorvis-archive: " + missing +
@@ -498,7 +498,7 @@ TEST(CliProgram, ImportBringingBackAnOlderValueCountsItAsAConflict) {
         "9 marzec 2026", testing_support::reportRows(9, 50, {216, 217}));
     const CliRun run = runCli({"--archive", archive, "import", "-v", file});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, file + ": nowe: 0, te same: 1, w konflikcie: 1\n");
+    EXPECT_EQ(run.out, file + ": nowe: 0, te same: 1, sprzeczne: 1\n");
     EXPECT_NE(runCli({"--archive", archive, "export", "--from", "2026-03-09T10:00", "--to",
                       "2026-03-09T10:00"})
                   .out.find("2026-03-09T10:00,21.7"),

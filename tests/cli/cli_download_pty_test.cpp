@@ -44,11 +44,11 @@ TEST(CliDownload, ArchivesTheLogAndCountsWhatWasNew) {
     const CliRun first = runCli({"--archive", archive, "download", port});
     EXPECT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out, "Pobrano dziennik z portu " + port +
-                             " (pomiarów: 3): nowe: 3, te same: 0, w konflikcie: 0\n");
+                             " (pomiarów: 3): nowe: 3, te same: 0, sprzeczne: 0\n");
     EXPECT_EQ(first.err, "");
     const CliRun again = runCli({"--archive", archive, "download", port});
     EXPECT_EQ(again.out, "Pobrano dziennik z portu " + port +
-                             " (pomiarów: 3): nowe: 0, te same: 3, w konflikcie: 0\n");
+                             " (pomiarów: 3): nowe: 0, te same: 3, sprzeczne: 0\n");
 
     const Archive kept(archive, Archive::Mode::ReadOnly);
     ASSERT_EQ(kept.downloads().size(), 2u);

@@ -29,7 +29,7 @@ out=$("$program" --archive "$archive" report --from 2024-10-06T00:00 --to 2024-1
 [ -s "$work/dzien.pdf" ] || fail "no dzien.pdf"
 if command -v pdftotext > /dev/null; then
     text=$(pdftotext -layout "$work/dzien.pdf" - | tr -s ' ')
-    for piece in "Liczba pomiarów: 4" "Najwyższa: 9 °C (06.10.2024 10:00)" "Strona 1 z 2" \
+    for piece in "Liczba pomiarów: 4" "Maksymalna: 9,0 °C (06.10.2024 10:00)" "Strona 1 z 2" \
                  "Sprawdził(a)"; do
         grep -qF "$piece" <<< "$text" || fail "the PDF lacks '$piece'"
     done

@@ -102,9 +102,10 @@ TEST(WatchEndToEnd, AWarmRoomGivesOneStartAndOneEndOnEveryChannel) {
 
     ASSERT_EQ(server.caught.size(), 2u);
     EXPECT_TRUE(server.caught[0].body.contains(
-        QStringLiteral("Chłodnia 1: 12,3 °C, powyżej górnej granicy 8 °C od ")))
+        QStringLiteral("Chłodnia 1: 12,3 °C, powyżej górnej granicy 8,0 °C od ")))
         << server.caught[0].body.toStdString();
-    EXPECT_TRUE(server.caught[1].body.contains(QStringLiteral("6 °C, znów w granicy 8 °C")))
+    EXPECT_TRUE(server.caught[1].body.contains(
+        QStringLiteral("6,0 °C, znów poniżej górnej granicy 8,0 °C")))
         << server.caught[1].body.toStdString();
     EXPECT_EQ(server.caught[1].replacesId, 1u);  // the end replaces the start
 

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -192,7 +194,7 @@ TEST_F(ArchiveWindowTest, PointerNamesTheSampleUnderIt) {
     const QRectF plot = chart.plotArea();
     const double x = plot.left() + plot.width() * (90.0 / 180.0);  // 14.30
     EXPECT_EQ(chart.pointedText(QPointF(x, plot.center().y())),
-              QStringLiteral("21 sierpnia 2024, 14:30: 4,4 °C"));
+              QStringLiteral("21.08.2024 14:30: 4,4 °C"));
     EXPECT_EQ(chart.pointedText(QPointF(plot.left() - 30, plot.center().y())), QString());
 }
 
@@ -212,12 +214,10 @@ TEST_F(ArchiveWindowTest, ImportsSeveralFilesAndReportsTheBadOne) {
 
     QListWidget& results = window.importResults();
     ASSERT_EQ(results.count(), 4);
-    EXPECT_EQ(results.item(0)->text(),
-              QStringLiteral("a.txt: nowe: 2, te same: 0, w konflikcie: 0"));
+    EXPECT_EQ(results.item(0)->text(), QStringLiteral("a.txt: nowe: 2, te same: 0, sprzeczne: 0"));
     EXPECT_TRUE(results.item(1)->text().startsWith(QStringLiteral("Błąd: b.txt: ")));
     EXPECT_TRUE(results.item(2)->text().startsWith(QStringLiteral("Błąd: nie-ma.txt: ")));
-    EXPECT_EQ(results.item(3)->text(),
-              QStringLiteral("c.txt: nowe: 1, te same: 0, w konflikcie: 0"));
+    EXPECT_EQ(results.item(3)->text(), QStringLiteral("c.txt: nowe: 1, te same: 0, sprzeczne: 0"));
     // The window shows the new samples: the newest is now 7 October, 0.00.
     window.showPreset(ArchiveWindow::Preset::Day);
     EXPECT_EQ(window.shownPeriod().to, minute(2024, 10, 7));
@@ -241,8 +241,7 @@ TEST_F(ArchiveWindowTest, ImportRefusesFilesThatAreNoRegularFiles) {
     EXPECT_EQ(results.item(0)->text(), QStringLiteral("Błąd: kolejka: to nie jest zwykły plik"));
     EXPECT_EQ(results.item(1)->text(), QStringLiteral("Błąd: zero: to nie jest zwykły plik"));
     EXPECT_TRUE(results.item(2)->text().startsWith(QStringLiteral("Błąd: ")));
-    EXPECT_EQ(results.item(3)->text(),
-              QStringLiteral("a.txt: nowe: 1, te same: 0, w konflikcie: 0"));
+    EXPECT_EQ(results.item(3)->text(), QStringLiteral("a.txt: nowe: 1, te same: 0, sprzeczne: 0"));
 }
 
 TEST_F(ArchiveWindowTest, AcknowledgementsAreAddedNeverEditedTheLatestShown) {
@@ -473,6 +472,46 @@ TEST_F(ArchiveWindowTest, Screenshot) {
     pumpFor(200);
     QDir().mkpath(dir);
     EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("archive.png"))));
+}
+
+}  // namespace
+}  // namespace kalorvis::testing_support
+
+namespace kalorvis::testing_support {
+namespace {
+
+// At its smallest the window still shows every button, the whole hint and
+// the side lists; given more room, the lists take their share of it.
+TEST_F(ArchiveWindowTest, AtItsSmallestNothingIsCutAndTheListsWiden) {
+    ArchiveWindow& window = open();
+    for (const char* text : {"Ustawienia...", "Raport PDF...", "Drukuj..."})
+        window.addAction(QString::fromUtf8(text), [] {});
+    Limits limits;
+    limits.lowerTenths = 20;
+    limits.upperTenths = 80;
+    window.setLimits(limits);
+    window.showPreset(ArchiveWindow::Preset::All);
+    window.resize(1, 1);  // clamped to the smallest the layout allows
+    pumpFor(100);
+    const QSize smallest = window.size();
+    auto* hint = window.findChild<QLabel*>(QStringLiteral("chartHint"));
+    ASSERT_NE(hint, nullptr);
+    // The hint wraps within its width rather than running past it.
+    EXPECT_LE(hint->heightForWidth(hint->width()), hint->height());
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+    const int listWidth = window.excursionList().width();
+
+    const QString dir = qEnvironmentVariable("KALORVIS_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("archive-smallest.png"))));
+    }
+    window.resize(smallest.width() + 400, smallest.height() + 200);
+    pumpFor(100);
+    EXPECT_GT(window.excursionList().width(), listWidth + 100);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(DesktopNotifierTest, TheServiceGetsTheTextsAndAReminderReplacesTheStart) 
     QSignalSpy answered(&notifier, &DesktopNotifier::answered);
 
     notifier.notify(QStringLiteral("Alarm temperatury: Chłodnia"),
-                    QStringLiteral("Chłodnia: 9,5 °C, powyżej górnej granicy 8 °C od 09:40."),
+                    QStringLiteral("Chłodnia: 9,5 °C, powyżej górnej granicy 8,0 °C od 09:40."),
                     DesktopNotifier::Urgency::Critical, 1);
     // The reminder goes once the service has numbered the start.
     ASSERT_TRUE(runUntil([&] { return answered.count() == 1; }));
@@ -51,7 +51,7 @@ TEST_F(DesktopNotifierTest, TheServiceGetsTheTextsAndAReminderReplacesTheStart) 
     EXPECT_EQ(first.replacesId, 0u);
     EXPECT_EQ(first.summary, QStringLiteral("Alarm temperatury: Chłodnia"));
     EXPECT_EQ(first.body,
-              QStringLiteral("Chłodnia: 9,5 °C, powyżej górnej granicy 8 °C od 09:40."));
+              QStringLiteral("Chłodnia: 9,5 °C, powyżej górnej granicy 8,0 °C od 09:40."));
     EXPECT_EQ(first.hints.value(QStringLiteral("urgency")).toInt(), 2);
     EXPECT_EQ(server.caught[1].replacesId, 1u);  // the start's number
     EXPECT_EQ(server.caught[2].replacesId, 0u);  // key 0: always a new one
@@ -107,20 +107,24 @@ TEST(AlarmTexts, EachEventNamesThePlaceTheTemperatureTheLimitAndSinceWhen) {
     const Row rows[] = {
         {{K::Start, true, 95, 80, 95, since, since},
          "Alarm temperatury: Lodówka 2 (Apteka)",
-         "Lodówka 2 (Apteka): 9,5 °C, powyżej górnej granicy 8 °C od 09:40."},
+         "Lodówka 2 (Apteka): 9,5 °C, powyżej górnej granicy 8,0 °C od 09:40."},
         {{K::Reminder, false, -12, 20, -15, since, later},
          "Alarm temperatury trwa: Lodówka 2 (Apteka)",
-         "Lodówka 2 (Apteka): -1,2 °C, poniżej dolnej granicy 2 °C od 09:40."},
+         "Lodówka 2 (Apteka): -1,2 °C, poniżej dolnej granicy 2,0 °C od 09:40."},
         {{K::End, true, 74, 80, 112, since, later},
          "Koniec alarmu temperatury: Lodówka 2 (Apteka)",
-         "Lodówka 2 (Apteka): 7,4 °C, znów w granicy 8 °C. Przekroczenie od 09:40 do 11:15, "
-         "najwyżej 11,2 °C."},
+         "Lodówka 2 (Apteka): 7,4 °C, znów poniżej górnej granicy 8,0 °C. Przekroczenie od "
+         "09:40 do 11:15, najwyżej 11,2 °C."},
+        {{K::End, false, 25, 20, -15, since, later},
+         "Koniec alarmu temperatury: Lodówka 2 (Apteka)",
+         "Lodówka 2 (Apteka): 2,5 °C, znów powyżej dolnej granicy 2,0 °C. Przekroczenie od "
+         "09:40 do 11:15, najniżej -1,5 °C."},
         {{K::Silent, true, std::nullopt, std::nullopt, std::nullopt, since, since + 86400},
          "Brak odczytu: Lodówka 2 (Apteka)",
          "Lodówka 2 (Apteka): rejestrator nie odpowiada od 16.12.2025 09:40."},
         {{K::SilentEnd, true, 50, std::nullopt, std::nullopt, since, later},
          "Odczyt wrócił: Lodówka 2 (Apteka)",
-         "Lodówka 2 (Apteka): rejestrator odpowiada znowu (5 °C). Brak odczytu od 09:40 do "
+         "Lodówka 2 (Apteka): rejestrator odpowiada znowu (5,0 °C). Brak odczytu od 09:40 do "
          "11:15."},
     };
     const QString place = watchedPlace("Apteka", "Lodówka 2");

@@ -78,12 +78,12 @@ TEST_F(LiveAlarmsTest, AServiceThatNeverAnswersKeepsNeitherTheTrayNorTheCommandF
     ASSERT_TRUE(alarms.inAlarm());
     EXPECT_TRUE(red(tray_.picture()));
     EXPECT_TRUE(tray_.toolTip().contains(QStringLiteral("9,5 °C")));
-    EXPECT_TRUE(tray_.toolTip().contains(QStringLiteral("do 8 °C")));
+    EXPECT_TRUE(tray_.toolTip().contains(QStringLiteral("do 8,0 °C")));
     ASSERT_TRUE(runUntil(
         [&] { return commandOutput().find("KALORVIS_EVENT=start") != std::string::npos; }));
     ASSERT_TRUE(runUntil([&] { return silent.caught.size() == 1; }));
     EXPECT_TRUE(silent.caught[0].body.contains(
-        QStringLiteral("9,5 °C, powyżej górnej granicy 8 °C od 09:41")))
+        QStringLiteral("9,5 °C, powyżej górnej granicy 8,0 °C od 09:41")))
         << silent.caught[0].body.toStdString();
 
     now_ += 60;
@@ -171,6 +171,38 @@ TEST_F(LiveAlarmsTest, SilenceWithCyclicReadingOnIsAnAlarmTillTheNextReading) {
     EXPECT_FALSE(alarms.inAlarm());
     ASSERT_TRUE(runUntil(
         [&] { return commandOutput().find("KALORVIS_EVENT=silent-end") != std::string::npos; }));
+}
+
+}  // namespace
+}  // namespace kalorvis
+
+namespace kalorvis {
+namespace {
+
+TEST_F(LiveAlarmsTest, TheAlarmThatIsOnIsShownUntilItEnds) {
+    LiveAlarms::Channels channels;
+    channels.tray = &tray_;
+    channels.nowUtc = [this] { return now_; };
+    ProgramSettings s = settings();
+    s.alarmCommand.clear();
+    s.roomName = "Chłodnia";
+    LiveAlarms alarms(s, ",", channels);
+    std::vector<QString> shown;
+    QObject::connect(&alarms, &LiveAlarms::alarmShown,
+                     [&shown](const QString& text) { shown.push_back(text); });
+
+    alarms.reading(50 * kTenth);
+    EXPECT_TRUE(shown.empty()) << "no alarm, nothing said";
+    alarms.reading(95 * kTenth);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(
+        shown[0].startsWith(QStringLiteral("Chłodnia: 9,5 °C, powyżej górnej granicy "
+                                           "8,0 °C od ")))
+        << shown[0].toStdString();
+    now_ += 600;
+    alarms.reading(70 * kTenth);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].isEmpty());
 }
 
 }  // namespace

@@ -178,16 +178,16 @@ TEST(ReportDocument, ShowsTheHeaderAndThePeriodsFigures) {
         "Rejestrator (port): /dev/ttyUSB0",
         "Okres: 07.12.2026 0:00 – 13.12.2026 23:59",
         "Sporządzono: 14.12.2026 8:05",
-        "Granice: od 2 °C do 8 °C",
+        "Granice: od 2,0 °C do 8,0 °C",
         "Liczba pomiarów: 1002",
         "Pierwszy pomiar: 07.12.2026 0:00",
         "Ostatni pomiar: 13.12.2026 23:50",
         "Pokrycie: " + coverageText(*f.coverageHundredths, ",") + " %",
         "Przerwy (ponad 10 min): 1",
         "Wartości spoza zakresu czujnika: 0",
-        "Minuty z rozbieżnymi wartościami źródeł: 0",
-        "Najwyższa: 9,6 °C (08.12.2026 20:50)",
-        "Najniższa: 1,5 °C (09.12.2026 3:00)",
+        "Minuty ze sprzecznymi wartościami źródeł: 0",
+        "Maksymalna: 9,6 °C (08.12.2026 20:50)",
+        "Minimalna: 1,5 °C (09.12.2026 3:00)",
         "Średnia: " + mean + " °C",
         "Średnia temperatura kinetyczna (MKT): " + mktText(f.mktCelsius, ",") + " °C",
         "Czas powyżej górnej granicy: 2 h",
@@ -200,8 +200,8 @@ TEST(ReportDocument, ShowsTheHeaderAndThePeriodsFigures) {
 TEST(ReportDocument, ListsEachExcursionWithItsLatestAcknowledgement) {
     SKIP_WITHOUT_PDFTOTEXT();
     const std::string text = reportText(reportFixture());
-    for (const char* piece : {"08.12.2026", "19:00", "> 8 °C", "9,6 °C", "Awaria sprężarki",
-                              "Wezwano serwis", "09.12.2026", "3:00", "< 2 °C", "1,5 °C"}) {
+    for (const char* piece : {"08.12.2026", "19:00", "> 8,0 °C", "9,6 °C", "Awaria sprężarki",
+                              "Wezwano serwis", "09.12.2026", "3:00", "< 2,0 °C", "1,5 °C"}) {
         EXPECT_TRUE(holds(text, piece)) << piece;
     }
     // The corrected entry is not the one shown.
@@ -274,7 +274,7 @@ TEST(ReportDocument, ListsEntriesThatMatchNoExcursion) {
     EXPECT_TRUE(holds(text, unmatchedAcknowledgementsTitle())) << text;
     EXPECT_TRUE(holds(text, "Wpis bez")) << text;  // the cell wraps
     EXPECT_TRUE(holds(text, "granice przy wpisie:")) << text;
-    EXPECT_TRUE(holds(text, "od 3 °C")) << text;
+    EXPECT_TRUE(holds(text, "od 3,0 °C")) << text;
 }
 
 TEST(ReportDocument, EndsWithTheSignatureBlockAndDailyExtremes) {
@@ -328,10 +328,10 @@ TEST(ReportDocument, ListsEveryDayTheGapsConflictsAndValuesOutOfRange) {
              std::string("Wartości spoza zakresu czujnika: 2"),
              std::string("07.12.2026 1:40 3276,7 °C"),
              std::string("07.12.2026 3:20 -3276,8 °C"),
-             std::string("Najwyższa: 9,6 °C"),
-             std::string("Najniższa: 1,5 °C"),
+             std::string("Maksymalna: 9,6 °C"),
+             std::string("Minimalna: 1,5 °C"),
              // The minute in conflict with every value.
-             std::string("Minuty z rozbieżnymi wartościami źródeł: 1"),
+             std::string("Minuty ze sprzecznymi wartościami źródeł: 1"),
              std::string("08.12.2026 1:00 4,4 °C (/dev/ttyUSB0); 4,5 °C (raport.txt) 4,5 °C"),
          }) {
         EXPECT_TRUE(holds(text, piece)) << piece << "\n" << text;
@@ -359,7 +359,7 @@ TEST(ReportDocument, NumbersEveryPageAndRepeatsTheTablesHeading) {
     for (const std::string& page : pages) {
         if (!holds(page, "Dzienne minimum i maksimum (cd.)")) continue;
         ++continued;
-        EXPECT_TRUE(holds(page, "Dzień Najniższa Najwyższa Pomiarów"));
+        EXPECT_TRUE(holds(page, "Dzień Minimalna Maksymalna Pomiarów"));
     }
     EXPECT_GE(continued, 1);
     EXPECT_NE(pages.back().find("Sprawdził(a)"), std::string::npos);

@@ -216,7 +216,8 @@ TEST(ArchiveRecords, ImportKeepsNameHashTimeAndCounts) {
     ASSERT_TRUE(archive.importReportFile("/home/ala/chłodnia.txt", kFileA, 1'773'200'000));
     const auto imports = archive.imports();
     ASSERT_EQ(imports.size(), 1u);
-    EXPECT_EQ(imports[0].fileName, "/home/ala/chłodnia.txt");
+    // The file's own name, as from the window: one form however it was given.
+    EXPECT_EQ(imports[0].fileName, "chłodnia.txt");
     EXPECT_EQ(imports[0].importedAtUtc, 1'773'200'000);
     EXPECT_EQ(imports[0].sha256.size(), 64u);
     EXPECT_EQ(imports[0].sampleCount, 3);

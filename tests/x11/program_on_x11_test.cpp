@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/recorder/form1_main_window.h"
+#include "app/recorder/form7_help.h"
 #include "app/recorder/report_pane.h"
 #include "app/shell/program.h"
 #include "tools/recorder_emulator.h"
@@ -159,6 +162,44 @@ TEST_F(ProgramOnX11, AFileOfEveryNonZeroByteOpensAndSavesUnchanged) {
         EXPECT_EQ(static_cast<unsigned char>(back[i]), static_cast<unsigned char>(expected[i]))
             << "at offset " << i;
     EXPECT_EQ(boxes, 0);
+}
+
+// Under a window manager (Openbox: run_under_xvfb.sh with KALORVIS_WM=openbox),
+// the Help window takes the focus when "Pomoc" opens it, so Enter pressed on
+// the keyboard (xdotool, through the X server to the focused window) clicks
+// its OK and hides it, as in the original.
+TEST_F(ProgramOnX11, HelpTakesTheFocusUnderAWindowManagerSoEnterClosesIt) {
+    if (std::getenv("KALORVIS_WM") == nullptr) GTEST_SKIP() << "no window manager started";
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xdotool.isEmpty()) GTEST_SKIP() << "xdotool is not installed";
+    emu::RecorderEmulator recorder({});
+    recorder.start();
+    startProgram(recorder.slavePath());
+    program_->qtErrorBox().setShownHook([](QMessageBox& box) {
+        ADD_FAILURE() << box.text().toStdString();
+        box.accept();
+    });
+    program_->createWindows();
+    program_->showMainWindow();
+    TForm1& form1 = program_->form1();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
+
+    // Clicked as the user does: the pointer on "Pomoc", a press and release.
+    auto* help = form1.findChild<QPushButton*>(QStringLiteral("BitBtn6"));
+    ASSERT_NE(help, nullptr);
+    QTest::mouseClick(help, Qt::LeftButton);
+    TForm7& form7 = program_->form7();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form7));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form7, 5000)) << "the Help window got no focus";
+
+    QProcess key;
+    key.start(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(key.waitForFinished(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while (form7.isVisible() && waited.elapsed() < 5000) QTest::qWait(20);
+    EXPECT_FALSE(form7.isVisible()) << "Enter did not close the Help window";
+    EXPECT_TRUE(form1.isVisible());
 }
 
 }  // namespace

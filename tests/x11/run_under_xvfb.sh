@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command against a fresh Xvfb on a display number the server picks
 # itself (-displayfd), so that several runs at once never share a display.
+# With KALORVIS_WM naming a window manager (openbox), that manager runs on
+# the display too, as on a desktop; without one installed the run goes on
+# without it and the tests that need it skip themselves.
 # Usage: run_under_xvfb.sh command [arguments...]
 set -u
 if ! command -v Xvfb >/dev/null; then
@@ -18,8 +21,25 @@ if [ -z "${display:-}" ]; then
     kill "$server" 2>/dev/null
     exit 1
 fi
+manager=
+if [ -n "${KALORVIS_WM:-}" ]; then
+    if command -v "$KALORVIS_WM" >/dev/null; then
+        DISPLAY=":$display" "$KALORVIS_WM" >/dev/null 2>&1 &
+        manager=$!
+        # Ready once it has claimed the screen (_NET_SUPPORTING_WM_CHECK).
+        for _ in $(seq 100); do
+            DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+                grep -q 'window id' && break
+            sleep 0.1
+        done
+    else
+        echo "$KALORVIS_WM is not installed: running without a window manager" >&2
+        unset KALORVIS_WM
+    fi
+fi
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$@"
 status=$?
+[ -n "$manager" ] && kill "$manager" 2>/dev/null
 kill "$server" 2>/dev/null
 wait "$server" 2>/dev/null
 exit "$status"
