@@ -9,12 +9,17 @@
 
 #include "archive/chart_columns.h"
 #include "model/tenths.h"
+#include "model/terms.h"
 #include "model/wall_time.h"
 #include "report/chart_data.h"
 
 namespace kalorvis {
 
 namespace {
+
+QString termText(std::string_view term) {
+    return QString::fromUtf8(term.data(), static_cast<qsizetype>(term.size()));
+}
 
 // Room each tick's text needs along its axis, in pixels of the font's size.
 constexpr double kTimeTickEms = 7.5;
@@ -380,14 +385,14 @@ std::vector<LegendItem> legendLayout(const QFontMetricsF& fm, double width,
                                      const ChartContent& content) {
     std::vector<LegendItem> items;
     if (content.limits.upperTenths)
-        items.push_back({LegendKey::Above, QStringLiteral("powyżej górnej granicy"), {}, {}});
+        items.push_back({LegendKey::Above, termText(terms::kAboveUpper), {}, {}});
     if (content.limits.lowerTenths)
-        items.push_back({LegendKey::Below, QStringLiteral("poniżej dolnej granicy"), {}, {}});
+        items.push_back({LegendKey::Below, termText(terms::kBelowLower), {}, {}});
     if (!content.gaps.empty())
         items.push_back({LegendKey::Gap, QStringLiteral("przerwa w pomiarach"), {}, {}});
     if (!content.conflictMinutes.empty()) {
         items.push_back({LegendKey::Conflict,
-                         QStringLiteral("minuta z rozbieżnymi wartościami źródeł"),
+                         termText(terms::kConflictMinute),
                          {},
                          {}});
     }

@@ -21,6 +21,7 @@ inline constexpr std::string_view kNoSamplesInPeriod = "W tym okresie nie ma pom
 inline constexpr std::string_view kConflicting = "sprzeczne";
 inline constexpr std::string_view kConflictingHeading = "Sprzeczne";
 inline constexpr std::string_view kConflictsLabel = "Minuty ze sprzecznymi wartościami źródeł";
+inline constexpr std::string_view kConflictMinute = "minuta ze sprzecznymi wartościami źródeł";
 
 // A period's figures, named as the statistics window names them
 // ("Temperatura minimalna", "... maksymalna", "... średnia").

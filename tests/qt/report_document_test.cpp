@@ -476,7 +476,7 @@ TEST(ReportDocument, NamesTheLimitLinesAndExplainsTheMarks) {
          {"górna granica " + reportDegreesText(80, ","),
           "dolna granica " + reportDegreesText(20, ","), std::string("powyżej górnej granicy"),
           std::string("poniżej dolnej granicy"), std::string("przerwa w pomiarach"),
-          std::string("minuta z rozbieżnymi wartościami źródeł")}) {
+          std::string("minuta ze sprzecznymi wartościami źródeł")}) {
         EXPECT_TRUE(holds(text, piece)) << piece;
     }
     // Without limits nothing was judged: no limit to name, no excursion to key.
