@@ -16,6 +16,16 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
         message(FATAL_ERROR "lintian on ${package}:\n${findings}")
     endif()
     message(STATUS "lintian: no error or warning in ${package}")
+    # Built with Debian's flags (scripts/package.sh): every program hardened.
+    if(CPACK_KALORVIS_HARDENED)
+        execute_process(COMMAND ${LINTIAN} --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro
+                                --tag-display-limit 0 ${package}
+                        OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+        if(NOT findings STREQUAL "")
+            message(FATAL_ERROR "lintian on ${package}: not hardened:\n${findings}")
+        endif()
+        message(STATUS "lintian: every program in ${package} is hardened")
+    endif()
     # Every manual page in English and in Polish.
     execute_process(COMMAND dpkg-deb --contents ${package} OUTPUT_VARIABLE contents)
     foreach(page man1/kalorvis.1.gz man1/velquist-emu.1.gz man1/kalorvis-archive.1.gz

@@ -41,22 +41,27 @@ TEST(CliDownload, ArchivesTheLogAndCountsWhatWasNew) {
     const std::string archive = home.path("archive.sqlite3");
     const std::string port = emulator.slavePath();
 
-    const CliRun first = runCli({"--archive", archive, "download", port});
+    const CliRun first = runCli({"--archive", archive, "-v", "download", port});
     EXPECT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out, "Pobrano dziennik z portu " + port +
                              " (pomiarów: 3): nowe: 3, te same: 0, sprzeczne: 0\n");
     EXPECT_EQ(first.err, "");
-    const CliRun again = runCli({"--archive", archive, "download", port});
+    const CliRun again = runCli({"--archive", archive, "download", port, "--verbose"});
     EXPECT_EQ(again.out, "Pobrano dziennik z portu " + port +
                              " (pomiarów: 3): nowe: 0, te same: 3, sprzeczne: 0\n");
+    // Without -v a download that went well says nothing (cron).
+    const CliRun quiet = runCli({"--archive", archive, "download", port});
+    EXPECT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, "");
+    EXPECT_EQ(quiet.err, "");
 
     const Archive kept(archive, Archive::Mode::ReadOnly);
-    ASSERT_EQ(kept.downloads().size(), 2u);
+    ASSERT_EQ(kept.downloads().size(), 3u);
     EXPECT_EQ(kept.downloads().front().port, port);
     EXPECT_FALSE(kept.downloads().front().automatic);
     EXPECT_EQ(kept.downloads().front().byteCount, 12);  // 4 + 3 x 2 + 2
     EXPECT_EQ(kept.samples().size(), 3u);
-    EXPECT_EQ(emulator.counters().downloads, 2);
+    EXPECT_EQ(emulator.counters().downloads, 3);
 }
 
 // Without an argument: KALORVIS_COM1, else the port remembered in the
@@ -140,10 +145,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedDownload{"Silent", emu::Fault::Silent,
                        "Rejestrator nie odpowiedział na porcie PORT."},
-        FailedDownload{"NoAck", emu::Fault::NoAck, "Rejestrator nie odpowiedział na porcie PORT."},
+        // A whole word that is not the acknowledgement: an answer, a wrong one.
+        FailedDownload{"NoAck", emu::Fault::NoAck,
+                       "Na porcie PORT przyszła błędna odpowiedź zamiast potwierdzenia "
+                       "rejestratora: sprawdź, czy to port rejestratora."},
         FailedDownload{"Hangup", emu::Fault::HangupDuringLog,
-                       "Łącze z rejestratorem na porcie PORT zawiodło: ReadFile function failed "
-                       "(win error code: 5)."}),
+                       "Nie udało się odczytać danych z portu PORT: błąd wejścia-wyjścia "
+                       "urządzenia (odłączony adapter albo port bez układu UART?)."}),
     [](const ::testing::TestParamInfo<FailedDownload>& param) {
         return std::string(param.param.name);
     });

@@ -238,8 +238,12 @@ TEST_F(ArchiveWindowTest, ImportRefusesFilesThatAreNoRegularFiles) {
 
     QListWidget& results = window.importResults();
     ASSERT_EQ(results.count(), 4);
-    EXPECT_EQ(results.item(0)->text(), QStringLiteral("Błąd: kolejka: to nie jest zwykły plik"));
-    EXPECT_EQ(results.item(1)->text(), QStringLiteral("Błąd: zero: to nie jest zwykły plik"));
+    // The same wording as the command line's import, with the reason.
+    const QString why = QStringLiteral(
+        "nie można odczytać pliku. To nie jest zwykły plik (potok, urządzenie albo plik systemu "
+        "z /proc): wybierz plik raportu.");
+    EXPECT_EQ(results.item(0)->text(), QStringLiteral("Błąd: kolejka: ") + why);
+    EXPECT_EQ(results.item(1)->text(), QStringLiteral("Błąd: zero: ") + why);
     EXPECT_TRUE(results.item(2)->text().startsWith(QStringLiteral("Błąd: ")));
     EXPECT_EQ(results.item(3)->text(), QStringLiteral("a.txt: nowe: 1, te same: 0, sprzeczne: 0"));
 }
