@@ -41,12 +41,25 @@ print_totals() {
                       total - failed - skipped, failed, skipped }' "$summaries"
 }
 
-# Wall seconds of each step, printed at the end: where a run's time went.
+# Wall seconds of each step and the CPU seconds (user + system) its
+# processes used, printed at the end: where a run's time went. On a shared
+# machine the wall time lies; the CPU time does not.
+children_cpu() {
+    # The second line of `times`: the children's user and system time.
+    times | awk 'NR == 2 {
+        t = 0
+        for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] }
+        printf "%.0f", t }'
+}
 phases=()
 phase_start=$SECONDS
+phase_cpu=$(children_cpu)
 end_phase() {
-    phases+=("$1 $((SECONDS - phase_start)) s")
+    local cpu
+    cpu=$(children_cpu)
+    phases+=("$1 $((SECONDS - phase_start)) s (cpu $((cpu - phase_cpu)) s)")
     phase_start=$SECONDS
+    phase_cpu=$cpu
 }
 print_phases() {
     local IFS=,
@@ -80,6 +93,12 @@ end_phase "sanitizer build"
     export ASAN_OPTIONS=detect_leaks=1
     export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # The archive's stress run (several processes and threads on one file)
+    # looks for lost writes and lock faults for a minute in the normal build;
+    # here it looks for memory and undefined-behaviour faults on the same
+    # paths, which each of its rounds takes again: a third of
+    # the time does that, and leaves both cores to the other tests sooner.
+    export KALORVIS_STRESS_SECONDS=${KALORVIS_STRESS_SECONDS:-20}
     export QT_QPA_PLATFORM=offscreen
     quiet_ctest
 )
