@@ -14,7 +14,7 @@ jobs=$(nproc)
 
 # Totals over every ctest run, for one closing line.
 summaries=$(mktemp)
-trap 'rm -f "$summaries"' EXIT
+trap 'rm -f "$summaries" "${times_file:-}"' EXIT
 
 # ctest, showing failures and the summary but not a line per passing test.
 quiet_ctest() {
@@ -44,22 +44,27 @@ print_totals() {
 # Wall seconds of each step and the CPU seconds (user + system) its
 # processes used, printed at the end: where a run's time went. On a shared
 # machine the wall time lies; the CPU time does not.
-children_cpu() {
-    # The second line of `times`: the children's user and system time.
-    times | awk 'NR == 2 {
+# `times` runs in this shell (in a command substitution it would count only
+# the subshell's children); its second line is the children's user and
+# system time.
+times_file=$(mktemp)
+children_cpu=0
+read_children_cpu() {
+    times >"$times_file"
+    children_cpu=$(awk 'NR == 2 {
         t = 0
         for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] }
-        printf "%.0f", t }'
+        printf "%.0f", t }' "$times_file")
 }
 phases=()
 phase_start=$SECONDS
-phase_cpu=$(children_cpu)
+read_children_cpu
+phase_cpu=$children_cpu
 end_phase() {
-    local cpu
-    cpu=$(children_cpu)
-    phases+=("$1 $((SECONDS - phase_start)) s (cpu $((cpu - phase_cpu)) s)")
+    read_children_cpu
+    phases+=("$1 $((SECONDS - phase_start)) s (cpu $((children_cpu - phase_cpu)) s)")
     phase_start=$SECONDS
-    phase_cpu=$cpu
+    phase_cpu=$children_cpu
 }
 print_phases() {
     local IFS=,
@@ -108,7 +113,7 @@ end_phase "sanitizer tests"
 # two builds above.
 fuzz_cxx=${KALORVIS_FUZZ_CXX:-clang++-14}
 probe=$(mktemp -d)
-trap 'rm -rf "$probe" "$summaries"' EXIT
+trap 'rm -rf "$probe" "$summaries" "$times_file"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
     >"$probe/probe.cpp"
 if command -v "$fuzz_cxx" >/dev/null &&
