@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "archive/archive_files.h"
 #include "archive/archive_impl.h"
 #include "archive/archive_messages.h"
 #include "archive/archive_schema.h"
@@ -29,21 +30,48 @@ constexpr std::string_view kDailySuffix = ".sqlite3";
 // crash of another program), in steps.
 constexpr int kBusyRetries = 50;
 constexpr int kBusyPauseMs = 100;
+// A copy is written under the target's name, ".kopia-" and mkstemp's six
+// letters or digits, and renamed when whole.
+constexpr std::string_view kTemporaryInfix = ".kopia-";
+constexpr std::size_t kTemporaryTailLength = 6;
+// A temporary of ours this much older than the one a new copy just made was
+// left by a copy that was killed: no copy runs that long. Both times are the
+// folder's file system's own, so a share's clock that differs from ours does
+// not matter.
+constexpr std::int64_t kStaleTemporarySeconds = 60 * 60;
 
-std::string folderOf(const std::string& path) {
-    const auto parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+// The name the temporary called name was to get; empty when name is no
+// temporary of ours.
+std::string_view temporaryTarget(std::string_view name) {
+    if (name.size() <= kTemporaryInfix.size() + kTemporaryTailLength) return {};
+    const std::size_t infixAt = name.size() - kTemporaryTailLength - kTemporaryInfix.size();
+    if (name.substr(infixAt, kTemporaryInfix.size()) != kTemporaryInfix) return {};
+    for (const char c : name.substr(name.size() - kTemporaryTailLength)) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return {};
+    }
+    return name.substr(0, infixAt);
 }
 
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-void removeWithSideFiles(const std::string& path) {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) ::unlink((path + suffix).c_str());
+// Removes the temporaries that copies to target (and, for a daily copy, to
+// any daily copy) killed mid-copy left beside it, when older than fresh (the
+// temporary of the copy starting now) by kStaleTemporarySeconds.
+void removeStaleTemporaries(const std::string& target, const struct stat& fresh) {
+    const std::string folder = folderOf(target);
+    const std::string targetName = std::filesystem::path(target).filename().string();
+    const bool daily = dailyBackupDay(targetName).has_value();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string_view wouldBe = temporaryTarget(name);
+        if (wouldBe.empty() || !(wouldBe == targetName || (daily && dailyBackupDay(wouldBe))))
+            continue;
+        const std::string path = entry.path().string();
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (info.st_mtim.tv_sec + kStaleTemporarySeconds < fresh.st_mtim.tv_sec)
+            removeWithSideFiles(path);
+    }
 }
 
 // Whether the file at path starts like an archive of ours. The file is not
@@ -98,10 +126,14 @@ void Archive::backupTo(const std::string& target) const {
     if (const std::string why = refusalOf(*this, target); !why.empty())
         throw ArchiveError(backupFailedText(target, why));
 
-    std::string temporary = target + ".kopia-XXXXXX";
+    std::string temporary = target + std::string(kTemporaryInfix) + "XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) throw ArchiveError(backupFailedText(target, systemReason(errno)));
+    struct stat fresh {};
+    const bool stamped = ::fstat(fd, &fresh) == 0;
     ::close(fd);
+    // Before the copy: a stick filled by a killed copy's leftovers has room again.
+    if (stamped) removeStaleTemporaries(target, fresh);
 
     sqlite3* copy = nullptr;
     std::string failure;

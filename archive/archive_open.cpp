@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "archive/archive_files.h"
 #include "archive/archive_impl.h"
 #include "archive/archive_messages.h"
 #include "archive/archive_schema.h"
@@ -31,11 +32,6 @@ std::uint32_t bigEndian(const std::array<unsigned char, kHeaderSize>& h, std::si
     return value;
 }
 
-std::string folderOf(const std::string& path) {
-    const auto parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
-
 // "file:" URI of a path, for SQLite's URI parameters.
 std::string fileUri(const std::string& path, std::string_view parameters) {
     std::string uri = "file:";
@@ -51,13 +47,6 @@ std::string fileUri(const std::string& path, std::string_view parameters) {
     }
     uri += parameters;
     return uri;
-}
-
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // Reads the file's first bytes and refuses anything that is not a whole
@@ -127,11 +116,7 @@ void createArchive(const std::string& path) {
     }
     ::close(fd);
 
-    auto removeTemporary = [&] {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-            ::unlink((temporary + suffix).c_str());
-        }
-    };
+    auto removeTemporary = [&] { removeWithSideFiles(temporary); };
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temporary.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     const std::string setUp = "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +

@@ -9,6 +9,8 @@
 #
 # For each program, over several runs, it reports:
 #   - time from start until the main window is shown (polled with xdotool),
+#     and the CPU time the process used until then (on a loaded machine the
+#     wall time varies several-fold from run to run; the CPU time much less),
 #   - resident memory 30 s after start,
 #   - CPU time used over the following 60 s of idling, summed over all
 #     threads from /proc/PID/task/*/schedstat (nanoseconds, finer than the
@@ -84,6 +86,7 @@ rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 # CPU nanoseconds and wake-ups (times scheduled in), summed over the
 # process's threads.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+cpu_ms() { awk -v n="$(cpu_ns "$1")" 'BEGIN {printf "%.1f", n / 1e6}'; }
 wakeups() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $3} END {printf "%.0f", s}'; }
 
 # Waits until a visible window with this name exists (of this process when a
@@ -113,6 +116,7 @@ start_kalorvis() {
     KALORVIS_COM1=$pty HOME=$(mktemp -d -p "$work") "$build/app/kalorvis" >/dev/null 2>&1 &
     kal=$!
     k_start[run]=$(wait_window "Kalorvis v1.2" "$t0" "$kal")
+    k_scpu[run]=$(cpu_ms "$kal")
 }
 start_other() {
     t0=$(now_ms)
@@ -120,13 +124,16 @@ start_other() {
         KALORVIS_COM1=$pty2 HOME=$(mktemp -d -p "$work") "$BENCH_BEFORE" >/dev/null 2>&1 &
         cute=$!
         c_start[run]=$(wait_window "Kalorvis v1.2" "$t0" "$cute")
+        c_scpu[run]=$(cpu_ms "$cute")
     else
         HOME=$(mktemp -d -p "$work") cutecom >/dev/null 2>&1 &
         cute=$!
         c_start[run]=$(wait_window "CuteCom" "$t0")
+        c_scpu[run]=$(cpu_ms "$cute")
     fi
 }
 declare -a k_start k_rss k_cpu k_wake f_start f_rss f_cpu f_wake c_start c_rss c_cpu c_wake
+declare -a k_scpu f_scpu c_scpu
 for run in $(seq 1 "$runs"); do
     start_emulator "$emu_out"
     emu=$(cat "$emu_out.pid")
@@ -149,6 +156,7 @@ for run in $(seq 1 "$runs"); do
     "$work/floor_clock" >/dev/null 2>&1 &
     flo=$!
     f_start[run]=$(wait_window "Floor clock" "$t0")
+    f_scpu[run]=$(cpu_ms "$flo")
 
     if [ "$other" = cutecom ]; then start_other; fi
 
@@ -167,12 +175,12 @@ for run in $(seq 1 "$runs"); do
     kill -TERM "$kal" "$flo" "$cute" "$emu" ${emu2:-} 2>/dev/null || true
     wait "$kal" "$flo" "$cute" "$emu" ${emu2:-} 2>/dev/null || true
     kal=; flo=; cute=; emu=; emu2=
-    printf 'run %d: kalorvis start %s ms, rss %s kB, cpu %s ms, %s wake-ups' \
-        "$run" "${k_start[run]}" "${k_rss[run]}" "${k_cpu[run]}" "${k_wake[run]}"
-    printf ' | floor start %s ms, rss %s kB, cpu %s ms, %s wake-ups' \
-        "${f_start[run]}" "${f_rss[run]}" "${f_cpu[run]}" "${f_wake[run]}"
-    printf ' | %s start %s ms, rss %s kB, cpu %s ms, %s wake-ups\n' "$other" \
-        "${c_start[run]}" "${c_rss[run]}" "${c_cpu[run]}" "${c_wake[run]}"
+    printf 'run %d: kalorvis start %s ms (cpu %s ms), rss %s kB, cpu %s ms, %s wake-ups' \
+        "$run" "${k_start[run]}" "${k_scpu[run]}" "${k_rss[run]}" "${k_cpu[run]}" "${k_wake[run]}"
+    printf ' | floor start %s ms (cpu %s ms), rss %s kB, cpu %s ms, %s wake-ups' \
+        "${f_start[run]}" "${f_scpu[run]}" "${f_rss[run]}" "${f_cpu[run]}" "${f_wake[run]}"
+    printf ' | %s start %s ms (cpu %s ms), rss %s kB, cpu %s ms, %s wake-ups\n' "$other" \
+        "${c_start[run]}" "${c_scpu[run]}" "${c_rss[run]}" "${c_cpu[run]}" "${c_wake[run]}"
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
@@ -190,6 +198,7 @@ echo "Medians over $runs runs (Kalorvis against the emulator; floor and $other i
 echo "ratios to the floor are medians of each run's own ratio:"
 printf '%-36s %10s %10s %8s %10s %8s\n' "" kalorvis floor ratio "$other" ratio
 for m in "start to window shown (ms):k_start:f_start:c_start" \
+         "CPU time to window shown (ms):k_scpu:f_scpu:c_scpu" \
          "resident memory after ${settle} s (kB):k_rss:f_rss:c_rss" \
          "CPU time over ${idle} s idle (ms):k_cpu:f_cpu:c_cpu" \
          "wake-ups over ${idle} s idle:k_wake:f_wake:c_wake"; do
@@ -203,15 +212,17 @@ done
 
 # The start-up goal: within 1.2x of the floor's start and 1.1x of its memory.
 goal() {
-    local name=$1 sv=$2 rv=$3
-    local sr rr
+    local name=$1 sv=$2 cv=$3 rv=$4
+    local sr cr rr
     sr=$(median_ratio "$sv" f_start)
+    cr=$(median_ratio "$cv" f_scpu)
     rr=$(median_ratio "$rv" f_rss)
-    printf 'goal for %s: start %sx of the floor (goal 1.2x: %s), memory %sx (goal 1.1x: %s)\n' \
+    printf 'goal for %s: start %sx of the floor (goal 1.2x: %s; its CPU time %sx: %s), memory %sx (goal 1.1x: %s)\n' \
         "$name" "$sr" "$(awk -v r="$sr" 'BEGIN { print (r <= 1.2 ? "met" : "missed") }')" \
+        "$cr" "$(awk -v r="$cr" 'BEGIN { print (r <= 1.2 ? "met" : "missed") }')" \
         "$rr" "$(awk -v r="$rr" 'BEGIN { print (r <= 1.1 ? "met" : "missed") }')"
 }
 echo
-goal kalorvis k_start k_rss
-if [ "$other" = before ]; then goal before c_start c_rss; fi
+goal kalorvis k_start k_scpu k_rss
+if [ "$other" = before ]; then goal before c_start c_scpu c_rss; fi
 exit 0

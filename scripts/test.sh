@@ -14,7 +14,7 @@ jobs=$(nproc)
 
 # Totals over every ctest run, for one closing line.
 summaries=$(mktemp)
-trap 'rm -f "$summaries"' EXIT
+trap 'rm -f "$summaries" "${times_file:-}"' EXIT
 
 # ctest, showing failures and the summary but not a line per passing test.
 quiet_ctest() {
@@ -41,12 +41,30 @@ print_totals() {
                       total - failed - skipped, failed, skipped }' "$summaries"
 }
 
-# Wall seconds of each step, printed at the end: where a run's time went.
+# Wall seconds of each step and the CPU seconds (user + system) its
+# processes used, printed at the end: where a run's time went. On a shared
+# machine the wall time lies; the CPU time does not.
+# `times` runs in this shell (in a command substitution it would count only
+# the subshell's children); its second line is the children's user and
+# system time.
+times_file=$(mktemp)
+children_cpu=0
+read_children_cpu() {
+    times >"$times_file"
+    children_cpu=$(awk 'NR == 2 {
+        t = 0
+        for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] }
+        printf "%.0f", t }' "$times_file")
+}
 phases=()
 phase_start=$SECONDS
+read_children_cpu
+phase_cpu=$children_cpu
 end_phase() {
-    phases+=("$1 $((SECONDS - phase_start)) s")
+    read_children_cpu
+    phases+=("$1 $((SECONDS - phase_start)) s (cpu $((children_cpu - phase_cpu)) s)")
     phase_start=$SECONDS
+    phase_cpu=$children_cpu
 }
 print_phases() {
     local IFS=,
@@ -80,6 +98,12 @@ end_phase "sanitizer build"
     export ASAN_OPTIONS=detect_leaks=1
     export LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # The archive's stress run (several processes and threads on one file)
+    # looks for lost writes and lock faults for a minute in the normal build;
+    # here it looks for memory and undefined-behaviour faults on the same
+    # paths, which each of its rounds takes again: a third of
+    # the time does that, and leaves both cores to the other tests sooner.
+    export KALORVIS_STRESS_SECONDS=${KALORVIS_STRESS_SECONDS:-20}
     export QT_QPA_PLATFORM=offscreen
     quiet_ctest
 )
@@ -89,7 +113,7 @@ end_phase "sanitizer tests"
 # two builds above.
 fuzz_cxx=${KALORVIS_FUZZ_CXX:-clang++-14}
 probe=$(mktemp -d)
-trap 'rm -rf "$probe" "$summaries"' EXIT
+trap 'rm -rf "$probe" "$summaries" "$times_file"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
     >"$probe/probe.cpp"
 if command -v "$fuzz_cxx" >/dev/null &&

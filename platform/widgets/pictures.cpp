@@ -1,10 +1,14 @@
 #include "platform/widgets/pictures.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QStyle>
+#include <QStyleOption>
 #include <cmath>
 #include <functional>
 
@@ -362,10 +366,53 @@ QPixmap programPicture(int size) {
     return render(size, kLargeSize, [withSigns](QPainter& p) { drawProgramPicture(p, withSigns); });
 }
 
+namespace {
+
+// The program's icon, drawn at the size asked for when it is asked for and
+// not kept: a window's icon is asked for once, when the window is made, and
+// seven pixmaps of up to 256 x 256 held by every copy of the icon would stay
+// in memory for nothing (and be drawn before the first window).
+class ProgramIconEngine final : public QIconEngine {
+  public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0) return {};
+        QPixmap picture(side, side);
+        picture.fill(Qt::transparent);
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(side / qreal(kLargeSize), side / qreal(kLargeSize));
+            drawProgramPicture(p, side >= 24);
+        }
+        if (mode == QIcon::Normal || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return picture;
+        // A disabled or selected look, as the style makes it for any icon.
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, picture, &option);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int size : kProgramIconSizes) sizes.append(QSize(size, size));
+        return sizes;
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+    QString key() const override { return QStringLiteral("KalorvisProgramIcon"); }
+};
+
+}  // namespace
+
 QIcon programIcon() {
-    QIcon icon;
-    for (int size : kProgramIconSizes) icon.addPixmap(programPicture(size));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }
 
 QPixmap exclamation() {

@@ -25,7 +25,8 @@ QPixmap powerButton();   // white power symbol on a red square
 QPixmap programPicture();
 // The same drawing at size x size logical pixels, for icons and large views.
 QPixmap programPicture(int size);
-// The sizes programIcon() holds, all drawn from the same drawing.
+// The sizes programIcon() offers, each drawn from the same drawing when it is
+// asked for (nothing is kept).
 inline constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 QIcon programIcon();
 // 32 x 32: red exclamation mark on silver.

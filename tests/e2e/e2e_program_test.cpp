@@ -203,9 +203,11 @@ TEST_F(EndToEndTest, HangUpDuringTheLogLeavesNoHalfReport) {
 
     form1().BitBtn2Click();
     ASSERT_TRUE(runUntil([&] { return recorder.counters().hungUp; }));
-    runFor(1500ms);  // whatever the program makes of it, give it time to happen
-
-    // The download ends with the read's error, once, and the busy window goes.
+    // The download ends with the read's error, once, and the busy window goes:
+    // wait for the box (a loaded machine may be late), then give a second
+    // box time to come if one would.
+    ASSERT_TRUE(runUntil([&] { return !boxes_.empty(); }, 30s));
+    runFor(1500ms);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text.rfind("ReadFile function failed", 0), 0u) << boxes_[0].text;
     EXPECT_FALSE(program_->form2().isVisible());
@@ -253,9 +255,15 @@ TEST_F(EndToEndTest, CyclicReadingRidesOutAnOutageWithOneBox) {
     startProgram(link_.path());
     ASSERT_TRUE(readingShows(" T: 21,5 C"));
     form1().BitBtn8Click();
+    int ticks = 0;
+    QObject::connect(form1().session().timer2().findChild<QTimer*>(), &QTimer::timeout,
+                     [&ticks] { ++ticks; });
 
     pullCable();
-    runFor(std::chrono::milliseconds(3 * kCyclicReadingMs + 500));
+    // Three cyclic ticks into the outage, however long a loaded machine
+    // takes to fire them: one box for all of them.
+    ASSERT_TRUE(runUntil([&ticks] { return ticks >= 3; }, 60s));
+    runFor(500ms);
     EXPECT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxesWith(kPortGone) + boxesWith("ReadFile function failed"), boxes_.size());
 

@@ -1,9 +1,11 @@
 // The archive's copy: consistent while another process writes, written whole
 // or not at all, never over a file that is not an earlier copy; the daily
 // copies and their schedule; no side files left beside an archive only read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -204,6 +206,69 @@ TEST(DailyBackup, WritesTodaysCopyAndKeepsTheNewest) {
                   "Nie zapisano kopii archiwum " + unplugged + ": nie ma takiego folderu.");
     }
     EXPECT_FALSE(exists(unplugged));
+}
+
+// Sets a file's modification time minutesAgo minutes back.
+void age(const std::string& path, int minutesAgo) {
+    struct timespec times[2]{};
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= minutesAgo * 60;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A copy killed mid-copy leaves its temporary beside the copies; the next
+// copy removes such leftovers of its own naming once they are older than any
+// copy runs, and nothing else.
+TEST(DailyBackup, NextCopyRemovesStaleTemporariesOfItsOwnNamingOnly) {
+    TempFolder home("archive-stale");
+    Archive archive(home.path("archive.sqlite3"));
+    addDownloads(archive, 0, 1);
+    TempFolder stick("archive-stale-stick");
+    struct Leftover {
+        const char* name;
+        int minutesAgo;
+        bool removedByDaily;  // by the next daily copy
+        bool removedByPlain;  // by the next copy to "moja.sqlite3"
+    };
+    const Leftover leftovers[] = {
+        {"kalorvis-archiwum-2026-03-04.sqlite3.kopia-Ab12Cd", 90, true, false},
+        {"kalorvis-archiwum-2026-03-04.sqlite3.kopia-Ab12Cd-journal", 90, true, false},
+        {"kalorvis-archiwum-2026-03-05.sqlite3.kopia-zz9900", 24 * 60, true, false},
+        {"kalorvis-archiwum-2026-03-05.sqlite3.kopia-Qw12Er", 10, false, false},  // may be running
+        {"moja.sqlite3.kopia-Xy34Zw", 90, false, true},
+        {"moja.sqlite3.kopia-Xy34Zv", 5, false, false},
+        {"inna.sqlite3.kopia-Xy34Zw", 90, false, false},
+        {"raport.txt.kopia-Ab12Cd", 90, false, false},
+        {"kalorvis-archiwum-2026-03-04.sqlite3.kopia-Ab12", 90, false, false},
+        {"kalorvis-archiwum-2026-03-04.sqlite3.kopia-Ab12C!", 90, false, false},
+        {"kalorvis-archiwum-2026-13-04.sqlite3.kopia-Ab12Cd", 90, false, false},
+        {"kalorvis-archiwum-2026-03-04.sqlite3.kopia-Ab12Cd.txt", 90, false, false},
+    };
+    const auto plantAll = [&] {
+        for (const Leftover& l : leftovers) {
+            std::ofstream(stick.path(l.name)) << "połowa kopii";
+            age(stick.path(l.name), l.minutesAgo);
+        }
+        // A folder of the same naming is not a file of ours.
+        std::filesystem::create_directory(
+            stick.path("kalorvis-archiwum-2026-03-03.sqlite3.kopia-Folder"));
+        age(stick.path("kalorvis-archiwum-2026-03-03.sqlite3.kopia-Folder"), 90);
+    };
+    plantAll();
+
+    makeDailyBackup(archive, stick.dir().string(), 2026, 3, 5, 3);
+    std::set<std::string> names = namesIn(stick);
+    for (const Leftover& l : leftovers)
+        EXPECT_EQ(names.count(l.name), l.removedByDaily ? 0u : 1u) << l.name;
+    EXPECT_EQ(names.count("kalorvis-archiwum-2026-03-05.sqlite3"), 1u);
+    EXPECT_EQ(names.count("kalorvis-archiwum-2026-03-03.sqlite3.kopia-Folder"), 1u);
+
+    archive.backupTo(stick.path("moja.sqlite3"));
+    names = namesIn(stick);
+    for (const Leftover& l : leftovers)
+        EXPECT_EQ(names.count(l.name), l.removedByDaily || l.removedByPlain ? 0u : 1u) << l.name;
+    EXPECT_TRUE(Archive(stick.path("moja.sqlite3"), Archive::Mode::ReadOnly).check().ok());
 }
 
 TEST(BackupSchedule, DailyAfterTheFirstCopyAndHourlyAfterAFailure) {
