@@ -83,6 +83,7 @@ struct LiveWatch::State {
         AlarmEvent end = *side.excursion;
         end.kind = AlarmEvent::Kind::End;
         end.tenths = tenths;
+        end.readUtc = tenths ? lastReadingUtc : std::nullopt;
         end.atUtc = now;
         side.excursion.reset();
         emit(end);
@@ -111,6 +112,7 @@ struct LiveWatch::State {
         start.extremeTenths = run.extremeTenths;
         start.sinceUtc = *run.sinceUtc;
         start.atUtc = now;
+        start.readUtc = now;
         side.excursion = start;
         side.nextReminderUtc = now + kReminderEverySeconds;
         side.startedAs = ++starts;
@@ -124,6 +126,7 @@ struct LiveWatch::State {
         while (side.nextReminderUtc <= now) side.nextReminderUtc += kReminderEverySeconds;
         side.excursion->kind = AlarmEvent::Kind::Reminder;
         side.excursion->tenths = lastTenths;
+        side.excursion->readUtc = lastReadingUtc;
         side.excursion->atUtc = now;
         emit(*side.excursion);
     }
@@ -154,6 +157,7 @@ struct LiveWatch::State {
         AlarmEvent end = *silence;
         end.kind = AlarmEvent::Kind::SilentEnd;
         end.tenths = tenths;
+        end.readUtc = tenths ? std::optional<std::int64_t>(now) : std::nullopt;
         end.atUtc = now;
         silence.reset();
         emit(end);
@@ -234,9 +238,29 @@ std::optional<AlarmEvent> LiveWatch::current() const {
     if (side) {
         AlarmEvent now = *side->excursion;
         now.tenths = s.lastTenths;
+        now.readUtc = s.lastReadingUtc;
         return now;
     }
     return s.silence;
+}
+
+std::vector<AlarmEvent> LiveWatch::lasting() const {
+    const State& s = *state_;
+    std::vector<const WatchedSide*> sides;
+    for (const WatchedSide* side : {&s.upper, &s.lower})
+        if (side->excursion) sides.push_back(side);
+    std::sort(sides.begin(), sides.end(), [](const WatchedSide* a, const WatchedSide* b) {
+        return a->startedAs < b->startedAs;
+    });
+    std::vector<AlarmEvent> events;
+    for (const WatchedSide* side : sides) {
+        AlarmEvent now = *side->excursion;
+        now.tenths = s.lastTenths;
+        now.readUtc = s.lastReadingUtc;
+        events.push_back(now);
+    }
+    if (s.silence) events.push_back(*s.silence);
+    return events;
 }
 
 }  // namespace kalorvis

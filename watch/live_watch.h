@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "watch/limits.h"
 
@@ -26,6 +27,8 @@ struct AlarmEvent {
     std::optional<std::int32_t> extremeTenths;
     std::int64_t sinceUtc = 0;  // when the excursion or silence began
     std::int64_t atUtc = 0;     // when this event happened
+    // When `tenths` was read (a reminder's reading may be older than it).
+    std::optional<std::int64_t> readUtc;
 };
 
 // Turns live readings into alarms, each limit watched on its own (an
@@ -51,6 +54,9 @@ class LiveWatch {
 
     bool inAlarm() const;  // an excursion or a silence lasts
     std::optional<AlarmEvent> current() const;
+    // Every alarm that lasts, each with the latest reading: the excursions
+    // (in the order they began), then a silence.
+    std::vector<AlarmEvent> lasting() const;
 
   private:
     struct State;

@@ -25,6 +25,17 @@ QString degreesOrUnknown(const std::optional<std::int32_t>& tenths, const std::s
                   : QStringLiteral("?");
 }
 
+// A reading older than this is given its time beside it.
+constexpr std::int64_t kOldReadingSeconds = 60;
+
+// "9,5 °C", or "9,5 °C (odczyt z 09:10)" when it was read well before the event.
+QString readingText(const AlarmEvent& event, const std::string& separator) {
+    QString text = degreesOrUnknown(event.tenths, separator);
+    if (event.tenths && event.readUtc && event.atUtc - *event.readUtc >= kOldReadingSeconds)
+        text += QStringLiteral(" (odczyt z ") + momentText(*event.readUtc, event.atUtc) + ')';
+    return text;
+}
+
 }  // namespace
 
 QString watchedPlace(const std::string& siteName, const std::string& roomName) {
@@ -48,7 +59,7 @@ QString momentText(std::int64_t utc, std::int64_t todayUtc) {
 AlarmTexts alarmTexts(const AlarmEvent& event, const QString& place,
                       const std::string& decimalSeparator) {
     const QString since = momentText(event.sinceUtc, event.atUtc);
-    const QString now = degreesOrUnknown(event.tenths, decimalSeparator);
+    const QString now = readingText(event, decimalSeparator);
     const QString limit = degreesOrUnknown(event.limitTenths, decimalSeparator);
     const QString side = event.above ? QStringLiteral("powyżej górnej granicy")
                                      : QStringLiteral("poniżej dolnej granicy");
