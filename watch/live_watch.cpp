@@ -83,7 +83,6 @@ struct LiveWatch::State {
         AlarmEvent end = *side.excursion;
         end.kind = AlarmEvent::Kind::End;
         end.tenths = tenths;
-        end.readUtc = tenths ? lastReadingUtc : std::nullopt;
         end.atUtc = now;
         side.excursion.reset();
         emit(end);
@@ -112,7 +111,6 @@ struct LiveWatch::State {
         start.extremeTenths = run.extremeTenths;
         start.sinceUtc = *run.sinceUtc;
         start.atUtc = now;
-        start.readUtc = now;
         side.excursion = start;
         side.nextReminderUtc = now + kReminderEverySeconds;
         side.startedAs = ++starts;
@@ -126,7 +124,6 @@ struct LiveWatch::State {
         while (side.nextReminderUtc <= now) side.nextReminderUtc += kReminderEverySeconds;
         side.excursion->kind = AlarmEvent::Kind::Reminder;
         side.excursion->tenths = lastTenths;
-        side.excursion->readUtc = lastReadingUtc;
         side.excursion->atUtc = now;
         emit(*side.excursion);
     }
@@ -157,7 +154,6 @@ struct LiveWatch::State {
         AlarmEvent end = *silence;
         end.kind = AlarmEvent::Kind::SilentEnd;
         end.tenths = tenths;
-        end.readUtc = tenths ? std::optional<std::int64_t>(now) : std::nullopt;
         end.atUtc = now;
         silence.reset();
         emit(end);
@@ -238,10 +234,13 @@ std::optional<AlarmEvent> LiveWatch::current() const {
     if (side) {
         AlarmEvent now = *side->excursion;
         now.tenths = s.lastTenths;
-        now.readUtc = s.lastReadingUtc;
         return now;
     }
     return s.silence;
+}
+
+std::optional<std::int64_t> LiveWatch::lastReadingUtc() const {
+    return state_->lastReadingUtc;
 }
 
 std::vector<AlarmEvent> LiveWatch::lasting() const {
@@ -256,7 +255,6 @@ std::vector<AlarmEvent> LiveWatch::lasting() const {
     for (const WatchedSide* side : sides) {
         AlarmEvent now = *side->excursion;
         now.tenths = s.lastTenths;
-        now.readUtc = s.lastReadingUtc;
         events.push_back(now);
     }
     if (s.silence) events.push_back(*s.silence);

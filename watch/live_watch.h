@@ -27,8 +27,6 @@ struct AlarmEvent {
     std::optional<std::int32_t> extremeTenths;
     std::int64_t sinceUtc = 0;  // when the excursion or silence began
     std::int64_t atUtc = 0;     // when this event happened
-    // When `tenths` was read (a reminder's reading may be older than it).
-    std::optional<std::int64_t> readUtc;
 };
 
 // Turns live readings into alarms, each limit watched on its own (an
@@ -57,6 +55,8 @@ class LiveWatch {
     // Every alarm that lasts, each with the latest reading: the excursions
     // (in the order they began), then a silence.
     std::vector<AlarmEvent> lasting() const;
+    // When the latest reading came (a reminder's may be old); none before any.
+    std::optional<std::int64_t> lastReadingUtc() const;
 
   private:
     struct State;

@@ -29,10 +29,11 @@ QString degreesOrUnknown(const std::optional<std::int32_t>& tenths, const std::s
 constexpr std::int64_t kOldReadingSeconds = 60;
 
 // "9,5 °C", or "9,5 °C (odczyt z 09:10)" when it was read well before the event.
-QString readingText(const AlarmEvent& event, const std::string& separator) {
+QString readingText(const AlarmEvent& event, const std::string& separator,
+                    std::optional<std::int64_t> readUtc) {
     QString text = degreesOrUnknown(event.tenths, separator);
-    if (event.tenths && event.readUtc && event.atUtc - *event.readUtc >= kOldReadingSeconds)
-        text += QStringLiteral(" (odczyt z ") + momentText(*event.readUtc, event.atUtc) + ')';
+    if (event.tenths && readUtc && event.atUtc - *readUtc >= kOldReadingSeconds)
+        text += QStringLiteral(" (odczyt z ") + momentText(*readUtc, event.atUtc) + ')';
     return text;
 }
 
@@ -57,9 +58,9 @@ QString momentText(std::int64_t utc, std::int64_t todayUtc) {
 }
 
 AlarmTexts alarmTexts(const AlarmEvent& event, const QString& place,
-                      const std::string& decimalSeparator) {
+                      const std::string& decimalSeparator, std::optional<std::int64_t> readUtc) {
     const QString since = momentText(event.sinceUtc, event.atUtc);
-    const QString now = readingText(event, decimalSeparator);
+    const QString now = readingText(event, decimalSeparator, readUtc);
     const QString limit = degreesOrUnknown(event.limitTenths, decimalSeparator);
     const QString side = event.above ? QStringLiteral("powyżej górnej granicy")
                                      : QStringLiteral("poniżej dolnej granicy");

@@ -123,7 +123,7 @@ void LiveAlarms::afterWatch() {
         const QString place = watchedPlace(settings_.siteName, settings_.roomName);
         for (AlarmEvent event : watch_->lasting()) {
             event.atUtc = now();
-            lasting << alarmTexts(event, place, separator_).body;
+            lasting << alarmTexts(event, place, separator_, watch_->lastReadingUtc()).body;
         }
         channels_.tray->setAlarm(alarm, lasting.join(QLatin1Char('\n')));
     }
@@ -139,7 +139,11 @@ void LiveAlarms::afterWatch() {
 void LiveAlarms::handle(const AlarmEvent& event) {
     events_.push_back(event);
     const QString place = watchedPlace(settings_.siteName, settings_.roomName);
-    const AlarmTexts texts = alarmTexts(event, place, separator_);
+    // A reminder's reading may be old: it says when it was read.
+    const AlarmTexts texts =
+        alarmTexts(event, place, separator_,
+                   event.kind == AlarmEvent::Kind::Reminder ? watch_->lastReadingUtc()
+                                                            : std::optional<std::int64_t>());
     const bool silence =
         event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd;
     const bool ending =

@@ -177,8 +177,9 @@ TEST(ReminderTexts, AnOldReadingSaysWhenItWasRead) {
         event.limitTenths = 80;
         event.sinceUtc = since;
         event.atUtc = since + 30 * 60;
-        event.readUtc = row.readUtc;
-        EXPECT_EQ(alarmTexts(event, QStringLiteral("Chłodnia"), ",").body.toStdString(), row.body);
+        EXPECT_EQ(
+            alarmTexts(event, QStringLiteral("Chłodnia"), ",", row.readUtc).body.toStdString(),
+            row.body);
     }
     ::unsetenv("TZ");
     ::tzset();
