@@ -34,6 +34,10 @@ std::string localIsoMinute(std::int64_t utcSeconds) {
     return text;
 }
 
+// The test event's alarm: 9,5 °C above a limit of 8 °C.
+constexpr std::int32_t kTestTemperatureTenths = 95;
+constexpr std::int32_t kTestLimitTenths = 80;
+
 std::string optionalTenths(const std::optional<std::int32_t>& tenths) {
     return tenths ? tenthsText(*tenths) : std::string();
 }
@@ -48,6 +52,20 @@ AlarmCommandEnvironment alarmEnvironment(const AlarmEvent& event, const std::str
         {"KALORVIS_SINCE", localIsoMinute(event.sinceUtc)},
         {"KALORVIS_ROOM", room},
     }};
+}
+
+AlarmCommandEnvironment testAlarmEnvironment(const std::string& room, std::int64_t nowUtc) {
+    AlarmEvent event;
+    event.kind = AlarmEvent::Kind::Start;
+    event.tenths = kTestTemperatureTenths;
+    event.limitTenths = kTestLimitTenths;
+    event.above = true;
+    event.sinceUtc = nowUtc;
+    event.atUtc = nowUtc;
+    AlarmCommandEnvironment environment = alarmEnvironment(event, room);
+    for (auto& [name, value] : environment.variables)
+        if (name == "KALORVIS_EVENT") value = "test";
+    return environment;
 }
 
 }  // namespace kalorvis

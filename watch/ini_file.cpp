@@ -76,7 +76,48 @@ std::string unescapedName(std::string_view name) {
     return out;
 }
 
+// Whether iniEscapedValue would quote value, or escape a control character in it.
+bool escapedFormNeeded(std::string_view value) {
+    if (value.find_first_of(",;=\"\\") != std::string_view::npos) return true;
+    if (!value.empty() && (value.front() == ' ' || value.back() == ' ' || value.front() == '\t' ||
+                           value.back() == '\t'))
+        return true;
+    return std::any_of(value.begin(), value.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+// One double-quoted string with every quote inside it escaped.
+bool oneQuotedString(std::string_view text) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"') return false;
+    const std::size_t closing = text.size() - 1;
+    for (std::size_t i = 1; i < closing; ++i) {
+        if (text[i] == '"') return false;
+        // The escaped character; the closing quote may not be one.
+        if (text[i] == '\\' && ++i == closing) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string iniVerbatimValue(std::string_view text) {
+    const std::string_view bare = trimmed(text);
+    if (oneQuotedString(bare)) {
+        std::string value = iniUnescapedValue(bare);
+        if (escapedFormNeeded(value)) return value;
+    }
+    return std::string(bare);
+}
+
+std::string iniVerbatimText(std::string_view value) {
+    if (iniVerbatimValue(value) == value && std::none_of(value.begin(), value.end(), [](char c) {
+            return c == '\n' || c == '\r' || c == '\0';
+        }))
+        return std::string(value);
+    std::string escaped = iniEscapedValue(value);
+    if (escaped.empty() || escaped.front() != '"') escaped = "\"" + escaped + "\"";
+    return escaped;
+}
 
 std::string iniEscapedValue(std::string_view value) {
     bool needsQuotes = value.find_first_of(",;=\"\\") != std::string_view::npos;
@@ -250,8 +291,26 @@ std::optional<std::string> IniFile::value(std::string_view group, std::string_vi
     return std::nullopt;
 }
 
+std::optional<std::string> IniFile::verbatim(std::string_view group, std::string_view key) const {
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        if (it->group == group && it->key == key) {
+            const std::string_view bare = trimmed(it->text);
+            return iniVerbatimValue(bare.substr(bare.find('=') + 1));
+        }
+    }
+    return std::nullopt;
+}
+
 void IniFile::set(std::string_view group, std::string_view key, std::string_view value) {
-    std::string text = std::string(key) + "=" + iniEscapedValue(value);
+    setLine(group, key, iniEscapedValue(value));
+}
+
+void IniFile::setVerbatim(std::string_view group, std::string_view key, std::string_view value) {
+    setLine(group, key, iniVerbatimText(value));
+}
+
+void IniFile::setLine(std::string_view group, std::string_view key, const std::string& written) {
+    std::string text = std::string(key) + "=" + written;
     auto holds = [&](const Line& l) { return l.group == group && l.key == key; };
     auto first = std::find_if(lines_.begin(), lines_.end(), holds);
     if (first != lines_.end()) {

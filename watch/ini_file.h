@@ -24,6 +24,11 @@ class IniFile {
     void set(std::string_view group, std::string_view key, std::string_view value);
     void remove(std::string_view group, std::string_view key);
 
+    // The same for a text a person writes by hand (a command, a name, a
+    // folder): read and written with iniVerbatimValue / iniVerbatimText.
+    std::optional<std::string> verbatim(std::string_view group, std::string_view key) const;
+    void setVerbatim(std::string_view group, std::string_view key, std::string_view value);
+
     std::string text() const;
 
   private:
@@ -33,6 +38,7 @@ class IniFile {
         std::string key;    // empty unless it is a key's line
         bool header = false;
     };
+    void setLine(std::string_view group, std::string_view key, const std::string& written);
     std::vector<Line> lines_;
 };
 
@@ -43,6 +49,19 @@ class IniFile {
 std::string iniEscapedValue(std::string_view value);
 // The text after "=" read as QSettings reads a string.
 std::string iniUnescapedValue(std::string_view text);
+
+// A text value as a person writes it into the file by hand: everything
+// after "=" exactly as it stands, only the blanks at either end dropped.
+// Quotes, backslashes (a "\n" stays a backslash and an "n") and ";" belong
+// to the value. The one exception is the escaped form the program wrote
+// before (iniEscapedValue): one double-quoted string, every quote inside
+// escaped, whose text holds a character that form was quoted for (",", ";",
+// "=", a quote, a backslash, a control character, a blank at either end);
+// it reads unescaped, so files written earlier keep their values.
+std::string iniVerbatimValue(std::string_view text);
+// What setVerbatim writes: the value itself wherever iniVerbatimValue reads
+// it back unchanged and it fits on one line; otherwise the escaped form.
+std::string iniVerbatimText(std::string_view value);
 
 // Settings files are small; anything larger is not one of ours.
 inline constexpr std::size_t kIniFileLimitBytes = 1024 * 1024;

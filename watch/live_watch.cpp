@@ -239,4 +239,26 @@ std::optional<AlarmEvent> LiveWatch::current() const {
     return s.silence;
 }
 
+std::optional<std::int64_t> LiveWatch::lastReadingUtc() const {
+    return state_->lastReadingUtc;
+}
+
+std::vector<AlarmEvent> LiveWatch::lasting() const {
+    const State& s = *state_;
+    std::vector<const WatchedSide*> sides;
+    for (const WatchedSide* side : {&s.upper, &s.lower})
+        if (side->excursion) sides.push_back(side);
+    std::sort(sides.begin(), sides.end(), [](const WatchedSide* a, const WatchedSide* b) {
+        return a->startedAs < b->startedAs;
+    });
+    std::vector<AlarmEvent> events;
+    for (const WatchedSide* side : sides) {
+        AlarmEvent now = *side->excursion;
+        now.tenths = s.lastTenths;
+        events.push_back(now);
+    }
+    if (s.silence) events.push_back(*s.silence);
+    return events;
+}
+
 }  // namespace kalorvis

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "watch/limits.h"
 
@@ -51,6 +52,11 @@ class LiveWatch {
 
     bool inAlarm() const;  // an excursion or a silence lasts
     std::optional<AlarmEvent> current() const;
+    // Every alarm that lasts, each with the latest reading: the excursions
+    // (in the order they began), then a silence.
+    std::vector<AlarmEvent> lasting() const;
+    // When the latest reading came (a reminder's may be old); none before any.
+    std::optional<std::int64_t> lastReadingUtc() const;
 
   private:
     struct State;

@@ -124,8 +124,9 @@ class Reader {
         return std::nullopt;
     }
 
+    // Written by hand as it is meant (quotes and backslashes its own).
     std::string text(std::string_view group, std::string_view key) {
-        return file_.value(group, key).value_or(std::string());
+        return file_.verbatim(group, key).value_or(std::string());
     }
 
   private:
@@ -158,11 +159,11 @@ void setSettings(IniFile& file, const ProgramSettings& settings) {
     setLimit(kUpper, settings.limits.upperTenths);
     file.set(kLimits, kDelay, std::to_string(settings.limits.delayMinutes));
     file.set(kLimits, kHysteresis, tenthsText(settings.limits.hysteresisTenths));
-    file.set(kSite, kName, settings.siteName);
-    file.set(kSite, kRoom, settings.roomName);
-    file.set(kAlarm, kCommand, settings.alarmCommand);
+    file.setVerbatim(kSite, kName, settings.siteName);
+    file.setVerbatim(kSite, kRoom, settings.roomName);
+    file.setVerbatim(kAlarm, kCommand, settings.alarmCommand);
     file.set(kAlarm, kSilent, std::to_string(settings.silentMinutes));
-    file.set(kBackup, kFolder, settings.backupFolder);
+    file.setVerbatim(kBackup, kFolder, settings.backupFolder);
     file.set(kBackup, kKeep, std::to_string(settings.backupKeep));
 }
 

@@ -21,6 +21,9 @@ namespace kalorvis {
 //             silent_minutes         default 5
 //   [backup]  folder                 the daily copies' folder; empty: none
 //             keep                   1..365 copies kept, default 7
+// The texts (name, room, command, folder) are read as written by hand:
+// the whole rest of the line, quotes and backslashes included
+// (iniVerbatimValue); the rest as QSettings reads them.
 struct ProgramSettings {
     Limits limits;
     int downloadEveryHours = 12;

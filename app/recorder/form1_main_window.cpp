@@ -285,7 +285,8 @@ void TForm1::setMeterPosition(int degrees) {
 }
 
 void TForm1::showAlarm(const QString& text) {
-    alarmLine_->setText(text);
+    // One line in the window (the first alarm); every lasting one in its tip.
+    alarmLine_->setText(text.section(QLatin1Char('\n'), 0, 0));
     alarmLine_->setToolTip(text);
     alarmLine_->setVisible(!text.isEmpty());
 }

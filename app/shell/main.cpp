@@ -16,6 +16,7 @@
 #include "app/shell/quit_on_signal.h"
 #include "platform/command_line.h"
 #include "platform/graphical_session.h"
+#include "platform/session_bus_probe.h"
 #include "platform/widgets/pictures.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         std::fputs(kalorvis::kNoGraphicalSessionText, stderr);
         return kalorvis::kNoGraphicalSessionExitCode;
     }
+    // A session bus that never answers would hold Qt's start-up for minutes.
+    kalorvis::setAsideASilentSessionBus();
     // The arguments are the program's own; Qt gets none of them.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

@@ -275,6 +275,12 @@ void Program::startWatch() {
                      [this](const QString& text) { form1_->showAlarm(text); });
     QObject::connect(settingsStore_.get(), &SettingsStore::changed, liveAlarms_.get(),
                      [this] { liveAlarms_->settingsChanged(settingsStore_->settings()); });
+    // A failing alarm command is told in the archive window's status too.
+    QObject::connect(liveAlarms_.get(), &LiveAlarms::commandStatusChanged, liveAlarms_.get(),
+                     [this] {
+                         if (ArchiveWindow* window = archiveWindows_->window())
+                             window->setAutoDownloadStatus(archiveStatusText());
+                     });
 
     // Bad values in a hand-edited file: told once, not as a box in the way
     // of the start-up; "Ustawienia" names them until the settings are saved.
@@ -326,6 +332,10 @@ QString Program::archiveStatusText() const {
                             : QStringLiteral("Automatyczne pobieranie jest wyłączone."));
     if (autoBackup_) {
         if (const QString backup = autoBackup_->statusText(); !backup.isEmpty()) parts << backup;
+    }
+    if (liveAlarms_) {
+        if (const QString command = liveAlarms_->commandStatusText(); !command.isEmpty())
+            parts << command;
     }
     return parts.join(QLatin1Char('\n'));
 }

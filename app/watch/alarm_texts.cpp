@@ -26,6 +26,18 @@ QString degreesOrUnknown(const std::optional<std::int32_t>& tenths, const std::s
                   : QStringLiteral("?");
 }
 
+// A reading older than this is given its time beside it.
+constexpr std::int64_t kOldReadingSeconds = 60;
+
+// "9,5 °C", or "9,5 °C (odczyt z 09:10)" when it was read well before the event.
+QString readingText(const AlarmEvent& event, const std::string& separator,
+                    std::optional<std::int64_t> readUtc) {
+    QString text = degreesOrUnknown(event.tenths, separator);
+    if (event.tenths && readUtc && event.atUtc - *readUtc >= kOldReadingSeconds)
+        text += QStringLiteral(" (odczyt z ") + momentText(*readUtc, event.atUtc) + ')';
+    return text;
+}
+
 }  // namespace
 
 QString watchedPlace(const std::string& siteName, const std::string& roomName) {
@@ -47,9 +59,9 @@ QString momentText(std::int64_t utc, std::int64_t todayUtc) {
 }
 
 AlarmTexts alarmTexts(const AlarmEvent& event, const QString& place,
-                      const std::string& decimalSeparator) {
+                      const std::string& decimalSeparator, std::optional<std::int64_t> readUtc) {
     const QString since = momentText(event.sinceUtc, event.atUtc);
-    const QString now = degreesOrUnknown(event.tenths, decimalSeparator);
+    const QString now = readingText(event, decimalSeparator, readUtc);
     const QString limit = degreesOrUnknown(event.limitTenths, decimalSeparator);
     const QString side = QString::fromUtf8(event.above ? terms::kAboveUpper : terms::kBelowLower);
     switch (event.kind) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "watch/live_watch.h"
@@ -24,7 +25,10 @@ QString momentText(std::int64_t utc, std::int64_t todayUtc);
 
 // The Polish notification of an alarm event: the place, the temperature, the
 // limit crossed and since when (and, at the end, until when and the extreme).
+// readUtc: when the event's temperature was read; a reading older than a
+// minute is given its time ("9,5 °C (odczyt z 09:10)").
 AlarmTexts alarmTexts(const AlarmEvent& event, const QString& place,
-                      const std::string& decimalSeparator);
+                      const std::string& decimalSeparator,
+                      std::optional<std::int64_t> readUtc = std::nullopt);
 
 }  // namespace kalorvis

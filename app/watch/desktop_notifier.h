@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -16,6 +17,12 @@ namespace kalorvis {
 // refusing costs nothing but the notification, and each failure is logged
 // once on stderr. The session bus is connected on the first notification,
 // never at start-up.
+//
+// The body is plain text to the program. A server that reads markup in it
+// (its capability "body-markup") gets "&", "<" and ">" escaped, so a room
+// called "Chłodnia <1> & 2" reaches the desktop as written. The first
+// notification asks the server once (GetCapabilities) and waits for that
+// answer (at most kCapabilitiesTimeoutMs) before it goes.
 class DesktopNotifier final : public QObject {
     Q_OBJECT
   public:
@@ -32,6 +39,10 @@ class DesktopNotifier final : public QObject {
     // Sent so far, and answered with a failure (absent, refusing, timed out).
     int sent() const { return sent_; }
     int failed() const { return failed_; }
+    // What the server said of markup: none until it answered.
+    std::optional<bool> bodyMarkup() const { return bodyMarkup_; }
+
+    static constexpr int kCapabilitiesTimeoutMs = 2000;
 
   signals:
     // The service answered a notification (its number) or failed it.
@@ -39,7 +50,15 @@ class DesktopNotifier final : public QObject {
     void failedOnce(const QString& error);
 
   private:
+    struct Waiting {
+        QString summary;
+        QString body;
+        Urgency urgency;
+        int key;
+    };
     QDBusConnection connection();
+    void askCapabilities(QDBusConnection& bus);
+    void send(QDBusConnection& bus, const Waiting& notification);
     void failed(const QString& error);
 
     std::optional<QDBusConnection> bus_;
@@ -48,6 +67,9 @@ class DesktopNotifier final : public QObject {
     bool failureLogged_ = false;
     // The service's number for the latest notification of each key.
     QHash<int, std::uint32_t> ids_;
+    std::optional<bool> bodyMarkup_;
+    bool asking_ = false;
+    QList<Waiting> waiting_;  // until the server's capabilities are known
 };
 
 }  // namespace kalorvis

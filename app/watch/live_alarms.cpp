@@ -20,6 +20,7 @@ namespace {
 // replaces the notification before it on the desktop.
 constexpr int kExcursionKey = 1;
 constexpr int kSilenceKey = 2;
+constexpr int kCommandKey = 3;
 
 AlarmRecord::Kind recordKind(const AlarmEvent& event) {
     if (event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd)
@@ -41,7 +42,11 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
     // each on stderr.
     runner_ = std::make_unique<AlarmCommandRunner>(
         [](const std::string& outcome) { logError("polecenie alarmowe: " + outcome); },
-        channels_.commandTimeout);
+        channels_.commandTimeout,
+        [this](const AlarmCommandOutcome& outcome) {
+            QMetaObject::invokeMethod(
+                this, [this, outcome] { commandEnded(outcome); }, Qt::QueuedConnection);
+        });
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kWatchTickMs);
     connect(tickTimer_, &QTimer::timeout, this, [this] { tick(); });
@@ -91,10 +96,38 @@ bool LiveAlarms::ticking() const {
     return tickTimer_->isActive();
 }
 
+void LiveAlarms::commandEnded(const AlarmCommandOutcome& outcome) {
+    if (outcome.succeeded) {
+        if (commandFailure_.isEmpty()) return;
+        commandFailure_.clear();
+        emit commandStatusChanged();
+        return;
+    }
+    const bool streakStarts = commandFailure_.isEmpty();
+    commandFailure_ = QString::fromStdString(outcome.text);
+    if (!streakStarts) return;
+    emit commandStatusChanged();
+    if (channels_.notifier)
+        channels_.notifier->notify(
+            QStringLiteral("Kalorvis: polecenie alarmowe nie działa"),
+            commandFailure_ + QStringLiteral("\nSprawdź je w oknie „Ustawienia” (Wypróbuj)."),
+            DesktopNotifier::Urgency::Normal, kCommandKey);
+}
+
 void LiveAlarms::afterWatch() {
     const bool alarm = watch_->inAlarm();
-    if (channels_.tray) channels_.tray->setAlarm(alarm, alarm ? lastAlarmText_ : QString());
-    const QString shown = alarm ? lastAlarmText_ : QString();
+    // Every alarm that lasts, with the latest reading: the tooltip and the
+    // main window never name an older temperature than their own first line.
+    QStringList lasting;
+    if (alarm) {
+        const QString place = watchedPlace(settings_.siteName, settings_.roomName);
+        for (AlarmEvent event : watch_->lasting()) {
+            event.atUtc = now();
+            lasting << alarmTexts(event, place, separator_, watch_->lastReadingUtc()).body;
+        }
+    }
+    const QString shown = lasting.join(QLatin1Char('\n'));
+    if (channels_.tray) channels_.tray->setAlarm(alarm, shown);
     if (shown != shownAlarmText_) {
         shownAlarmText_ = shown;
         emit alarmShown(shown);
@@ -111,12 +144,15 @@ void LiveAlarms::afterWatch() {
 void LiveAlarms::handle(const AlarmEvent& event) {
     events_.push_back(event);
     const QString place = watchedPlace(settings_.siteName, settings_.roomName);
-    const AlarmTexts texts = alarmTexts(event, place, separator_);
+    // A reminder's reading may be old: it says when it was read.
+    const AlarmTexts texts =
+        alarmTexts(event, place, separator_,
+                   event.kind == AlarmEvent::Kind::Reminder ? watch_->lastReadingUtc()
+                                                            : std::optional<std::int64_t>());
     const bool silence =
         event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd;
     const bool ending =
         event.kind == AlarmEvent::Kind::End || event.kind == AlarmEvent::Kind::SilentEnd;
-    lastAlarmText_ = ending ? QString() : texts.body;
 
     // Each channel on its own: none of them may keep the others from the alarm.
     if (channels_.notifier) {

@@ -29,7 +29,9 @@ class TrayIcon;
 // notification, the tray icon (red while it lasts), the alarm command and the
 // archive. A channel that fails (no notification service, an archive that
 // cannot be opened, a command that fails) is logged on stderr; the others go
-// on. Runs on the user-interface thread.
+// on. A failing alarm command is told once per streak of failures, until it
+// runs well again: as a notification and in commandStatusText() (the
+// archive window's status). Runs on the user-interface thread.
 //
 // The watch is ticked (reminders, silence) by a timer of its own that runs
 // only while cyclic reading is on or an alarm lasts.
@@ -62,6 +64,10 @@ class LiveAlarms final : public QObject {
     bool inAlarm() const;
     bool ticking() const;
 
+    // While the alarm command fails: what its latest failure was ("" when
+    // it ran well last, or has not run).
+    QString commandStatusText() const { return commandFailure_; }
+
     // Every event as it was handled, for tests.
     const std::vector<AlarmEvent>& events() const { return events_; }
 
@@ -69,8 +75,10 @@ class LiveAlarms final : public QObject {
     // The alarm that is on, as its notification says it; empty once over.
     // Sent when it changes.
     void alarmShown(const QString& text);
+    void commandStatusChanged();
 
   private:
+    void commandEnded(const AlarmCommandOutcome& outcome);
     void handle(const AlarmEvent& event);
     void toArchive(const AlarmEvent& event);
     void afterWatch();
@@ -86,8 +94,8 @@ class LiveAlarms final : public QObject {
     std::optional<std::int64_t> excursionId_;
     std::optional<std::int64_t> silenceId_;
     std::vector<AlarmEvent> events_;
-    QString lastAlarmText_;
     QString shownAlarmText_;
+    QString commandFailure_;
 };
 
 }  // namespace kalorvis

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -18,6 +19,8 @@
 #include "app/watch/settings_store.h"
 #include "model/temperature.h"
 #include "model/tenths.h"
+#include "platform/clock.h"
+#include "watch/alarm_command.h"
 #include "watch/settings_ranges.h"
 
 namespace kalorvis {
@@ -102,7 +105,19 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     command_ = new QLineEdit(watch);
     command_->setObjectName(QStringLiteral("command"));
     command_->setPlaceholderText(QStringLiteral("brak"));
-    watchForm->addRow(QStringLiteral("Polecenie alarmowe:"), command_);
+    auto* commandRow = new QHBoxLayout;
+    commandRow->addWidget(command_);
+    try_ = new QPushButton(QStringLiteral("Wypróbuj"), watch);
+    try_->setObjectName(QStringLiteral("tryCommand"));
+    connect(try_, &QPushButton::clicked, this, &SettingsDialog::tryCommand);
+    commandRow->addWidget(try_);
+    watchForm->addRow(QStringLiteral("Polecenie alarmowe:"), commandRow);
+    tryResult_ = new QLabel(watch);
+    tryResult_->setObjectName(QStringLiteral("tryResult"));
+    tryResult_->setWordWrap(true);
+    tryResult_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    tryResult_->hide();
+    watchForm->addRow(QString(), tryResult_);
     silent_ = new QSpinBox(watch);
     silent_->setObjectName(QStringLiteral("silent"));
     silent_->setRange(kMinSilentMinutes, kMaxSilentMinutes);
@@ -138,6 +153,13 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     error_->setObjectName(QStringLiteral("error"));
     error_->setWordWrap(true);
     error_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    error_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Its place is kept while it is hidden: the fields and the buttons stay
+    // where they are when a refusal appears.
+    error_->setMinimumHeight(3 * error_->fontMetrics().lineSpacing());
+    QSizePolicy keep = error_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    error_->setSizePolicy(keep);
     error_->hide();
     layout->addWidget(error_);
 
@@ -280,6 +302,52 @@ void SettingsDialog::chooseBackupFolder() {
     if (!current.isEmpty()) dialog.setDirectory(current);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     backupFolder_->setText(dialog.selectedFiles().front());
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+QString tryOutText(const AlarmCommandOutcome& outcome) {
+    QString text = QString::fromStdString(outcome.text);
+    if (outcome.exitCode) text += QStringLiteral(" Kod wyjścia: %1.").arg(*outcome.exitCode);
+    const QString output =
+        QString::fromUtf8(outcome.output.data(), static_cast<qsizetype>(outcome.output.size()))
+            .trimmed();
+    if (output.isEmpty()) return text + QStringLiteral("\nBez wydruku.");
+    QStringList lines = output.split(QLatin1Char('\n'));
+    const bool more = lines.size() > kTryShownLines;
+    if (more) lines = lines.mid(0, kTryShownLines);
+    text += QStringLiteral("\nWydruk:\n") + lines.join(QLatin1Char('\n'));
+    if (more) text += QStringLiteral("\n…");
+    return text;
+}
+
+void SettingsDialog::tryCommand() {
+    const std::string command = command_->text().trimmed().toStdString();
+    if (command.empty()) {
+        tryResult_->setText(QStringLiteral("Nie podano polecenia alarmowego."));
+        tryResult_->show();
+        return;
+    }
+    if (!tryRunner_)
+        tryRunner_ = std::make_unique<AlarmCommandRunner>(AlarmCommandRunner::Log{}, tryTimeout_);
+    try_->setEnabled(false);
+    tryResult_->setText(QStringLiteral("Polecenie działa (najwyżej %1 s)…")
+                            .arg(std::chrono::ceil<std::chrono::seconds>(tryTimeout_).count()));
+    tryResult_->show();
+    tryRunner_->tryOut(
+        command,
+        testAlarmEnvironment(room_->text().trimmed().toStdString(), SystemClock{}.utcSeconds()),
+        [this](const AlarmCommandOutcome& outcome) {
+            // From the runner's thread: shown on the window's.
+            QMetaObject::invokeMethod(
+                this,
+                [this, outcome] {
+                    tryResult_->setText(tryOutText(outcome));
+                    try_->setEnabled(true);
+                    emit tried();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void SettingsDialog::accept() {

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -10,11 +12,19 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 namespace kalorvis {
 
+class AlarmCommandRunner;
+struct AlarmCommandOutcome;
 class SettingsStore;
+
+// What "Wypróbuj" shows of a run: the outcome's sentence, then the first
+// kTryShownLines lines of the output (or that there was none).
+QString tryOutText(const AlarmCommandOutcome& outcome);
+inline constexpr int kTryShownLines = 5;
 
 // A temperature typed by the user: "8", "-18", "2,5", "2.5", "−18" (a true
 // minus sign too); at most one decimal. nullopt for anything else.
@@ -23,8 +33,11 @@ std::optional<std::int32_t> parseTenths(const QString& text);
 // "Ustawienia": the limits (with presets), the automatic download's
 // interval, the daily copy's folder and how many copies stay, the site's and the room's names, the
 // alarm command and when a silent recorder counts. Saved through the SettingsStore on "Zapisz";
-// refused with a Polish message while a value is wrong. Bad values the
-// store found in the file are named at the top.
+// refused with a Polish message while a value is wrong, shown below the
+// fields in a place kept for it, so that nothing moves under the pointer.
+// Bad values the store found in the file are named at the top. "Wypróbuj"
+// runs the command in the field once with the test event
+// (KALORVIS_EVENT=test) and shows how it ended, without blocking the window.
 class SettingsDialog final : public QDialog {
     Q_OBJECT
   public:
@@ -38,6 +51,14 @@ class SettingsDialog final : public QDialog {
     void accept() override;
     // The folder chooser of the daily copy's folder (the "Wybierz..." button).
     void chooseBackupFolder();
+    // "Wypróbuj": the command in the field, run once (tests: a shorter timeout).
+    void tryCommand();
+    void setTryTimeout(std::chrono::milliseconds timeout) { tryTimeout_ = timeout; }
+    ~SettingsDialog() override;
+
+  signals:
+    // A try-out's outcome is shown.
+    void tried();
 
   private:
     void applyPreset(int index);
@@ -58,6 +79,10 @@ class SettingsDialog final : public QDialog {
     QLineEdit* backupFolder_ = nullptr;
     QSpinBox* backupKeep_ = nullptr;
     QLabel* error_ = nullptr;
+    QPushButton* try_ = nullptr;
+    QLabel* tryResult_ = nullptr;
+    std::unique_ptr<AlarmCommandRunner> tryRunner_;
+    std::chrono::milliseconds tryTimeout_ = std::chrono::seconds(30);
     bool filling_ = false;
 };
 

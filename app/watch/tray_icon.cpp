@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "model/tenths.h"
 
@@ -28,8 +29,13 @@ QString limitsText(const Limits& limits, const std::string& separator) {
 }
 }  // namespace
 
-TrayIcon::TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject* parent)
-    : QObject(parent), handlers_(std::move(handlers)), separator_(std::move(decimalSeparator)) {
+TrayIcon::TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject* parent,
+                   std::function<bool()> trayPresent)
+    : QObject(parent),
+      handlers_(std::move(handlers)),
+      separator_(std::move(decimalSeparator)),
+      trayPresent_(std::move(trayPresent)) {
+    if (!trayPresent_) trayPresent_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     menu_ = new QMenu();
     auto add = [this](const QString& text, const std::function<void()>& handler) {
         QAction* action = menu_->addAction(text);
@@ -54,17 +60,33 @@ TrayIcon::TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject*
     menu_->addSeparator();
     add(QStringLiteral("Zakończ"), handlers_.quit);
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_ = new QSystemTrayIcon(this);
-        tray_->setContextMenu(menu_);
-        connect(tray_, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason reason) {
-                    if (reason == QSystemTrayIcon::Trigger && handlers_.showWindow)
-                        handlers_.showWindow();
-                });
-    }
     refresh();
-    if (tray_) tray_->show();
+    lookForTray();
+}
+
+void TrayIcon::lookForTray() {
+    if (tray_) return;
+    if (!trayPresent_()) {
+        // A tray may start after the program (a panel restarted, a session
+        // still coming up): looked for again until one is there.
+        if (!look_) {
+            look_ = new QTimer(this);
+            look_->setInterval(kTrayLookMs);
+            connect(look_, &QTimer::timeout, this, &TrayIcon::lookForTray);
+        }
+        if (!look_->isActive()) look_->start();
+        return;
+    }
+    if (look_) look_->stop();
+    tray_ = new QSystemTrayIcon(this);
+    tray_->setContextMenu(menu_);
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger && handlers_.showWindow)
+                    handlers_.showWindow();
+            });
+    refresh();
+    tray_->show();
 }
 
 TrayIcon::~TrayIcon() {

@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace kalorvis {
 
@@ -29,11 +30,16 @@ struct TrayHandlers {
 // The program in the system tray: the last temperature drawn as digits
 // (red while an alarm lasts), a tooltip with the reading, its time and the
 // limits, and a menu. Where the desktop has no tray, nothing is shown and
-// every call still works.
+// every call still works; the tray is looked for again every
+// kTrayLookMs, and the icon appears once one has started.
 class TrayIcon final : public QObject {
     Q_OBJECT
   public:
-    TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject* parent = nullptr);
+    // trayPresent: whether the desktop has a tray now (tests: their own);
+    // empty: QSystemTrayIcon::isSystemTrayAvailable.
+    TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject* parent = nullptr,
+             std::function<bool()> trayPresent = {});
+    static constexpr int kTrayLookMs = 5000;
     ~TrayIcon() override;
 
     // A reading and the local time it came ("09:40"); the limits it is
@@ -52,6 +58,9 @@ class TrayIcon final : public QObject {
     QMenu* menu() const { return menu_; }
     QAction* cyclicAction() const { return cyclic_; }
 
+    // Looks for a tray now (the timer does it while there is none).
+    void lookForTray();
+
   private:
     void refresh();
 
@@ -67,6 +76,8 @@ class TrayIcon final : public QObject {
     QMenu* menu_ = nullptr;
     QAction* cyclic_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
+    std::function<bool()> trayPresent_;
+    QTimer* look_ = nullptr;
 };
 
 }  // namespace kalorvis

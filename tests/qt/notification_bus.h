@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kalorvis::testing_support {
@@ -97,6 +98,10 @@ class FakeNotificationServer final : public QDBusVirtualObject {
 
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() == QStringLiteral("GetCapabilities") && capabilities) {
+            connection.send(message.createReply(QVariant(*capabilities)));
+            return true;
+        }
         if (message.member() != QStringLiteral("Notify")) return false;
         const QList<QVariant> args = message.arguments();
         if (args.size() != 8) return false;
@@ -112,6 +117,8 @@ class FakeNotificationServer final : public QDBusVirtualObject {
     }
 
     std::vector<CaughtNotification> caught;
+    // What GetCapabilities answers; none: the call is not known.
+    std::optional<QStringList> capabilities;
 
   private:
     bool answers_;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,6 +171,97 @@ TEST(AlarmCommand, DestroyingTheRunnerKillsAndReapsWhatRuns) {
     // Nothing left to reap: no zombie of ours.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+// Whether the process of the pid in the file runs (a zombie does not).
+bool runs(const std::string& pidFile) {
+    const std::string pid = bytesOf(pidFile);
+    if (pid.empty()) return false;
+    const std::string state = bytesOf("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+    return !state.empty() && state.find(") Z") == std::string::npos;
+}
+
+// A command that ends at once but leaves a child behind in its group
+// ("sleep 300 &"): its outcome is told at once, and the child goes with the
+// group at the time limit, or when the runner goes, whichever comes first.
+TEST(AlarmCommand, WhatACommandLeavesBehindGoesAtTheLimitOrWithTheRunner) {
+    struct Row {
+        const char* name;
+        std::chrono::milliseconds timeout;
+        bool destroyFirst;
+    };
+    const Row rows[] = {
+        {"at the limit", std::chrono::milliseconds(1500), false},
+        {"with the runner", std::chrono::hours(1), true},
+    };
+    for (const Row& row : rows) {
+        TempFolder folder("kalorvis-alarm");
+        const std::string pidFile = folder.path("child.pid");
+        LogLines log;
+        {
+            AlarmCommandRunner runner(log.sink(), row.timeout);
+            runner.run("sleep 300 & echo $! > '" + pidFile + "'", environmentWithRoom("r"));
+            const auto lines = log.waitFor(1);
+            ASSERT_EQ(lines.size(), 1u) << row.name;
+            EXPECT_NE(lines[0].find("zakończyło się powodzeniem"), std::string::npos) << lines[0];
+            ASSERT_TRUE(
+                testing_support::pollUntil([&] { return runs(pidFile); }, std::chrono::seconds(30)))
+                << row.name;
+            if (!row.destroyFirst) {
+                EXPECT_TRUE(testing_support::pollUntil([&] { return !runs(pidFile); },
+                                                       std::chrono::seconds(30)))
+                    << row.name;
+            }
+        }
+        EXPECT_TRUE(
+            testing_support::pollUntil([&] { return !runs(pidFile); }, std::chrono::seconds(30)))
+            << row.name;
+        // Nothing told twice, and nothing of ours left to reap.
+        EXPECT_EQ(log.waitFor(0).size(), 1u) << row.name;
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << row.name;
+    }
+}
+
+// "Wypróbuj": the output and the exit status come back, to the caller's
+// handler only (the log hears nothing of a try-out).
+TEST(AlarmCommand, ATryOutTellsItsExitStatusAndItsOutput) {
+    struct Row {
+        std::string command;
+        bool succeeded;
+        std::optional<int> exitCode;
+        std::string output;  // its beginning
+    };
+    const Row rows[] = {
+        {"echo \"$KALORVIS_EVENT $KALORVIS_TEMPERATURE\"; echo błąd >&2", true, 0,
+         "test 9.5\nbłąd\n"},
+        {"echo nie wyszło; exit 3", false, 3, "nie wyszło\n"},
+        {"kalorvis-no-such-command", false, 127, "/bin/sh"},
+        {"yes | head -c 100000", true, 0, "y\ny\n"},
+        {"sleep 300 & echo w tle", true, 0, "w tle\n"},
+        {"exec sleep 300", false, std::nullopt, ""},
+    };
+    LogLines log;
+    AlarmCommandRunner runner(log.sink(), std::chrono::milliseconds(1500));
+    for (const Row& row : rows) {
+        std::mutex mutex;
+        std::condition_variable told;
+        std::optional<AlarmCommandOutcome> outcome;
+        runner.tryOut(row.command, testAlarmEnvironment("r", 0), [&](const AlarmCommandOutcome& o) {
+            std::lock_guard lock(mutex);
+            outcome = o;
+            told.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        told.wait_for(lock, std::chrono::seconds(60), [&] { return outcome.has_value(); });
+        ASSERT_TRUE(outcome) << row.command;
+        EXPECT_EQ(outcome->succeeded, row.succeeded) << row.command;
+        EXPECT_EQ(outcome->exitCode, row.exitCode) << row.command;
+        EXPECT_EQ(outcome->output.rfind(row.output, 0), 0u)
+            << row.command << ": " << outcome->output;
+        EXPECT_LE(outcome->output.size(), AlarmCommandRunner::kTryOutputBytes);
+        EXPECT_FALSE(outcome->text.empty());
+    }
+    EXPECT_TRUE(log.waitFor(0).empty());
 }
 
 TEST(AlarmCommand, AnEmptyCommandRunsNothing) {

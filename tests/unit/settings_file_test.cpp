@@ -5,12 +5,16 @@
 
 #include <cerrno>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/user_error.h"
 #include "report/file_failure_text.h"
 #include "tests/support/temp_folder.h"
+#include "watch/alarm_command.h"
 #include "watch/ini_file.h"
 #include "watch/program_settings.h"
 
@@ -62,6 +66,101 @@ TEST(IniValue, ReadAsQSettingsReadsHandWrittenOnes) {
         {"8\r", "8"},
     };
     for (const auto& [text, value] : rows) EXPECT_EQ(iniUnescapedValue(text), value) << text;
+}
+
+// A text written by hand reads as written; the program's earlier escaped
+// form still reads as what it meant; whatever the program writes reads back.
+TEST(IniVerbatim, HandWrittenTextsReadAsWrittenAndWritesRoundTrip) {
+    struct Row {
+        const char* text;   // after "=", as in the file
+        std::string value;  // what it means
+    };
+    const Row read[] = {
+        {"notify-send \"Kalorvis\" \"$KALORVIS_EVENT $KALORVIS_TEMPERATURE °C\"",
+         "notify-send \"Kalorvis\" \"$KALORVIS_EVENT $KALORVIS_TEMPERATURE °C\""},
+        {"printf 'alarm\\n' >> /tmp/a.log", "printf 'alarm\\n' >> /tmp/a.log"},
+        {"logger -t kalorvis; true ; not a comment", "logger -t kalorvis; true ; not a comment"},
+        {"  spaced  \r", "spaced"},
+        {"\"/opt/my tools/alarm\"", "\"/opt/my tools/alarm\""},  // nothing quoting was needed for
+        {"\"/opt/a\" \"b\"", "\"/opt/a\" \"b\""},                // two strings, not one
+        {"Apteka \"Pod Lwem\"", "Apteka \"Pod Lwem\""},
+        // As the earlier program wrote them (iniEscapedValue):
+        {"\"notify-send \\\"Kalorvis\\\" \\\"$KALORVIS_EVENT\\\"\"",
+         "notify-send \"Kalorvis\" \"$KALORVIS_EVENT\""},
+        {"\"Lodówka 2; zaplecze\"", "Lodówka 2; zaplecze"},
+        {"\" Apteka \"", " Apteka "},
+        {"\"C:\\\\tmp\"", "C:\\tmp"},
+        {"", ""},
+    };
+    for (const Row& row : read) EXPECT_EQ(iniVerbatimValue(row.text), row.value) << row.text;
+
+    const std::string written[] = {
+        "notify-send \"Kalorvis\" \"$KALORVIS_EVENT $KALORVIS_TEMPERATURE °C\"",
+        "echo a\\nb",
+        "two\nlines",
+        " lead and trail ",
+        "\"quoted; with a semicolon\"",
+        "\"/opt/my tools/alarm\"",
+        "@home",
+        "tab\tinside",
+        "\\",
+        "\"",
+    };
+    for (const std::string& value : written) {
+        const std::string text = iniVerbatimText(value);
+        EXPECT_EQ(text.find('\n'), std::string::npos) << value;
+        EXPECT_EQ(iniVerbatimValue(text), value) << text;
+        IniFile file = IniFile::parse("[alarm]\n");
+        file.setVerbatim("alarm", "command", value);
+        EXPECT_EQ(IniFile::parse(file.text()).verbatim("alarm", "command"), value) << file.text();
+    }
+    // What needs no escaping is written as it is, as a person would write it.
+    EXPECT_EQ(iniVerbatimText(written[0]), written[0]);
+}
+
+// The README's example, written into the file by hand, runs as it reads:
+// notify-send gets two arguments, the title and "start 9.5 °C".
+TEST(ProgramSettings, TheReadmeAlarmCommandWorksAsWritten) {
+    const std::string readme = bytesOf(KALORVIS_README);
+    const auto at = readme.find("\ncommand=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = readme.substr(at + 1, readme.find('\n', at + 1) - at - 1);
+
+    TempFolder folder("kalorvis-settings");
+    const std::string path = folder.path("kalorvis.conf");
+    writeFile(path, "[alarm]\n" + line + "\n");
+    const LoadedSettings loaded = loadSettings(path);
+    ASSERT_TRUE(loaded.problems.empty());
+
+    // A notify-send of the test's own: each argument on a line of its own.
+    const std::string bin = folder.path("bin");
+    ::mkdir(bin.c_str(), 0700);
+    const std::string args = folder.path("args.txt");
+    writeFile(bin + "/notify-send",
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args + "'\n");
+    ::chmod((bin + "/notify-send").c_str(), 0700);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    std::string outcome;
+    {
+        std::mutex mutex;
+        std::condition_variable told;
+        AlarmCommandRunner runner([&](const std::string& text) {
+            std::lock_guard lock(mutex);
+            outcome = text;
+            told.notify_all();
+        });
+        AlarmEvent event;
+        event.tenths = 95;
+        event.limitTenths = 80;
+        runner.run(loaded.settings.alarmCommand, alarmEnvironment(event, "Lodówka"));
+        std::unique_lock lock(mutex);
+        told.wait_for(lock, std::chrono::seconds(60), [&] { return !outcome.empty(); });
+    }
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_NE(outcome.find("zakończyło się powodzeniem"), std::string::npos) << outcome;
+    EXPECT_EQ(bytesOf(args), "Kalorvis\nstart 9.5 °C\n");
 }
 
 TEST(IniFile, EditingKeepsEveryOtherLine) {
@@ -152,9 +251,11 @@ TEST(ProgramSettings, ReadsEveryKey) {
     EXPECT_EQ(s.limits.upperTenths, 80);
     EXPECT_EQ(s.limits.delayMinutes, 0);
     EXPECT_EQ(s.limits.hysteresisTenths, 15);
-    EXPECT_EQ(s.siteName, "Apteka Pod Lwem");  // unescaped quotes are quoting
+    // Texts as written by hand: quotes are the value's own...
+    EXPECT_EQ(s.siteName, "Apteka \"Pod Lwem\"");
+    // ...except the escaped form the program wrote before.
     EXPECT_EQ(s.roomName, "Lodówka 2; zaplecze");
-    EXPECT_EQ(s.alarmCommand, "notify-send $KALORVIS_ROOM");
+    EXPECT_EQ(s.alarmCommand, "notify-send \"$KALORVIS_ROOM\"");
     EXPECT_EQ(s.silentMinutes, 15);
     EXPECT_EQ(s.backupFolder, "/media/ala/PENDRIVE/kopie archiwum");
     EXPECT_EQ(s.backupKeep, 30);
@@ -166,6 +267,9 @@ TEST(ProgramSettings, BadValueGivesTheDefaultAndOneSentenceNamingIt) {
         const char* key;
         const char* value;
         const char* defaultText;
+        // As the sentence shows it, when not the value: a text's quotes
+        // written by hand are its own.
+        const char* shown = nullptr;
     };
     const Row rows[] = {
         {"archive", "download_every_hours", "abc", "12"},
@@ -191,7 +295,7 @@ TEST(ProgramSettings, BadValueGivesTheDefaultAndOneSentenceNamingIt) {
         {"backup", "keep", "0", "7"},
         {"backup", "keep", "366", "7"},
         {"backup", "keep", "siedem", "7"},
-        {"backup", "folder", "kopie", "brak kopii"},
+        {"backup", "folder", "kopie", "brak kopii", "\"kopie\""},
     };
     TempFolder folder("kalorvis-settings");
     const std::string path = folder.path("kalorvis.conf");
@@ -204,7 +308,9 @@ TEST(ProgramSettings, BadValueGivesTheDefaultAndOneSentenceNamingIt) {
         const std::string& sentence = loaded.problems[0];
         EXPECT_NE(sentence.find(std::string("[") + row.group + "] " + row.key), std::string::npos)
             << sentence;
-        EXPECT_NE(sentence.find(std::string("„") + row.value + "”"), std::string::npos) << sentence;
+        EXPECT_NE(sentence.find(std::string("„") + (row.shown ? row.shown : row.value) + "”"),
+                  std::string::npos)
+            << sentence;
         EXPECT_NE(sentence.find(std::string("wartość domyślną: ") + row.defaultText + "."),
                   std::string::npos)
             << sentence;
