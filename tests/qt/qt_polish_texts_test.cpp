@@ -124,8 +124,7 @@ TEST_F(QtPolishTexts, PrintDialogsRange) {
     dialog.setMinMax(1, 3);
     QStringList radios;
     whenShown<QPrintDialog>([&radios](QPrintDialog& d) {
-        for (QRadioButton* radio : d.findChildren<QRadioButton*>())
-            if (radio->isVisibleTo(&d)) radios << radio->text();
+        for (QRadioButton* radio : d.findChildren<QRadioButton*>()) radios << radio->text();
         d.reject();
     });
     dialog.exec();

@@ -116,6 +116,16 @@ std::vector<Word> wordsOf(const std::string& pdfBytes) {
     return words;
 }
 
+// The chart's first time, "0:00" at the foot of its left edge: the leftmost
+// of the first page's (the header's period and the footer have one too).
+const Word* chartsFirstTime(const std::vector<Word>& words) {
+    const Word* first = nullptr;
+    for (const Word& w : words) {
+        if (w.page == 1 && w.text == "0:00" && (!first || w.xMin < first->xMin)) first = &w;
+    }
+    return first;
+}
+
 // Reports whose pages hold long texts, for the checks of every page.
 ReportData withLongAcknowledgement(const std::string& comment, const std::string& initials) {
     ReportData data = reportFixture();
@@ -479,13 +489,23 @@ TEST(ReportDocument, NamesTheLimitLinesAndExplainsTheMarks) {
           std::string("minuta ze sprzecznymi wartościami źródeł")}) {
         EXPECT_TRUE(holds(text, piece)) << piece;
     }
+    // The figures say "Czas powyżej górnej granicy:" as well: the key is the
+    // second time.
+    const auto times = [](const std::string& all, const std::string& piece) {
+        int count = 0;
+        for (std::size_t at = all.find(piece); at != std::string::npos;
+             at = all.find(piece, at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(times(text, "powyżej górnej granicy"), 2);
     // Without limits nothing was judged: no limit to name, no excursion to key.
     data.settings.limits = Limits{};
     data.excursions.clear();
     data.acknowledgements.clear();
     const std::string unjudged = reportText(data);
     EXPECT_FALSE(holds(unjudged, "górna granica"));
-    EXPECT_FALSE(holds(unjudged, "powyżej górnej granicy"));
+    EXPECT_EQ(times(unjudged, "powyżej górnej granicy"), 1);
     EXPECT_TRUE(holds(unjudged, "przerwa w pomiarach"));
 }
 
@@ -529,10 +549,8 @@ TEST(ReportDocument, KeepsTheLowestTemperatureClearOfTheFirstTime) {
     SKIP_WITHOUT_PDFTOTEXT();
     for (const ReportData& data : {reportFixture(), oneDayReport()}) {
         const std::vector<Word> words = wordsOf(renderReportPdf(data).bytes);
-        const auto zero = std::find_if(words.begin(), words.end(), [](const Word& w) {
-            return w.page == 1 && w.text == "0:00";
-        });
-        ASSERT_NE(zero, words.end());
+        const Word* zero = chartsFirstTime(words);
+        ASSERT_NE(zero, nullptr);
         const std::regex number(R"(-?[0-9]+(,[0-9]+)?)");
         const Word* lowest = nullptr;
         for (const Word& w : words) {
@@ -560,9 +578,8 @@ TEST(ReportDocument, HatchesAGapWithLinesThatPrintAsLines) {
     data.days = dailyExtremes(data.samples, data.from, data.to);
     const ReportPdf pdf = renderReportPdf(data);
     const std::vector<Word> words = wordsOf(pdf.bytes);
-    const auto zero = std::find_if(words.begin(), words.end(),
-                                   [](const Word& w) { return w.page == 1 && w.text == "0:00"; });
-    ASSERT_NE(zero, words.end());
+    const Word* zero = chartsFirstTime(words);
+    ASSERT_NE(zero, nullptr);
     TempFolder folder("kalorvis-report-raster");
     const std::string file = folder.path("r.pdf");
     std::ofstream(file, std::ios::binary) << pdf.bytes;

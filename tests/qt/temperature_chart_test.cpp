@@ -157,7 +157,9 @@ TEST(TemperatureChart, ASampleAloneIsADot) {
             }
         }
         EXPECT_GE(inked, 6) << c.name;
-        if (c.from == c.to) EXPECT_NEAR(dot.x(), frame.plot.center().x(), 2) << c.name;
+        if (c.from == c.to) {
+            EXPECT_NEAR(dot.x(), frame.plot.center().x(), 2) << c.name;
+        }
     }
 }
 
