@@ -50,7 +50,7 @@ TEST(ReportTexts, WriteNumbersAndTimesThePolishWay) {
         {reportPeriodText(at(2026, 12, 7), at(2026, 12, 14) - 1),
          "07.12.2026 0:00 \u2013 13.12.2026 23:59"},
         {reportDegreesText(-5, ","), "-0,5 \u00B0C"},
-        {reportDegreesText(80, ","), "8,0 \u00B0C"},
+        {reportDegreesText(80, ","), "8,0 \u00B0C"},  // one decimal, whole degrees too
         {reportMktText(4.3617, ","), "4,36 \u00B0C"},
         {reportCoverageText(10000, ","), "100,00 %"},
         {reportCoverageText(9999, ","), "99,99 %"},

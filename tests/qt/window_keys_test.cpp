@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 
 #include "app/archive/acknowledgement_dialog.h"
 #include "app/archive/archive_access.h"
@@ -141,7 +142,9 @@ TEST_F(ArchiveKeysTest, PeriodButtonsShowTheOneShownAndNoneAfterAZoom) {
     QTest::keyClick(&window.chart(), Qt::Key_Up);
     EXPECT_EQ(window.shownPreset(), std::nullopt);
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
-        if (b->isCheckable()) EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+        if (b->isCheckable()) {
+            EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+        }
     }
 }
 
@@ -223,9 +226,10 @@ TEST(AcknowledgementKeys, TabLeavesTheCommentForTheNextField) {
         QTest::keyClicks(comment, QStringLiteral("drzwi"));
         QTest::keyClick(comment, Qt::Key_Tab);
         EXPECT_EQ(comment->toPlainText(), QStringLiteral("drzwi"));
-        EXPECT_TRUE(action->hasFocus());
+        // The dialog's focus (the window need not be the active one).
+        EXPECT_EQ(dialog->focusWidget(), action);
         QTest::keyClick(action, Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_TRUE(comment->hasFocus());
+        EXPECT_EQ(dialog->focusWidget(), comment);
         checked = true;
         dialog->reject();
     });
