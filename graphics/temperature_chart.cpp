@@ -391,10 +391,7 @@ std::vector<LegendItem> legendLayout(const QFontMetricsF& fm, double width,
     if (!content.gaps.empty())
         items.push_back({LegendKey::Gap, QStringLiteral("przerwa w pomiarach"), {}, {}});
     if (!content.conflictMinutes.empty()) {
-        items.push_back({LegendKey::Conflict,
-                         termText(terms::kConflictMinute),
-                         {},
-                         {}});
+        items.push_back({LegendKey::Conflict, termText(terms::kConflictMinute), {}, {}});
     }
     const double em = fm.height();
     const double rowHeight = 1.3 * em;

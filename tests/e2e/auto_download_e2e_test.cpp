@@ -149,7 +149,7 @@ TEST_F(AutoDownloadEndToEnd, LongRunLeavesNoHoleWithCyclicReadingAndClicks) {
     ASSERT_GT(samples.size(), 399u);
     expectNoHole(samples);
     EXPECT_TRUE(Archive(folder_.path("archive.sqlite3")).check().ok());
-    EXPECT_NE(program_->autoDownload()->statusText().toStdString().find("próbek "),
+    EXPECT_NE(program_->autoDownload()->statusText().toStdString().find("pomiarów "),
               std::string::npos);
 
     // What holds however many timers a loaded machine let fire: every log

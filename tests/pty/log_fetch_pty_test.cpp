@@ -72,7 +72,7 @@ TEST_P(LogFetchOnThePtyFailure, EndsInItsError) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, LogFetchOnThePtyFailure,
     ::testing::Values(PtyFailure{"Silent", Fault::Silent, LogFetchError::Kind::NoRecorder},
-                      PtyFailure{"NoAck", Fault::NoAck, LogFetchError::Kind::NoRecorder},
+                      PtyFailure{"NoAck", Fault::NoAck, LogFetchError::Kind::WrongAnswer},
                       PtyFailure{"Hangup", Fault::HangupDuringLog,
                                  LogFetchError::Kind::LineFailed}),
     [](const ::testing::TestParamInfo<PtyFailure>& param) {

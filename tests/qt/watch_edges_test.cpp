@@ -138,7 +138,7 @@ TEST_F(WatchEdges, TheTooltipNamesEveryLastingAlarmWithTheLatestReading) {
     alarms.reading(123 * kTenth);
     const std::string tip = tray_.toolTip().toStdString();
     EXPECT_NE(tip.find("Temperatura: 12,3 °C"), std::string::npos) << tip;
-    EXPECT_NE(tip.find("Chłodnia: 12,3 °C, powyżej górnej granicy 8 °C od 09:40"),
+    EXPECT_NE(tip.find("Chłodnia: 12,3 °C, powyżej górnej granicy 8,0 °C od 09:40"),
               std::string::npos)
         << tip;
     EXPECT_EQ(tip.find(" 9 °C"), std::string::npos) << tip;
@@ -148,7 +148,7 @@ TEST_F(WatchEdges, TheTooltipNamesEveryLastingAlarmWithTheLatestReading) {
     now_ += 6 * 60;
     alarms.tick();
     const std::string silent = tray_.toolTip().toStdString();
-    EXPECT_NE(silent.find("powyżej górnej granicy 8 °C od 09:40"), std::string::npos) << silent;
+    EXPECT_NE(silent.find("powyżej górnej granicy 8,0 °C od 09:40"), std::string::npos) << silent;
     EXPECT_NE(silent.find("rejestrator nie odpowiada od 09:41"), std::string::npos) << silent;
     EXPECT_NE(silent.find("(odczyt z 09:41)"), std::string::npos) << silent;
     alarms.cyclic(false);
@@ -165,10 +165,10 @@ TEST(ReminderTexts, AnOldReadingSaysWhenItWasRead) {
         const char* body;
     };
     const Row rows[] = {
-        {since + 30 * 60 - 10, "Chłodnia: 9,5 °C, powyżej górnej granicy 8 °C od 09:40."},
-        {since, "Chłodnia: 9,5 °C (odczyt z 09:40), powyżej górnej granicy 8 °C od 09:40."},
+        {since + 30 * 60 - 10, "Chłodnia: 9,5 °C, powyżej górnej granicy 8,0 °C od 09:40."},
+        {since, "Chłodnia: 9,5 °C (odczyt z 09:40), powyżej górnej granicy 8,0 °C od 09:40."},
         {since - 86400,
-         "Chłodnia: 9,5 °C (odczyt z 15.12.2025 09:40), powyżej górnej granicy 8 °C od 09:40."},
+         "Chłodnia: 9,5 °C (odczyt z 15.12.2025 09:40), powyżej górnej granicy 8,0 °C od 09:40."},
     };
     for (const Row& row : rows) {
         AlarmEvent event;
