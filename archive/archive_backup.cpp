@@ -1,6 +1,7 @@
 // A consistent copy of the archive, written whole or not at all; the daily
 // copies in a folder.
 #include "archive/archive_backup.h"
+#include "archive/sqlite_reason.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -116,8 +117,8 @@ std::string systemReason(int error) {
 }
 
 std::string sqliteReason(sqlite3* db, int rc) {
-    if ((rc & 0xff) == SQLITE_FULL) return "brak miejsca na dysku";
-    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // The connection's own code where there is one: it may be more precise.
+    return sqliteReasonText(db && sqlite3_errcode(db) != SQLITE_OK ? sqlite3_errcode(db) : rc);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "archive/archive_impl.h"
 #include "archive/archive_messages.h"
 #include "archive/archive_schema.h"
+#include "archive/sqlite_reason.h"
 #include "report/file_failure_text.h"
 
 namespace kalorvis {
@@ -124,8 +125,7 @@ void createArchive(const std::string& path) {
                               "; PRAGMA user_version=" + std::to_string(kArchiveSchemaVersion) +
                               ";" + kArchiveSchema + "COMMIT; PRAGMA journal_mode=WAL;";
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr);
-    const std::string reason =
-        rc == SQLITE_FULL ? std::string("brak miejsca na dysku") : std::string(sqlite3_errstr(rc));
+    const std::string reason = sqliteReasonText(rc);
     if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
     if (rc != SQLITE_OK) {
         removeTemporary();
@@ -211,7 +211,7 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
                       SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const std::string reason = sqlite3_errstr(rc);
+        const std::string reason = sqliteReasonText(rc);
         sqlite3_close(db);
         db = nullptr;
         throw ArchiveError(archiveCannotOpenText(path, reason));
@@ -269,7 +269,7 @@ ArchiveFile::~ArchiveFile() {
 }
 
 void ArchiveFile::raise(int code) const {
-    const std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    const std::string reason = sqliteReasonText(code);
     switch (code & 0xff) {
         case SQLITE_FULL:
             throw ArchiveError(archiveFullText(path));
@@ -280,7 +280,8 @@ void ArchiveFile::raise(int code) const {
             throw ArchiveBusyError(archiveBusyText(path));
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-            throw ArchiveError(archiveDamagedText(path, "SQLite zgłasza: " + reason));
+            throw ArchiveError(
+                archiveDamagedText(path, "SQLite nie może go odczytać (" + reason + ")"));
         default:
             throw ArchiveError(archiveFailureText(path, reason));
     }
