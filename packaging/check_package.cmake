@@ -20,7 +20,9 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(CPACK_KALORVIS_HARDENED)
         execute_process(COMMAND ${LINTIAN} --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro
                                 --tag-display-limit 0 ${package}
-                        OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+                        OUTPUT_VARIABLE findings ERROR_VARIABLE notes)
+        # The tags come on standard output; standard error has lintian's own
+        # notes (e.g. that it runs as root), which say nothing of the package.
         if(NOT findings STREQUAL "")
             message(FATAL_ERROR "lintian on ${package}: not hardened:\n${findings}")
         endif()
