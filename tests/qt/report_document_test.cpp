@@ -10,6 +10,12 @@
 #include <iterator>
 #include <map>
 #include <regex>
+
+// GCC 12 at -O1 (the sanitizer build) takes std::regex's inner std::function
+// for uninitialised; it is not.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <sstream>
 #include <string>
 #include <tuple>
