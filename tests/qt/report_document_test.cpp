@@ -9,13 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
-
-// GCC 12 at -O1 (the sanitizer build) takes std::regex's inner std::function
-// for uninitialised; it is not.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -102,22 +95,46 @@ std::string unescaped(std::string text) {
     return text;
 }
 
+// "-12", "3,5": a number as the chart's axis writes it.
+bool isDecimalNumber(const std::string& text) {
+    std::size_t i = text.rfind('-', 0) == 0 ? 1 : 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > from;
+    };
+    if (!digits()) return false;
+    if (i < text.size() && text[i] == ',') {
+        ++i;
+        if (!digits()) return false;
+    }
+    return i == text.size();
+}
+
 std::vector<Word> wordsOf(const std::string& pdfBytes) {
     TempFolder folder("kalorvis-report-words");
     const std::string pdf = folder.path("r.pdf"), html = folder.path("r.html");
     std::ofstream(pdf, std::ios::binary) << pdfBytes;
     std::vector<Word> words;
     if (std::system(("pdftotext -bbox '" + pdf + "' '" + html + "'").c_str()) != 0) return words;
-    const std::regex word(
-        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">(.*)</word>)re");
+    // One word a line: <word xMin="1" yMin="2" xMax="3" yMax="4">text</word>
+    const auto attribute = [](const std::string& line, const std::string& name) {
+        const std::size_t at = line.find(" " + name + "=\"");
+        return at == std::string::npos ? 0.0 : std::stod(line.substr(at + name.size() + 3));
+    };
     std::istringstream lines(bytesOf(html));
     int page = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("<page ") != std::string::npos) ++page;
-        std::smatch m;
-        if (!std::regex_search(line, m, word)) continue;
-        words.push_back({page, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]),
-                         unescaped(m[5])});
+        const std::size_t start = line.find("<word ");
+        const std::size_t open = line.find('>', start);
+        const std::size_t close = line.rfind("</word>");
+        if (start == std::string::npos || open == std::string::npos || close == std::string::npos ||
+            close < open)
+            continue;
+        words.push_back({page, attribute(line, "xMin"), attribute(line, "yMin"),
+                         attribute(line, "xMax"), attribute(line, "yMax"),
+                         unescaped(line.substr(open + 1, close - open - 1))});
     }
     return words;
 }
@@ -557,11 +574,10 @@ TEST(ReportDocument, KeepsTheLowestTemperatureClearOfTheFirstTime) {
         const std::vector<Word> words = wordsOf(renderReportPdf(data).bytes);
         const Word* zero = chartsFirstTime(words);
         ASSERT_NE(zero, nullptr);
-        const std::regex number(R"(-?[0-9]+(,[0-9]+)?)");
         const Word* lowest = nullptr;
         for (const Word& w : words) {
             if (w.page != 1 || w.yMax > zero->yMax || w.xMin > zero->xMax) continue;
-            if (!std::regex_match(w.text, number)) continue;
+            if (!isDecimalNumber(w.text)) continue;
             if (!lowest || w.yMax > lowest->yMax) lowest = &w;
         }
         ASSERT_NE(lowest, nullptr);
