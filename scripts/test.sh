@@ -89,7 +89,7 @@ asan=${KALORVIS_ASAN_BUILD_DIR:-$root/build-asan}
 # No benchmarks here (the normal build keeps them compiling), line tables
 # only (-g1): the sanitizers' reports still name file and line, at a good
 # part less compiling and linking than full debug information. -O1, the
-# level the sanitizers are made for: the same checks, at 25 to 45 % less
+# level the sanitizers are made for: the same checks, at 23 to 45 % less
 # compiling CPU per file than -O2.
 KALORVIS_BUILD_DIR=$asan "$root/scripts/build.sh" \
     -DKALORVIS_SANITIZE=ON -DKALORVIS_BUILD_BENCHMARKS=OFF \
