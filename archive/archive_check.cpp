@@ -70,8 +70,9 @@ constexpr Rule kRules[] = {
     {"SELECT count(*) FROM held_samples h WHERE NOT EXISTS (SELECT 1 FROM sources s WHERE "
      "s.id=h.source_id AND s.held=1)",
      "odłożone pomiary bez odłożonego pobrania"},
-    {"SELECT count(*) FROM sources s WHERE kind=2 AND (from_room IS NULL OR from_room=room_id "
-     "OR NOT EXISTS (SELECT 1 FROM rooms m WHERE m.id=s.from_room))",
+    // A gift moves along when its room is given on: its from_room may be its room.
+    {"SELECT count(*) FROM sources s WHERE kind=2 AND (from_room IS NULL OR NOT EXISTS "
+     "(SELECT 1 FROM rooms m WHERE m.id=s.from_room))",
      "przekazania pomieszczenia bez pomieszczenia, z którego pochodzą"},
 };
 
