@@ -134,6 +134,25 @@ TEST(RoomsMigration, ReadOnlyReadsFormat2AsItLiesInTheFirstRoom) {
     EXPECT_FALSE(std::filesystem::exists(migrationCopyPath(path, 2)));
 }
 
+TEST(RoomsMigration, AWriteProtectedFormat2IsReadAsItLiesWithoutSideFiles) {
+    TempFolder folder("rooms-migration-protected");
+    const std::string path = copyOfFixture(folder, "archive-format-2.sqlite3");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    {
+        Archive archive(path);  // no one may write it: opened read-only, as it lies
+        expectFormat2Contents(archive);
+        EXPECT_TRUE(archive.migrationNote().empty());
+        EXPECT_EQ(archive.roomFor("Apteka", true), kFirstRoom);
+        EXPECT_THROW(archive.addAlarm({}), ArchiveError);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+    EXPECT_FALSE(std::filesystem::exists(migrationCopyPath(path, 2)));
+    EXPECT_EQ(pragmaOf(path, "PRAGMA user_version"), 2);
+}
+
 TEST(RoomsMigration, Format2GoesWholeIntoTheFirstRoomBesideACopyOfTheOldFile) {
     TempFolder folder("rooms-migration");
     const std::string path = copyOfFixture(folder, "archive-format-2.sqlite3");
