@@ -20,12 +20,13 @@
 #include "archive/archive.h"
 #include "archive/archive_migration.h"
 #include "archive/archive_schema.h"
+#include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 namespace kalorvis {
 namespace {
 
-using testing_support::TempFolder;
+using namespace testing_support;
 
 std::string copyOfFixture(const TempFolder& folder, const std::string& fixtureName) {
     const std::string copy = folder.path("archive.sqlite3");
@@ -188,6 +189,26 @@ TEST(RoomsMigration, Format2GoesWholeIntoTheFirstRoomBesideACopyOfTheOldFile) {
     const Archive again(path);
     EXPECT_TRUE(again.migrationNote().empty());
     EXPECT_EQ(again.samples(), format2Samples());
+}
+
+TEST(RoomsMigration, AReaderOpenedBeforeTheMigrationReadsTheRoomsAfterIt) {
+    TempFolder folder("rooms-migration-reader");
+    const std::string path = copyOfFixture(folder, "archive-format-2.sqlite3");
+    const Archive reader(path, Archive::Mode::ReadOnly);
+    expectFormat2Contents(reader);
+    {
+        Archive writer(path);  // another program's, which migrates it
+        ASSERT_FALSE(writer.migrationNote().empty());
+        const RoomId freezer = *writer.roomFor("Mroźnia", false);
+        const LogTransfer transfer = transferFrom(3, 9, 9, 0, std::vector<std::int16_t>(12, -200));
+        DownloadContext context = downloadedOn(2026, 3, 10, 1773200000, "/dev/ttyUSB1");
+        context.room = freezer;
+        writer.addDownload(transfer, rawBytesOf(transfer), context);
+    }
+    expectFormat2Contents(reader);  // the freezer's minutes stay out of the first room
+    ASSERT_EQ(reader.rooms().size(), 2u);
+    EXPECT_EQ(reader.samples({}, reader.rooms()[1].id).size(), 12u);
+    EXPECT_TRUE(reader.check().ok());
 }
 
 TEST(RoomsMigration, Format1GoesThroughFormat2IntoTheFirstRoom) {
