@@ -177,17 +177,19 @@ std::string olderFormatViews(std::int32_t formatVersion) {
                              "written_at_utc, NULL AS excursion_end, NULL AS lower_tenths, "
                              "NULL AS upper_tenths";
     return std::string(
-               "CREATE TEMP VIEW rooms(id, name) AS SELECT 1, '';"
-               "CREATE TEMP VIEW sources AS SELECT ") +
+               "CREATE TEMP VIEW IF NOT EXISTS rooms(id, name) AS SELECT 1, '';"
+               "CREATE TEMP VIEW IF NOT EXISTS sources AS SELECT ") +
            kSourceColumns2 +
            ", 1 AS room_id, 0 AS held, NULL AS seems_room, NULL AS from_room FROM main.sources;"
-           "CREATE TEMP VIEW readings AS SELECT 1 AS room_id, minute, tenths, first_source, "
+           "CREATE TEMP VIEW IF NOT EXISTS readings AS SELECT 1 AS room_id, minute, tenths, "
+           "first_source, "
            "last_source FROM main.readings;"
-           "CREATE TEMP VIEW held_samples(source_id, minute, tenths) AS SELECT 0, 0, 0 WHERE 0;"
-           "CREATE TEMP VIEW acknowledgements AS SELECT " +
+           "CREATE TEMP VIEW IF NOT EXISTS held_samples(source_id, minute, tenths) AS SELECT 0, 0, "
+           "0 WHERE 0;"
+           "CREATE TEMP VIEW IF NOT EXISTS acknowledgements AS SELECT " +
            acknowledgementColumns +
            ", 1 AS room_id FROM main.acknowledgements;"
-           "CREATE TEMP VIEW alarms AS SELECT " +
+           "CREATE TEMP VIEW IF NOT EXISTS alarms AS SELECT " +
            kAlarmColumns2 + ", 1 AS room_id FROM main.alarms;";
 }
 
