@@ -36,7 +36,8 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
       settings_(settings),
       separator_(std::move(decimalSeparator)),
       channels_(std::move(channels)) {
-    watch_ = std::make_unique<LiveWatch>(settings_.limits, settings_.silentMinutes,
+    watch_ = std::make_unique<LiveWatch>(settings_.firstRoom().limits,
+                                         settings_.firstRoom().silentMinutes,
                                          [this](const AlarmEvent& event) { handle(event); });
     // The command's outcomes come from the runner's own thread; one line
     // each on stderr.
@@ -50,7 +51,7 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kWatchTickMs);
     connect(tickTimer_, &QTimer::timeout, this, [this] { tick(); });
-    if (channels_.tray) channels_.tray->setLimits(settings_.limits);
+    if (channels_.tray) channels_.tray->setLimits(settings_.firstRoom().limits);
 }
 
 LiveAlarms::~LiveAlarms() = default;
@@ -78,8 +79,8 @@ void LiveAlarms::cyclic(bool on) {
 
 void LiveAlarms::settingsChanged(const ProgramSettings& settings) {
     settings_ = settings;
-    watch_->setLimits(settings_.limits, settings_.silentMinutes);
-    if (channels_.tray) channels_.tray->setLimits(settings_.limits);
+    watch_->setLimits(settings_.firstRoom().limits, settings_.firstRoom().silentMinutes);
+    if (channels_.tray) channels_.tray->setLimits(settings_.firstRoom().limits);
     afterWatch();
 }
 
@@ -120,7 +121,7 @@ void LiveAlarms::afterWatch() {
     // main window never name an older temperature than their own first line.
     QStringList lasting;
     if (alarm) {
-        const QString place = watchedPlace(settings_.siteName, settings_.roomName);
+        const QString place = watchedPlace(settings_.siteName, settings_.firstRoom().name);
         for (AlarmEvent event : watch_->lasting()) {
             event.atUtc = now();
             lasting << alarmTexts(event, place, separator_, watch_->lastReadingUtc()).body;
@@ -143,7 +144,7 @@ void LiveAlarms::afterWatch() {
 
 void LiveAlarms::handle(const AlarmEvent& event) {
     events_.push_back(event);
-    const QString place = watchedPlace(settings_.siteName, settings_.roomName);
+    const QString place = watchedPlace(settings_.siteName, settings_.firstRoom().name);
     // A reminder's reading may be old: it says when it was read.
     const AlarmTexts texts =
         alarmTexts(event, place, separator_,
@@ -163,7 +164,8 @@ void LiveAlarms::handle(const AlarmEvent& event) {
     }
     if (!settings_.alarmCommand.empty()) {
         try {
-            runner_->run(settings_.alarmCommand, alarmEnvironment(event, settings_.roomName));
+            runner_->run(settings_.alarmCommand,
+                         alarmEnvironment(event, settings_.firstRoom().name));
         } catch (const std::exception& e) {
             logError(std::string("polecenie alarmowe: ") + e.what());
         }
