@@ -35,5 +35,6 @@ int runCheckCommand(CommandContext& context);
 int runExcursionsCommand(CommandContext& context);
 int runReportCommand(CommandContext& context);
 int runBackupCommand(CommandContext& context);
+int runWatchCommand(CommandContext& context);
 
 }  // namespace kalorvis

@@ -22,12 +22,13 @@ namespace {
 
 // Where each setting lives, and what it may hold.
 constexpr std::string_view kArchive = "archive", kLimits = "limits", kSite = "site",
-                           kAlarm = "alarm", kBackup = "backup", kGeneral = "General";
+                           kAlarm = "alarm", kBackup = "backup", kGeneral = "General",
+                           kWatch = "watch";
 constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lower",
                            kUpper = "upper", kDelay = "delay_minutes", kHysteresis = "hysteresis",
                            kName = "name", kRoom = "room", kCommand = "command",
                            kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep",
-                           kPort = "port";
+                           kPort = "port", kReadEvery = "read_every_seconds";
 
 // Longer values are cut in messages: a hand-edited file may hold anything.
 constexpr std::size_t kShownValueBytes = 40;
@@ -237,6 +238,8 @@ LoadedSettings loadSettings(const std::string& path) {
         s.backupFolder.clear();
     }
     s.backupKeep = reader.whole(kBackup, kKeep, defaults.backupKeep, 1, kMaxBackupKeep);
+    s.readEverySeconds = reader.whole(kWatch, kReadEvery, defaults.readEverySeconds,
+                                      kMinReadEverySeconds, kMaxReadEverySeconds);
     return loaded;
 }
 

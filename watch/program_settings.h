@@ -21,6 +21,9 @@ namespace kalorvis {
 //             silent_minutes         default 5
 //   [backup]  folder                 the daily copies' folder; empty: none
 //             keep                   1..365 copies kept, default 7
+//   [watch]   read_every_seconds     5..3600, default 60: how often
+//                                    `kalorvis-archive watch` reads (set by
+//                                    hand; "Ustawienia" leaves it as it is)
 // The texts (name, room, command, folder) are read as written by hand:
 // the whole rest of the line, quotes and backslashes included
 // (iniVerbatimValue); the rest as QSettings reads them.
@@ -33,6 +36,7 @@ struct ProgramSettings {
     int silentMinutes = 5;
     std::string backupFolder;
     int backupKeep = 7;
+    int readEverySeconds = 60;
 
     bool operator==(const ProgramSettings&) const = default;
 };
