@@ -1,0 +1,169 @@
+#include "cli/watch_service.h"
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "archive/archive.h"
+#include "cli/command_context.h"
+#include "cli/room_watch.h"
+#include "cli/service_manager.h"
+#include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/error_log.h"
+#include "platform/event_loop.h"
+#include "platform/locale_info.h"
+#include "watch/program_settings.h"
+
+namespace kalorvis {
+
+namespace {
+
+constexpr std::string_view kLogName = "kalorvis-archive watch";
+
+// One line per event on standard error, from any thread (the alarm
+// command's watcher logs too); journald keeps each as one entry.
+void logLine(const std::string& text) {
+    logError(text, kLogName);
+}
+
+std::string environmentPort() {
+    const char* value = std::getenv("KALORVIS_COM1");
+    return value ? value : "";
+}
+
+// The settings and the port to watch, the problems of the file logged.
+struct WatchedSite {
+    ProgramSettings settings;
+    std::string port;
+};
+
+WatchedSite readSite() {
+    const std::string path = defaultSettingsPath();
+    LoadedSettings loaded = loadSettings(path);
+    for (const std::string& problem : loaded.problems) logLine(problem);
+    const ChosenPort port = choosePort("", environmentPort(), rememberedPort(path));
+    return {std::move(loaded.settings), port.name};
+}
+
+// SIGTERM, SIGINT and SIGHUP arrive as a readable descriptor, not as a
+// handler at a random point: blocked in every thread (they inherit the mask
+// of the thread that makes them, so this comes first), read by the loop.
+class SignalDescriptor {
+  public:
+    SignalDescriptor() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGTERM);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGHUP);
+        pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+        fd_ = ::signalfd(-1, &set_, SFD_CLOEXEC | SFD_NONBLOCK);
+        if (fd_ < 0)
+            throw CommandError("Nie można odebrać sygnałów: " + std::string(std::strerror(errno)));
+    }
+    ~SignalDescriptor() {
+        ::close(fd_);
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    SignalDescriptor(const SignalDescriptor&) = delete;
+    SignalDescriptor& operator=(const SignalDescriptor&) = delete;
+
+    int fd() const { return fd_; }
+    // The next signal waiting, 0 when none.
+    int take() const {
+        signalfd_siginfo info{};
+        if (::read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return 0;
+        return static_cast<int>(info.ssi_signo);
+    }
+
+  private:
+    sigset_t set_{};
+    sigset_t previous_{};
+    int fd_ = -1;
+};
+
+// The user's locale's texts (the decimal separator of the alarms' degrees),
+// read without leaving the rest of the program in that locale.
+LocaleInfo userLocale() {
+    const std::string kept = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "");
+    LocaleInfo locale = LocaleInfo::fromCurrentLocale();
+    std::setlocale(LC_ALL, kept.c_str());
+    return locale;
+}
+
+}  // namespace
+
+std::string watchServiceProgram() {
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    const std::string path(self, static_cast<std::size_t>(length));
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    for (const std::string& candidate : {folder + "kalorvis-watch-service",
+                                         folder + "../libexec/kalorvis/kalorvis-watch-service"}) {
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+int runWatchService(const std::string& archivePath) {
+    SignalDescriptor signals;
+    WatchedSite site = readSite();
+    // The archive is opened first and held until the end: a watch that
+    // could not keep what it sees does not start (systemd tries again).
+    Archive archive(archivePath);
+
+    const LocaleInfo locale = userLocale();
+    SystemClock clock;
+    EventLoop loop;
+    AlarmCommandRunner runner(
+        [](const std::string& outcome) { logLine("polecenie alarmowe: " + outcome); });
+    RoomWatch room(loop, archive, runner, clock, locale,
+                   roomWatchSettings(site.settings, site.port), logLine);
+
+    bool ending = false;
+    loop.watchReadable(signals.fd(), [&] {
+        while (const int signal = signals.take()) {
+            if (signal == SIGHUP) {
+                tellServiceManager("RELOADING=1");
+                logLine("ustawienia wczytane ponownie");
+                site = readSite();
+                room.reload(roomWatchSettings(site.settings, site.port));
+                tellServiceManager("READY=1");
+            } else {
+                ending = true;
+                loop.quit();
+            }
+        }
+    });
+
+    // systemd's watchdog: told at half its time that the loop still turns.
+    std::unique_ptr<LoopTimer> watchdog;
+    if (const auto usec = serviceWatchdogMicroseconds()) {
+        watchdog = std::make_unique<LoopTimer>(loop, static_cast<int>(*usec / 2000),
+                                               [] { tellServiceManager("WATCHDOG=1"); });
+        watchdog->setEnabled(true);
+    }
+
+    room.start();
+    tellServiceManager("READY=1");
+    loop.run();
+
+    tellServiceManager("STOPPING=1");
+    room.stop();
+    logLine(ending ? "nadzór zakończony" : "nadzór przerwany");
+    return kExitOk;
+}
+
+}  // namespace kalorvis
