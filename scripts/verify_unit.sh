@@ -11,9 +11,9 @@ command -v systemd-analyze >/dev/null || { echo "systemd-analyze is not installe
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
-sed "s#^ExecStart=/usr/bin/kalorvis-archive #ExecStart=$program #" "$unit" >"$work/$(basename "$unit")"
-grep -q "^ExecStart=$program watch" "$work/$(basename "$unit")" ||
-    { echo "$unit: no ExecStart=/usr/bin/kalorvis-archive watch"; exit 1; }
+sed "s#^ExecStart=/[^ ]*/kalorvis-archive #ExecStart=$program #" "$unit" >"$work/$(basename "$unit")"
+grep -q "^ExecStart=$program watch\$" "$work/$(basename "$unit")" ||
+    { echo "$unit: no ExecStart=.../kalorvis-archive watch"; exit 1; }
 # --man=no: the manual page is the package's, not yet installed here.
 findings=$(XDG_RUNTIME_DIR=$work/runtime systemd-analyze verify --user --man=no \
     "$work/$(basename "$unit")" 2>&1) || { echo "$findings"; exit 1; }
