@@ -16,17 +16,18 @@
 
 namespace kalorvis {
 
-RoomWatchSettings roomWatchSettings(const ProgramSettings& settings, const std::string& port) {
-    RoomWatchSettings room;
-    room.port = port;
-    room.roomName = settings.roomName;
-    room.siteName = settings.siteName;
-    room.limits = settings.limits;
-    room.silentMinutes = settings.silentMinutes;
-    room.downloadEveryHours = settings.downloadEveryHours;
-    room.alarmCommand = settings.alarmCommand;
-    room.readEverySeconds = settings.readEverySeconds;
-    return room;
+RoomWatchSettings roomWatchSettings(const ProgramSettings& settings, const RoomSettings& room,
+                                    const std::string& port) {
+    RoomWatchSettings watched;
+    watched.port = port;
+    watched.roomName = room.name;
+    watched.siteName = settings.siteName;
+    watched.limits = room.limits;
+    watched.silentMinutes = room.silentMinutes;
+    watched.downloadEveryHours = room.downloadEveryHours;
+    watched.alarmCommand = settings.commandFor(room);
+    watched.readEverySeconds = settings.readEverySeconds;
+    return watched;
 }
 
 int effectiveSilentMinutes(int silentMinutes, int readEverySeconds) {

@@ -35,7 +35,9 @@ struct RoomWatchSettings {
     std::string alarmCommand;
     int readEverySeconds = 60;
 };
-RoomWatchSettings roomWatchSettings(const ProgramSettings& settings, const std::string& port);
+// The room's settings as its watch takes them (its own command, else the site's).
+RoomWatchSettings roomWatchSettings(const ProgramSettings& settings, const RoomSettings& room,
+                                    const std::string& port);
 
 // The silence the watch waits for before it calls the recorder silent: the
 // room's silent_minutes, but never less than two reading intervals, or a

@@ -130,7 +130,7 @@ int runWatchService(const std::string& archivePath) {
     AlarmCommandRunner runner(
         [](const std::string& outcome) { logLine("polecenie alarmowe: " + outcome); });
     RoomWatch room(loop, archive, runner, clock, locale,
-                   roomWatchSettings(site.settings, site.port), logLine);
+                   roomWatchSettings(site.settings, site.settings.firstRoom(), site.port), logLine);
 
     bool ending = false;
     loop.watchReadable(signals.fd(), [&] {
@@ -139,7 +139,7 @@ int runWatchService(const std::string& archivePath) {
                 tellServiceManager("RELOADING=1");
                 logLine("ustawienia wczytane ponownie");
                 site = readSite();
-                room.reload(roomWatchSettings(site.settings, site.port));
+                room.reload(roomWatchSettings(site.settings, site.settings.firstRoom(), site.port));
                 tellServiceManager("READY=1");
             } else {
                 ending = true;

@@ -170,12 +170,13 @@ TForm7& Program::form7() {
 void Program::startAutoDownload() {
     if (!autoDownload_) return;
     if (options_.autoDownloadEverySeconds <= 0) {
-        autoDownload_->setIntervalHours(settings().settings().downloadEveryHours);
+        autoDownload_->setIntervalHours(settings().settings().firstRoom().downloadEveryHours);
         // "Ustawienia" changes the interval while the program runs.
-        QObject::connect(
-            settingsStore_.get(), &SettingsStore::changed, autoDownload_.get(), [this] {
-                autoDownload_->setIntervalHours(settingsStore_->settings().downloadEveryHours);
-            });
+        QObject::connect(settingsStore_.get(), &SettingsStore::changed, autoDownload_.get(),
+                         [this] {
+                             autoDownload_->setIntervalHours(
+                                 settingsStore_->settings().firstRoom().downloadEveryHours);
+                         });
     }
     autoDownload_->start();
 
@@ -361,9 +362,10 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(ReportActions::kPrintText,
                      [this, &window] { reportActions_->print(&window, window.shownPeriod()); });
 
-    window.setLimits(settings().settings().limits);
-    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window,
-                     [this, &window] { window.setLimits(settingsStore_->settings().limits); });
+    window.setLimits(settings().settings().firstRoom().limits);
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window, [this, &window] {
+        window.setLimits(settingsStore_->settings().firstRoom().limits);
+    });
     window.setAutoDownloadStatus(archiveStatusText());
     const auto showStatus = [this, &window] { window.setAutoDownloadStatus(archiveStatusText()); };
     if (autoDownload_)

@@ -29,7 +29,8 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
       settings_(settings),
       separator_(std::move(decimalSeparator)),
       channels_(std::move(channels)) {
-    watch_ = std::make_unique<LiveWatch>(settings_.limits, settings_.silentMinutes,
+    watch_ = std::make_unique<LiveWatch>(settings_.firstRoom().limits,
+                                         settings_.firstRoom().silentMinutes,
                                          [this](const AlarmEvent& event) { handle(event); });
     // The command's outcomes come from the runner's own thread; one line
     // each on stderr.
@@ -46,7 +47,7 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kWatchTickMs);
     connect(tickTimer_, &QTimer::timeout, this, [this] { tick(); });
-    if (channels_.tray) channels_.tray->setLimits(settings_.limits);
+    if (channels_.tray) channels_.tray->setLimits(settings_.firstRoom().limits);
 }
 
 LiveAlarms::~LiveAlarms() = default;
@@ -74,8 +75,8 @@ void LiveAlarms::cyclic(bool on) {
 
 void LiveAlarms::settingsChanged(const ProgramSettings& settings) {
     settings_ = settings;
-    watch_->setLimits(settings_.limits, settings_.silentMinutes);
-    if (channels_.tray) channels_.tray->setLimits(settings_.limits);
+    watch_->setLimits(settings_.firstRoom().limits, settings_.firstRoom().silentMinutes);
+    if (channels_.tray) channels_.tray->setLimits(settings_.firstRoom().limits);
     afterWatch();
 }
 
@@ -116,7 +117,7 @@ void LiveAlarms::afterWatch() {
     // main window never name an older temperature than their own first line.
     QStringList lasting;
     if (alarm) {
-        const QString place = watchedPlace(settings_.siteName, settings_.roomName);
+        const QString place = watchedPlace(settings_.siteName, settings_.firstRoom().name);
         for (AlarmEvent event : watch_->lasting()) {
             event.atUtc = now();
             lasting << alarmTexts(event, place, separator_, watch_->lastReadingUtc()).body;
@@ -139,7 +140,7 @@ void LiveAlarms::afterWatch() {
 
 void LiveAlarms::handle(const AlarmEvent& event) {
     events_.push_back(event);
-    const QString place = watchedPlace(settings_.siteName, settings_.roomName);
+    const QString place = watchedPlace(settings_.siteName, settings_.firstRoom().name);
     // A reminder's reading may be old: it says when it was read.
     const AlarmTexts texts =
         alarmTexts(event, place, separator_,
@@ -158,7 +159,8 @@ void LiveAlarms::handle(const AlarmEvent& event) {
             silence ? kSilenceKey : kExcursionKey);
     }
     // The command and the archive: watch/'s rule, the same for the service.
-    delivery_->deliver(event, settings_.alarmCommand, settings_.roomName);
+    delivery_->deliver(event, settings_.commandFor(settings_.firstRoom()),
+                       settings_.firstRoom().name);
 }
 
 }  // namespace kalorvis
