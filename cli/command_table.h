@@ -36,5 +36,8 @@ int runExcursionsCommand(CommandContext& context);
 int runReportCommand(CommandContext& context);
 int runBackupCommand(CommandContext& context);
 int runWatchCommand(CommandContext& context);
+int runRoomsCommand(CommandContext& context);
+int runHeldCommand(CommandContext& context);
+int runAssignCommand(CommandContext& context);
 
 }  // namespace kalorvis
