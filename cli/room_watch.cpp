@@ -35,10 +35,11 @@ int effectiveSilentMinutes(int silentMinutes, int readEverySeconds) {
     return std::max(silentMinutes, twoReadings);
 }
 
-RoomWatch::RoomWatch(EventLoop& loop, Archive& archive, AlarmCommandRunner& runner,
+RoomWatch::RoomWatch(EventLoop& loop, Archive& archive, RoomId room, AlarmCommandRunner& runner,
                      const Clock& clock, LocaleInfo locale, RoomWatchSettings settings, Log log)
     : loop_(loop),
       archive_(archive),
+      room_(room),
       clock_(clock),
       locale_(std::move(locale)),
       settings_(std::move(settings)),
@@ -47,9 +48,11 @@ RoomWatch::RoomWatch(EventLoop& loop, Archive& archive, AlarmCommandRunner& runn
       timer2_(loop, settings_.readEverySeconds * 1000),
       timer4_(loop, kFirstAckWaitMs),
       downloadTimer_(loop, 0),
-      delivery_(runner, AlarmDelivery::Outlets{[this] { return &archive_; },
-                                               {},
-                                               [this](const std::string& line) { say(line); }}),
+      delivery_(
+          runner,
+          AlarmDelivery::Outlets{
+              [this] { return &archive_; }, {}, [this](const std::string& line) { say(line); }},
+          room),
       schedule_(settings_.downloadEveryHours) {
     link_ = std::make_unique<RecorderLink>(state_, line_, timer2_, timer4_, *this, *this, clock_,
                                            locale_);
@@ -69,7 +72,7 @@ RoomWatch::~RoomWatch() {
 }
 
 void RoomWatch::say(const std::string& text) const {
-    if (log_) log_(text);
+    if (log_) log_(settings_.logPrefix + text);
 }
 
 void RoomWatch::guarded(const std::function<void()>& handler) {
@@ -95,7 +98,7 @@ void RoomWatch::start() {
     link_->BitBtn8Click();
     std::optional<std::int64_t> newest;
     try {
-        if (const auto minute = archive_.newestMinute()) newest = *minute * 60;
+        if (const auto minute = archive_.newestMinute(room_)) newest = *minute * 60;
     } catch (const std::exception& e) {
         say(e.what());
     }
@@ -219,8 +222,18 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
     context.localDay = local.day;
     context.port = settings_.port;
     context.automatic = true;
+    context.room = room_;
     try {
         const MergeCounts counts = archive_.addDownload(transfer, rawBytes, context);
+        if (counts.heldAside) {
+            // Not this room's samples: kept aside whole, for the user to assign.
+            say("dziennik z portu " + settings_.port +
+                " nie zgadza się z pomiarami pomieszczenia, więc go odłożono (kalorvis-archive "
+                "held)");
+            schedule_.succeeded(wallSecondsNow(clock_));
+            loop_.post([this] { armDownload(); });
+            return;
+        }
         say("pobrano dziennik z portu " + settings_.port + " (pomiarów: " +
             std::to_string(transfer.samples.size()) + "): " + mergeCountsText(counts));
         schedule_.succeeded(wallSecondsNow(clock_));

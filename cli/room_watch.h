@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "archive/archive_types.h"
 #include "archive/download_schedule.h"
 #include "device/device_view.h"
 #include "device/recorder_events.h"
@@ -34,6 +35,7 @@ struct RoomWatchSettings {
     int downloadEveryHours = 12;
     std::string alarmCommand;
     int readEverySeconds = 60;
+    std::string logPrefix;  // before each line: the room, where there are several
 };
 // The room's settings as its watch takes them (its own command, else the site's).
 RoomWatchSettings roomWatchSettings(const ProgramSettings& settings, const RoomSettings& room,
@@ -52,8 +54,8 @@ int effectiveSilentMinutes(int silentMinutes, int readEverySeconds);
 class RoomWatch final : public DeviceView, public RecorderEvents {
   public:
     using Log = std::function<void(const std::string&)>;
-    RoomWatch(EventLoop& loop, Archive& archive, AlarmCommandRunner& runner, const Clock& clock,
-              LocaleInfo locale, RoomWatchSettings settings, Log log);
+    RoomWatch(EventLoop& loop, Archive& archive, RoomId room, AlarmCommandRunner& runner,
+              const Clock& clock, LocaleInfo locale, RoomWatchSettings settings, Log log);
     ~RoomWatch() override;
 
     // Opens the line, greets the recorder, switches cyclic reading on and
@@ -95,6 +97,7 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
 
     EventLoop& loop_;
     Archive& archive_;
+    RoomId room_;
     const Clock& clock_;
     LocaleInfo locale_;
     RoomWatchSettings settings_;

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "archive/archive.h"
 #include "cli/command_context.h"
@@ -21,6 +25,7 @@
 #include "platform/event_loop.h"
 #include "platform/locale_info.h"
 #include "watch/program_settings.h"
+#include "watch/room_rules.h"
 
 namespace kalorvis {
 
@@ -39,18 +44,49 @@ std::string environmentPort() {
     return value ? value : "";
 }
 
-// The settings and the port to watch, the problems of the file logged.
-struct WatchedSite {
-    ProgramSettings settings;
-    std::string port;
+// The settings, the problems of the file logged.
+ProgramSettings readSettingsLogged() {
+    LoadedSettings loaded = loadSettings(defaultSettingsPath());
+    for (const std::string& problem : loaded.problems) logLine(problem);
+    return std::move(loaded.settings);
+}
+
+// A room to watch: its name as the log and the alarms give it, its settings
+// as its watch takes them.
+struct WatchedRoom {
+    std::size_t index = 0;
+    std::string shown;
+    RoomWatchSettings settings;
 };
 
-WatchedSite readSite() {
-    const std::string path = defaultSettingsPath();
-    LoadedSettings loaded = loadSettings(path);
-    for (const std::string& problem : loaded.problems) logLine(problem);
-    const ChosenPort port = choosePort("", environmentPort(), rememberedPort(path));
-    return {std::move(loaded.settings), port.name};
+// The rooms to watch: the one named, or every room with a port (the first
+// room's chosen as the window chooses it). A room without one is said.
+std::vector<WatchedRoom> roomsToWatch(const ProgramSettings& settings,
+                                      const std::optional<std::string>& only) {
+    std::vector<WatchedRoom> rooms;
+    const bool several = settings.rooms.size() > 1;
+    for (std::size_t i = 0; i < settings.rooms.size(); ++i) {
+        const RoomSettings& room = settings.rooms[i];
+        const std::string shown = roomDisplayName(room, i);
+        if (only && roomNamed(settings.rooms, *only) != i) continue;
+        const std::string port =
+            i == 0 ? choosePort("", environmentPort(), room.port).name : room.port;
+        if (port.empty()) {
+            logLine("pomieszczenie „" + shown + "” nie ma portu: bez nadzoru");
+            continue;
+        }
+        WatchedRoom watched{i, shown, roomWatchSettings(settings, room, port)};
+        // Several rooms: each named in its lines and alarms, an unnamed first
+        // room by the name it is shown by.
+        if (several) {
+            watched.settings.roomName = shown;
+            watched.settings.logPrefix = shown + ": ";
+        }
+        rooms.push_back(std::move(watched));
+    }
+    if (only && rooms.empty() && !roomNamed(settings.rooms, *only))
+        logLine("nie ma pomieszczenia „" + *only + "”: bez nadzoru");
+    return rooms;
 }
 
 // SIGTERM, SIGINT and SIGHUP arrive as a readable descriptor, not as a
@@ -117,9 +153,9 @@ std::string watchServiceProgram() {
     return {};
 }
 
-int runWatchService(const std::string& archivePath) {
+int runWatchService(const std::string& archivePath, const std::optional<std::string>& only) {
     SignalDescriptor signals;
-    WatchedSite site = readSite();
+    ProgramSettings settings = readSettingsLogged();
     // The archive is opened first and held until the end: a watch that
     // could not keep what it sees does not start (systemd tries again).
     Archive archive(archivePath);
@@ -129,8 +165,35 @@ int runWatchService(const std::string& archivePath) {
     EventLoop loop;
     AlarmCommandRunner runner(
         [](const std::string& outcome) { logLine("polecenie alarmowe: " + outcome); });
-    RoomWatch room(loop, archive, runner, clock, locale,
-                   roomWatchSettings(site.settings, site.settings.firstRoom(), site.port), logLine);
+
+    // Each room on its own port, by its shown name (what a reload matches).
+    std::map<std::string, std::unique_ptr<RoomWatch>> watches;
+    auto follow = [&](const ProgramSettings& now) {
+        std::vector<WatchedRoom> wanted = roomsToWatch(now, only);
+        for (auto it = watches.begin(); it != watches.end();) {
+            const bool kept = std::any_of(wanted.begin(), wanted.end(), [&](const WatchedRoom& w) {
+                return w.shown == it->first;
+            });
+            if (kept) {
+                ++it;
+                continue;
+            }
+            logLine("pomieszczenie „" + it->first + "” bez nadzoru");
+            it->second->stop();
+            it = watches.erase(it);
+        }
+        for (WatchedRoom& room : wanted) {
+            const RoomId id = archive.roomFor(now.rooms[room.index].name, room.index == 0).value();
+            if (const auto found = watches.find(room.shown); found != watches.end()) {
+                found->second->reload(std::move(room.settings));
+                continue;
+            }
+            auto watch = std::make_unique<RoomWatch>(loop, archive, id, runner, clock, locale,
+                                                     std::move(room.settings), logLine);
+            watch->start();
+            watches.emplace(room.shown, std::move(watch));
+        }
+    };
 
     bool ending = false;
     loop.watchReadable(signals.fd(), [&] {
@@ -138,8 +201,8 @@ int runWatchService(const std::string& archivePath) {
             if (signal == SIGHUP) {
                 tellServiceManager("RELOADING=1");
                 logLine("ustawienia wczytane ponownie");
-                site = readSite();
-                room.reload(roomWatchSettings(site.settings, site.settings.firstRoom(), site.port));
+                settings = readSettingsLogged();
+                follow(settings);
                 tellServiceManager("READY=1");
             } else {
                 ending = true;
@@ -156,12 +219,13 @@ int runWatchService(const std::string& archivePath) {
         watchdog->setEnabled(true);
     }
 
-    room.start();
+    follow(settings);
     tellServiceManager("READY=1");
     loop.run();
 
     tellServiceManager("STOPPING=1");
-    room.stop();
+    for (auto& [name, watch] : watches) watch->stop();
+    watches.clear();
     logLine(ending ? "nadzór zakończony" : "nadzór przerwany");
     return kExitOk;
 }

@@ -16,8 +16,8 @@ AlarmRecord::Kind recordKind(const AlarmEvent& event) {
 
 }  // namespace
 
-AlarmDelivery::AlarmDelivery(AlarmCommandRunner& runner, Outlets outlets)
-    : runner_(runner), outlets_(std::move(outlets)) {}
+AlarmDelivery::AlarmDelivery(AlarmCommandRunner& runner, Outlets outlets, RoomId room)
+    : runner_(runner), outlets_(std::move(outlets)), room_(room) {}
 
 void AlarmDelivery::log(const std::string& line) const {
     if (outlets_.log) outlets_.log(line);
@@ -53,6 +53,7 @@ void AlarmDelivery::toArchive(const AlarmEvent& event) {
         if (starting) {
             AlarmRecord record;
             record.kind = recordKind(event);
+            record.room = room_;
             record.startUtc = event.sinceUtc;
             record.extremeTenths = event.extremeTenths ? event.extremeTenths : event.tenths;
             record.limitTenths = event.limitTenths;

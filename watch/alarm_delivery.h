@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "archive/archive_types.h"
 #include "watch/alarm_command.h"
 #include "watch/live_watch.h"
 
@@ -30,7 +31,8 @@ class AlarmDelivery {
         std::function<void(const std::string&)> log;
     };
 
-    AlarmDelivery(AlarmCommandRunner& runner, Outlets outlets);
+    // room: the archive's room the alarms are kept for.
+    AlarmDelivery(AlarmCommandRunner& runner, Outlets outlets, RoomId room = kFirstRoom);
 
     // command empty: no command is run.
     void deliver(const AlarmEvent& event, const std::string& command, const std::string& room);
@@ -41,6 +43,7 @@ class AlarmDelivery {
 
     AlarmCommandRunner& runner_;
     Outlets outlets_;
+    RoomId room_;
     // The archive's id of each lasting alarm, by what it is (above, below,
     // silence): each limit's excursion and the silence end on their own.
     std::map<int, std::int64_t> lastingIds_;

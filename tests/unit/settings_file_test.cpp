@@ -335,11 +335,11 @@ TEST(ProgramSettings, TheWatchsReadingIntervalIsReadAndKeptBySaving) {
 
     writeFile(path, "[watch]\n; how often the service reads\nread_every_seconds=30\n");
     ProgramSettings changed = loadSettings(path).settings;
-    changed.limits.upperTenths = 80;
+    changed.firstRoom().limits.upperTenths = 80;
     saveSettings(path, changed);
     const LoadedSettings again = loadSettings(path);
     EXPECT_EQ(again.settings.readEverySeconds, 30);
-    EXPECT_EQ(again.settings.limits.upperTenths, 80);
+    EXPECT_EQ(again.settings.firstRoom().limits.upperTenths, 80);
     EXPECT_NE(bytesOf(path).find("; how often the service reads\nread_every_seconds=30"),
               std::string::npos);
 }
