@@ -30,13 +30,20 @@ RoomWatchSettings roomWatchSettings(const ProgramSettings& settings, const RoomS
     return watched;
 }
 
+namespace {
+constexpr const char* kNoArchiveRoomText =
+    "archiwum nie ma tego pomieszczenia: alarmy idą tylko do polecenia alarmowego, a dziennik "
+    "nie jest pobierany";
+}  // namespace
+
 int effectiveSilentMinutes(int silentMinutes, int readEverySeconds) {
     const int twoReadings = (2 * readEverySeconds + 59) / 60;
     return std::max(silentMinutes, twoReadings);
 }
 
-RoomWatch::RoomWatch(EventLoop& loop, Archive& archive, RoomId room, AlarmCommandRunner& runner,
-                     const Clock& clock, LocaleInfo locale, RoomWatchSettings settings, Log log)
+RoomWatch::RoomWatch(EventLoop& loop, Archive& archive, std::optional<RoomId> room,
+                     AlarmCommandRunner& runner, const Clock& clock, LocaleInfo locale,
+                     RoomWatchSettings settings, Log log)
     : loop_(loop),
       archive_(archive),
       room_(room),
@@ -48,11 +55,11 @@ RoomWatch::RoomWatch(EventLoop& loop, Archive& archive, RoomId room, AlarmComman
       timer2_(loop, settings_.readEverySeconds * 1000),
       timer4_(loop, kFirstAckWaitMs),
       downloadTimer_(loop, 0),
-      delivery_(
-          runner,
-          AlarmDelivery::Outlets{
-              [this] { return &archive_; }, {}, [this](const std::string& line) { say(line); }},
-          room),
+      delivery_(runner,
+                AlarmDelivery::Outlets{[this] { return room_ ? &archive_ : nullptr; },
+                                       [] { return std::string(kNoArchiveRoomText); },
+                                       [this](const std::string& line) { say(line); }},
+                room.value_or(kFirstRoom)),
       schedule_(settings_.downloadEveryHours) {
     link_ = std::make_unique<RecorderLink>(state_, line_, timer2_, timer4_, *this, *this, clock_,
                                            locale_);
@@ -96,9 +103,13 @@ void RoomWatch::start() {
     guarded([this] { link_->FormCreate(); });
     // Cyclic reading on whether or not the recorder answered: its silence is an alarm.
     link_->BitBtn8Click();
+    if (!room_) {
+        say(kNoArchiveRoomText);
+        return;
+    }
     std::optional<std::int64_t> newest;
     try {
-        if (const auto minute = archive_.newestMinute(room_)) newest = *minute * 60;
+        if (const auto minute = archive_.newestMinute(*room_)) newest = *minute * 60;
     } catch (const std::exception& e) {
         say(e.what());
     }
@@ -186,6 +197,7 @@ void RoomWatch::exchanged() {
 
 void RoomWatch::armDownload() {
     downloadTimer_.setEnabled(false);
+    if (!room_) return;
     // Not before the recorder was greeted once: a download asks whether it answers.
     if (!exchangedOnce_) return;
     // While a quiet download runs, its end arms the timer.
@@ -222,7 +234,7 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
     context.localDay = local.day;
     context.port = settings_.port;
     context.automatic = true;
-    context.room = room_;
+    context.room = room_.value_or(kFirstRoom);
     try {
         const MergeCounts counts = archive_.addDownload(transfer, rawBytes, context);
         if (counts.heldAside) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "archive/archive_types.h"
@@ -54,8 +55,12 @@ int effectiveSilentMinutes(int silentMinutes, int readEverySeconds);
 class RoomWatch final : public DeviceView, public RecorderEvents {
   public:
     using Log = std::function<void(const std::string&)>;
-    RoomWatch(EventLoop& loop, Archive& archive, RoomId room, AlarmCommandRunner& runner,
-              const Clock& clock, LocaleInfo locale, RoomWatchSettings settings, Log log);
+    // room: the archive's room it keeps the room's records in; none where the
+    // archive has none for it (its alarms then go to the command alone, and
+    // its log is not downloaded: there is nowhere to keep it).
+    RoomWatch(EventLoop& loop, Archive& archive, std::optional<RoomId> room,
+              AlarmCommandRunner& runner, const Clock& clock, LocaleInfo locale,
+              RoomWatchSettings settings, Log log);
     ~RoomWatch() override;
 
     // Opens the line, greets the recorder, switches cyclic reading on and
@@ -97,7 +102,7 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
 
     EventLoop& loop_;
     Archive& archive_;
-    RoomId room_;
+    std::optional<RoomId> room_;
     const Clock& clock_;
     LocaleInfo locale_;
     RoomWatchSettings settings_;

@@ -183,7 +183,8 @@ int runWatchService(const std::string& archivePath, const std::optional<std::str
             it = watches.erase(it);
         }
         for (WatchedRoom& room : wanted) {
-            const RoomId id = archive.roomFor(now.rooms[room.index].name, room.index == 0).value();
+            const std::optional<RoomId> id =
+                archive.roomFor(now.rooms[room.index].name, room.index == 0);
             if (const auto found = watches.find(room.shown); found != watches.end()) {
                 found->second->reload(std::move(room.settings));
                 continue;
