@@ -43,10 +43,19 @@ sample() {
     done
     echo "$cpu $runs"
 }
+# Times each thread was run, one "TID RUNS" line each.
+perThread() {
+    for stat in /proc/"$pid"/task/*/schedstat; do
+        local tid=${stat%/schedstat}
+        echo "${tid##*/} $(awk '{print $3}' "$stat")"
+    done
+}
 sleep 60
 read -r cpu0 runs0 < <(sample)
+perThread >"$work/threads0"
 sleep "$seconds"
 read -r cpu1 runs1 < <(sample)
+perThread >"$work/threads1"
 threads=$(ls /proc/"$pid"/task | wc -l)
 rss=$(awk '/^VmRSS/ {print $2}' /proc/"$pid"/status)
 hwm=$(awk '/^VmHWM/ {print $2}' /proc/"$pid"/status)
@@ -58,3 +67,8 @@ echo "  CPU time: ${cpu_ms} ms ($(awk "BEGIN {printf \"%.3f\", $cpu_ms / $second
 echo "  wake-ups: ${wakes} (times a thread was run), $(awk "BEGIN {printf \"%.1f\", $wakes / ($readings > 0 ? $readings : 1)}") per reading"
 echo "  resident memory: ${rss} kB now, ${hwm} kB at most"
 grep -c . "$work/log" | xargs echo "  log lines:"
+# The first thread is the loop's; the others the line's monitor and the
+# alarm command's watcher.
+join "$work/threads0" "$work/threads1" | while read -r tid before after; do
+    echo "  thread $tid: run $((after - before)) times"
+done
