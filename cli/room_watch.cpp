@@ -192,7 +192,15 @@ void RoomWatch::exchanged() {
     if (exchangedOnce_) return;
     exchangedOnce_ = true;
     // After the stack of this exchange: the link is free then.
-    loop_.post([this] { armDownload(); });
+    armLater();
+}
+
+void RoomWatch::armLater() {
+    // After the handler under way, when the link is free; not at all when
+    // this room's watch is gone by then (a reload took the room away).
+    loop_.post([this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.lock()) armDownload();
+    });
 }
 
 void RoomWatch::armDownload() {
@@ -243,7 +251,7 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
                 " nie zgadza się z pomiarami pomieszczenia, więc go odłożono (kalorvis-archive "
                 "held)");
             schedule_.succeeded(wallSecondsNow(clock_));
-            loop_.post([this] { armDownload(); });
+            armLater();
             return;
         }
         say("pobrano dziennik z portu " + settings_.port + " (pomiarów: " +
@@ -254,13 +262,13 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
         schedule_.failed(wallSecondsNow(clock_));
     }
     // The download's end comes after this: arm once the link is free.
-    loop_.post([this] { armDownload(); });
+    armLater();
 }
 
 void RoomWatch::quietDownloadFailed(QuietDownloadFailure why, const std::string& detail) {
     say("automatyczne pobieranie nie powiodło się: " + quietFailureText(why, detail));
     schedule_.failed(wallSecondsNow(clock_));
-    loop_.post([this] { armDownload(); });
+    armLater();
 }
 
 }  // namespace kalorvis

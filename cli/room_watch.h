@@ -97,6 +97,7 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     void readingTick();
     void exchanged();
     void armDownload();
+    void armLater();
     void downloadDue();
     void say(const std::string& text) const;
 
@@ -118,6 +119,7 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     DownloadSchedule schedule_;
     bool answering_ = true;       // the recorder answered the latest request
     bool exchangedOnce_ = false;  // a reading request ended, answered or not
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // while this watch lives
 };
 
 }  // namespace kalorvis

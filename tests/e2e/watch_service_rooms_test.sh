@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # kalorvis-archive watch on a site of two rooms, each recorder an emulator
 # on a port of its own: both are watched, the first room's log goes into the
-# archive, the freezer's alarm names its room, --room watches only the room
-# named, and an unknown room is refused before anything starts.
+# archive, the freezer's alarm names its room, a reload without the freezer
+# stops its watch alone, --room watches only the room named, and an unknown
+# room is refused before anything starts.
 # Usage: watch_service_rooms_test.sh KALORVIS_ARCHIVE VELQUIST_EMU
 set -u
 program=$1
@@ -68,6 +69,13 @@ waitFor 60 "$work/both" '^kalorvis-archive watch: Lodówka: pobrano dziennik' ||
 waitFor 30 "$work/both" '^kalorvis-archive watch: Mroźnia: nadzór portu' ||
     fail "the freezer not watched: $(cat "$work/both")"
 waitFor 30 "$work/alarms" '^start -15 -18 Mroźnia$' || fail "no freezer alarm: $(cat "$work/both")"
+# The freezer taken out of the settings: SIGHUP stops its watch alone.
+cp "$work/config/kalorvis/kalorvis.conf" "$work/two-rooms.conf"
+sed -i '/^\[room 2\]/,$d' "$work/config/kalorvis/kalorvis.conf"
+kill -HUP "$watchPid"
+waitFor 30 "$work/both" 'pomieszczenie „Mroźnia” bez nadzoru' || fail "the freezer still watched: $(cat "$work/both")"
+kill -0 "$watchPid" 2>/dev/null || fail "SIGHUP ended the watch"
+cp "$work/two-rooms.conf" "$work/config/kalorvis/kalorvis.conf"
 stopWatch "two rooms"
 grep -q 'Lodówka$' "$work/alarms" && fail "an alarm for the fridge: $(cat "$work/alarms")"
 
