@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # kalorvis-archive watch on a site of two rooms, each recorder an emulator
-# on a port of its own: both are watched, the first room's log goes into the
+# on a port of its own: each room's log goes into its own room of the
 # archive, the freezer's alarm names its room, a reload without the freezer
 # stops its watch alone, --room watches only the room named, and an unknown
 # room is refused before anything starts.
@@ -66,8 +66,8 @@ stopWatch() {
 run "$work/both" watch
 waitFor 60 "$work/both" '^kalorvis-archive watch: Lodówka: pobrano dziennik' ||
     fail "the fridge's log not archived: $(cat "$work/both")"
-waitFor 30 "$work/both" '^kalorvis-archive watch: Mroźnia: nadzór portu' ||
-    fail "the freezer not watched: $(cat "$work/both")"
+waitFor 60 "$work/both" '^kalorvis-archive watch: Mroźnia: pobrano dziennik' ||
+    fail "the freezer's log not archived: $(cat "$work/both")"
 waitFor 30 "$work/alarms" '^start -15 -18 Mroźnia$' || fail "no freezer alarm: $(cat "$work/both")"
 # The freezer taken out of the settings: SIGHUP stops its watch alone.
 cp "$work/config/kalorvis/kalorvis.conf" "$work/two-rooms.conf"
@@ -79,6 +79,10 @@ cp "$work/two-rooms.conf" "$work/config/kalorvis/kalorvis.conf"
 stopWatch "two rooms"
 grep -q 'Lodówka$' "$work/alarms" && fail "an alarm for the fridge: $(cat "$work/alarms")"
 
+env XDG_CONFIG_HOME="$work/config" "$program" --archive "$archive" --room Mroźnia export >"$work/freezer.csv" ||
+    fail "export of the freezer"
+grep -q '^2026-03-09T10:00,-20' "$work/freezer.csv" || fail "the freezer's samples: $(cat "$work/freezer.csv")"
+grep -q ',4.5' "$work/freezer.csv" && fail "the fridge's samples in the freezer: $(cat "$work/freezer.csv")"
 env XDG_CONFIG_HOME="$work/config" "$program" --archive "$archive" --room Lodówka export >"$work/fridge.csv" ||
     fail "export of the fridge"
 grep -q '^2026-03-09T10:00,4.5' "$work/fridge.csv" || fail "the fridge's samples: $(cat "$work/fridge.csv")"
