@@ -197,6 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ImportNeedsAFile", {"import"}, 2, "", "kalorvis-archive: brak argumentu\n" + kTryHelp},
         CommandCase{
             "BackupNeedsAFile", {"backup"}, 2, "", "kalorvis-archive: brak argumentu\n" + kTryHelp},
+        CommandCase{"WatchTakesNoOperand",
+                    {"watch", "/dev/ttyUSB0"},
+                    2,
+                    "",
+                    "kalorvis-archive: nadmiarowy argument „/dev/ttyUSB0”\n" + kTryHelp},
         CommandCase{"ExportToStandardOutput",
                     {"export", "--from", "2026-03-09T11:00", "-o", "-"},
                     0,
