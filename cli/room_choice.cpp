@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "archive/archive_messages.h"
 #include "watch/room_rules.h"
 
 namespace kalorvis {
@@ -59,21 +60,18 @@ void tellMigration(const CommandContext& context, const Archive& archive) {
         context.err << "kalorvis-archive: " << archive.migrationNote() << "\n";
 }
 
-std::string heldAsideText(Archive& archive, const ProgramSettings& settings,
-                          const ChosenRoom& chosen, const std::string& port) {
+CommandError heldAsideError(Archive& archive, const ProgramSettings& settings,
+                            const std::string& port) {
     std::optional<HeldDownload> newest;
     for (const HeldDownload& held : archive.heldDownloads()) {
         if (held.port == port && (!newest || held.sourceId > newest->sourceId)) newest = held;
     }
-    std::string text = "dziennik z portu " + port + " nie zgadza się z pomiarami pomieszczenia „" +
-                       chosen.shown + "”, więc go nie dołączono, tylko odłożono";
-    if (!newest) return text;
-    text += " (pobranie nr " + std::to_string(newest->sourceId) + ")";
-    if (newest->seemsToBelongTo)
-        text += "; pasuje do pomieszczenia „" +
-                archiveRoomShownName(archive, *newest->seemsToBelongTo, settings) + "”";
-    return text + "; przydziel go poleceniem „kalorvis-archive --room NAZWA assign " +
-           std::to_string(newest->sourceId) + "”";
+    std::optional<std::string> seems;
+    if (newest && newest->seemsToBelongTo)
+        seems = archiveRoomShownName(archive, *newest->seemsToBelongTo, settings);
+    if (!newest) return CommandError(heldAsideText(seems));
+    return CommandError(heldAsideText(seems), "Polecenie: kalorvis-archive --room NAZWA assign " +
+                                                  std::to_string(newest->sourceId) + ".");
 }
 
 ChosenRoom settingsRoom(const ProgramSettings& settings, std::size_t index) {
