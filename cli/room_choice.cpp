@@ -18,12 +18,12 @@ std::string quotedNames(const ProgramSettings& settings) {
     return text;
 }
 
-bool fileExists(const std::string& path) {
+}  // namespace
+
+bool archiveFileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
-
-}  // namespace
 
 LoadedSettings readSettings(const CommandContext& context) {
     LoadedSettings loaded = loadSettings(context.settingsPath);
@@ -125,7 +125,7 @@ std::vector<RoomLine> roomLines(const CommandContext& context, const ProgramSett
     for (std::size_t i = 0; i < settings.rooms.size(); ++i)
         lines.push_back({roomDisplayName(settings.rooms[i], i), settings.rooms[i].port, 0});
     // Listing makes nothing: without an archive every room has no samples.
-    if (!fileExists(context.archivePath)) return lines;
+    if (!archiveFileExists(context.archivePath)) return lines;
     Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     const std::vector<RoomRecord> rooms = archive.rooms();
     const auto samplesOf = [&](RoomId id) {

@@ -73,6 +73,10 @@ std::string archiveRoomShownName(const RoomRecord& room, const ProgramSettings& 
 // it (Archive::roomFor), else its own; the id itself where there is none.
 std::string archiveRoomShownName(Archive& archive, RoomId id, const ProgramSettings& settings);
 
+// Whether anything lies at the archive's path (listing or removing a room
+// makes no archive where there is none).
+bool archiveFileExists(const std::string& path);
+
 // Tells on err, once, that opening the archive brought it from an earlier
 // format, and where the copy of the old file lies.
 void tellMigration(const CommandContext& context, const Archive& archive);
