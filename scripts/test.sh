@@ -79,7 +79,12 @@ print_phases() {
 
 "$root/scripts/setup.sh"
 end_phase setup
-"$root/scripts/build.sh"
+# Line tables only (-g1), as in the sanitizer build below: a failing test's
+# backtrace still names file and line, and the sources compile with 20 to
+# 40 % less CPU time than with full debug information, at the same -O2. Like
+# every argument of build.sh, it applies when the build folder is first
+# configured: a build/ made by scripts/build.sh before keeps its -g.
+"$root/scripts/build.sh" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 end_phase build
 (cd "$build" && QT_QPA_PLATFORM=offscreen quiet_ctest "$@")
 end_phase tests
