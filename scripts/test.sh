@@ -14,13 +14,19 @@ jobs=$(nproc)
 
 # Totals over every ctest run, for one closing line.
 summaries=$(mktemp)
-trap 'rm -f "$summaries" "${times_file:-}"' EXIT
+# One "cores" slot per core for CTest (cmake/test_scheduling.cmake): a test
+# that keeps a core busy holds one; a test that mostly waits in real time
+# holds none, and up to eight of those run beside them.
+cores_spec=$(mktemp)
+trap 'rm -f "$summaries" "$cores_spec" "${times_file:-}"' EXIT
+printf '{"version": {"major": 1, "minor": 0},\n "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
+    "$jobs" >"$cores_spec"
 
 # ctest, showing failures and the summary but not a line per passing test.
 quiet_ctest() {
     local statuses
     set +e
-    ctest --output-on-failure -j"$jobs" "$@" |
+    ctest --output-on-failure -j"$((jobs + 8))" --resource-spec-file "$cores_spec" "$@" |
         grep -vE '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Passed|Skipped)' |
         tee -a "$summaries"
     statuses=("${PIPESTATUS[@]}")
@@ -73,7 +79,12 @@ print_phases() {
 
 "$root/scripts/setup.sh"
 end_phase setup
-"$root/scripts/build.sh"
+# Line tables only (-g1), as in the sanitizer build below: a failing test's
+# backtrace still names file and line, and the sources compile with 20 to
+# 40 % less CPU time than with full debug information, at the same -O2. Like
+# every argument of build.sh, it applies when the build folder is first
+# configured: a build/ made by scripts/build.sh before keeps its -g.
+"$root/scripts/build.sh" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 end_phase build
 (cd "$build" && QT_QPA_PLATFORM=offscreen quiet_ctest "$@")
 end_phase tests
@@ -115,7 +126,7 @@ end_phase "sanitizer tests"
 # two builds above.
 fuzz_cxx=${KALORVIS_FUZZ_CXX:-clang++-14}
 probe=$(mktemp -d)
-trap 'rm -rf "$probe" "$summaries" "$times_file"' EXIT
+trap 'rm -rf "$probe" "$summaries" "$cores_spec" "$times_file"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
     >"$probe/probe.cpp"
 if command -v "$fuzz_cxx" >/dev/null &&

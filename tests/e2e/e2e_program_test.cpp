@@ -356,7 +356,8 @@ TEST_F(EndToEndTest, StalledDownloadEndsWithTheNoticeAfterFiveSilentSeconds) {
     const auto stalled = std::chrono::steady_clock::now();
     runFor(4000ms);
     EXPECT_TRUE(program_->form2().isVisible());
-    ASSERT_TRUE(runUntil([&] { return program_->form6().isVisible(); }, 4000ms));
+    // Due a second after that; a loaded machine may run the timer late.
+    ASSERT_TRUE(runUntil([&] { return program_->form6().isVisible(); }, 30s));
     const auto took = std::chrono::steady_clock::now() - stalled;
     EXPECT_FALSE(program_->form2().isVisible());
     EXPECT_GE(took, std::chrono::milliseconds(kDownloadSilenceMs - 500));

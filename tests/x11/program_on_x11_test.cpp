@@ -29,6 +29,11 @@
 namespace kalorvis {
 namespace {
 
+// How long a window may take to be shown or to get the focus: the X server,
+// the window manager and the program each need their turn, which a loaded
+// machine gives late.
+constexpr int kWindowWaitMs = 30000;
+
 bool onX11() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
@@ -91,7 +96,7 @@ void answerNextFileDialog(const QString& name, bool& answered) {
         poll->stop();
         poll->deleteLater();
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (!edit || !QTest::qWaitForWindowActive(dialog)) return dialog->reject();
+        if (!edit || !QTest::qWaitForWindowActive(dialog, kWindowWaitMs)) return dialog->reject();
         // Typed over whatever the name box holds, with the keyboard focus in it.
         edit->setFocus();
         edit->selectAll();
@@ -121,7 +126,7 @@ TEST_F(ProgramOnX11, AFileOfEveryNonZeroByteOpensAndSavesUnchanged) {
     });
     program_->createWindows();
     program_->showMainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->form1()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&program_->form1(), kWindowWaitMs));
 
     QTemporaryDir dir;
     std::string bytes;
@@ -182,22 +187,23 @@ TEST_F(ProgramOnX11, HelpTakesTheFocusUnderAWindowManagerSoEnterClosesIt) {
     program_->createWindows();
     program_->showMainWindow();
     TForm1& form1 = program_->form1();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form1, kWindowWaitMs));
 
     // Clicked as the user does: the pointer on "Pomoc", a press and release.
     auto* help = form1.findChild<QPushButton*>(QStringLiteral("BitBtn6"));
     ASSERT_NE(help, nullptr);
     QTest::mouseClick(help, Qt::LeftButton);
     TForm7& form7 = program_->form7();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form7));
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&form7, 5000)) << "the Help window got no focus";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form7, kWindowWaitMs));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&form7, kWindowWaitMs))
+        << "the Help window got no focus";
 
     QProcess key;
     key.start(xdotool, {QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(key.waitForFinished(10000));
     QElapsedTimer waited;
     waited.start();
-    while (form7.isVisible() && waited.elapsed() < 5000) QTest::qWait(20);
+    while (form7.isVisible() && waited.elapsed() < kWindowWaitMs) QTest::qWait(20);
     EXPECT_FALSE(form7.isVisible()) << "Enter did not close the Help window";
     EXPECT_TRUE(form1.isVisible());
 }

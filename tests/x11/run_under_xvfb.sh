@@ -26,12 +26,22 @@ if [ -n "${KALORVIS_WM:-}" ]; then
     if command -v "$KALORVIS_WM" >/dev/null; then
         DISPLAY=":$display" "$KALORVIS_WM" >/dev/null 2>&1 &
         manager=$!
-        # Ready once it has claimed the screen (_NET_SUPPORTING_WM_CHECK).
-        for _ in $(seq 100); do
-            DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-                grep -q 'window id' && break
+        # Ready once it has claimed the screen (_NET_SUPPORTING_WM_CHECK),
+        # which takes a loaded machine seconds: windows mapped before that
+        # are taken over later without the focus.
+        claimed=false
+        deadline=$((SECONDS + 60))
+        while [ "$SECONDS" -lt "$deadline" ]; do
+            if DISPLAY=":$display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+                grep -q 'window id'; then
+                claimed=true
+                break
+            fi
             sleep 0.1
         done
+        if [ "$claimed" = false ]; then
+            echo "$KALORVIS_WM did not claim the screen within 60 s" >&2
+        fi
     else
         echo "$KALORVIS_WM is not installed: running without a window manager" >&2
         unset KALORVIS_WM
