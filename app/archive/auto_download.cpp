@@ -64,6 +64,7 @@ void AutoDownload::start() {
     if (Archive* archive = archive_.archive()) {
         try {
             if (const auto newest = archive->newestMinute()) newestSample_ = *newest * 60;
+            lastDownloadUtc_ = archive->lastReceivedUtc();
         } catch (const ArchiveError& e) {
             lastFailure_ = QString::fromUtf8(e.what());
             lastFailureAt_ = wallNow();
@@ -147,6 +148,7 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
             lastSuccess_ =
                 Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet};
             if (const auto newest = archive->newestMinute()) newestSample_ = *newest * 60;
+            lastDownloadUtc_ = context.takenAtUtc;
             schedule_.succeeded(wallNow());
             arm();
             emit statusChanged();

@@ -59,6 +59,11 @@ class AutoDownload final : public QObject {
     // The next due time on the local wall clock (seconds), for tests.
     std::optional<std::int64_t> nextDue() const { return schedule_.nextDue(); }
     bool fetching() const { return fetching_; }
+    // When a download was last kept (UTC seconds; the archive's last one
+    // until one is kept in this run), and the newest archived sample (local
+    // wall seconds): "Pomieszczenia" shows them.
+    std::optional<std::int64_t> lastDownloadUtc() const { return lastDownloadUtc_; }
+    std::optional<std::int64_t> newestSample() const { return newestSample_; }
 
   signals:
     void statusChanged();
@@ -88,6 +93,7 @@ class AutoDownload final : public QObject {
     std::optional<std::int64_t> lastFailureAt_;
     QString lastFailure_;
     std::optional<std::int64_t> newestSample_;  // wall seconds
+    std::optional<std::int64_t> lastDownloadUtc_;
 };
 
 }  // namespace kalorvis

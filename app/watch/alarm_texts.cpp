@@ -1,5 +1,6 @@
 #include "app/watch/alarm_texts.h"
 
+#include <QStringList>
 #include <ctime>
 
 #include "app/watch/tray_icon.h"
@@ -47,6 +48,18 @@ QString watchedPlace(const std::string& siteName, const std::string& roomName) {
     if (!room.isEmpty()) return room;
     if (!site.isEmpty()) return site;
     return QStringLiteral("Kalorvis");
+}
+
+QString limitsRangeText(const Limits& limits, const std::string& separator) {
+    if (!limits.any()) return QStringLiteral("nie ustawiono");
+    QStringList sides;
+    if (limits.lowerTenths)
+        sides << QStringLiteral("od ") +
+                     QString::fromStdString(degreesTextOfTenths(*limits.lowerTenths, separator));
+    if (limits.upperTenths)
+        sides << QStringLiteral("do ") +
+                     QString::fromStdString(degreesTextOfTenths(*limits.upperTenths, separator));
+    return sides.join(QLatin1Char(' '));
 }
 
 QString momentText(std::int64_t utc, std::int64_t todayUtc) {

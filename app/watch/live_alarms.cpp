@@ -92,6 +92,10 @@ bool LiveAlarms::inAlarm() const {
     return watch_->inAlarm();
 }
 
+std::vector<AlarmEvent> LiveAlarms::lasting() const {
+    return watch_->lasting();
+}
+
 bool LiveAlarms::ticking() const {
     return tickTimer_->isActive();
 }

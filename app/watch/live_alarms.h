@@ -63,6 +63,11 @@ class LiveAlarms final : public QObject {
 
     bool inAlarm() const;
     bool ticking() const;
+    // Every alarm that lasts (excursions, then a silence), and what the
+    // main window shows of them (alarmShown's latest text).
+    std::vector<AlarmEvent> lasting() const;
+    const QString& shownAlarmText() const { return shownAlarmText_; }
+    bool cyclicOn() const { return cyclicOn_; }
 
     // While the alarm command fails: what its latest failure was ("" when
     // it ran well last, or has not run).
