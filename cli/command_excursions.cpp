@@ -44,7 +44,7 @@ int runExcursionsCommand(CommandContext& context) {
     for (const std::string& problem : loaded.problems) {
         context.err << "kalorvis-archive: " << problem << "\n";
     }
-    const Limits& limits = loaded.settings.limits;
+    const Limits& limits = loaded.settings.firstRoom().limits;
     if (!limits.any()) {
         throw CommandError("nie ustawiono granic temperatury (grupa [limits] pliku " +
                            settingsPath + ")");

@@ -368,7 +368,7 @@ ChartContent chartContentOf(const ReportData& data) {
     for (const Conflict& conflict : data.conflicts)
         content.conflictMinutes.push_back(conflict.minute);
     content.excursions = data.excursions;
-    content.limits = data.settings.limits;
+    content.limits = data.settings.firstRoom().limits;
     content.decimalSeparator = data.decimalSeparator;
     return content;
 }
@@ -409,11 +409,11 @@ void addHeader(Flow& flow, const Page& page, const ReportData& data) {
     addPairs(flow, page,
              {
                  {QStringLiteral("Miejsce:"), orNone(data.settings.siteName)},
-                 {QStringLiteral("Pomieszczenie:"), orNone(data.settings.roomName)},
+                 {QStringLiteral("Pomieszczenie:"), orNone(data.settings.firstRoom().name)},
                  {QStringLiteral("Rejestrator (port):"), orNone(data.port)},
                  {QStringLiteral("Okres:"), q(reportPeriodText(data.from, data.to))},
                  {QStringLiteral("Sporządzono:"), q(reportMinuteText(data.madeAt))},
-                 {QStringLiteral("Granice:"), limitsText(data.settings.limits, sep)},
+                 {QStringLiteral("Granice:"), limitsText(data.settings.firstRoom().limits, sep)},
              },
              45);
     if (!data.settingsProblems.empty()) {
@@ -431,7 +431,7 @@ QString label(std::string_view text) {
 void addFigures(Flow& flow, const Page& page, const ReportData& data) {
     const PeriodFigures& f = data.figures;
     const std::string& sep = data.decimalSeparator;
-    const Limits& limits = data.settings.limits;
+    const Limits& limits = data.settings.firstRoom().limits;
     const bool any = f.temperatures() > 0;
     const auto at = [any](std::int32_t tenths, WallMinute minute, const std::string& separator) {
         if (!any) return kNone;
@@ -581,7 +581,7 @@ void addUnmatched(Flow& flow, const Page& page, const ReportData& data,
 void addExcursions(Flow& flow, const Page& page, const ReportData& data) {
     const QString title = QStringLiteral("Przekroczenia granic");
     const std::string& sep = data.decimalSeparator;
-    if (!data.settings.limits.any()) {
+    if (!data.settings.firstRoom().limits.any()) {
         // Nothing was judged: never "no excursions".
         addHeading(flow, page, title, 6);
         addPairs(flow, page, {{q(excursionsNotJudgedText()), QString()}}, 170);

@@ -22,8 +22,8 @@ ReportData gatherReportData(const Archive& archive, WallMinute from, WallMinute 
     // Whole, however the period cuts them; values outside the sensor's range
     // are no temperatures: listed, never judged.
     data.excursions = excursionsOfPeriod([&](const Period& p) { return archive.samples(p); },
-                                         period, settings.limits);
-    data.outside = timeOutside(temperaturesOnly(data.samples), settings.limits);
+                                         period, settings.firstRoom().limits);
+    data.outside = timeOutside(temperaturesOnly(data.samples), settings.firstRoom().limits);
     data.acknowledgements = archive.acknowledgements();
     return data;
 }

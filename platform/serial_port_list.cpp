@@ -77,7 +77,32 @@ std::map<std::string, std::string> stableNames(const fs::path& root) {
     return names;
 }
 
+// The device node a name leads to under root, links resolved; empty when
+// there is none.
+fs::path deviceNode(const fs::path& root, const std::string& port) {
+    if (port.empty()) return {};
+    std::error_code error;
+    fs::path node = fs::canonical(root / fs::path(port).relative_path(), error);
+    if (error) return {};
+    return node;
+}
+
 }  // namespace
+
+std::string stablePortName(const std::string& port, const std::string& root) {
+    const fs::path node = deviceNode(root, port);
+    if (node.empty()) return port;
+    const std::map<std::string, std::string> stable = stableNames(root);
+    const auto found = stable.find(node.filename().string());
+    if (found == stable.end() || deviceNode(root, "/dev/" + found->first) != node) return port;
+    return "/dev/serial/by-id/" + found->second;
+}
+
+bool samePort(const std::string& a, const std::string& b, const std::string& root) {
+    if (a == b) return true;
+    const fs::path first = deviceNode(root, a);
+    return !first.empty() && first == deviceNode(root, b);
+}
 
 SystemSerialPorts::SystemSerialPorts(std::string root) : root_(std::move(root)) {}
 

@@ -40,4 +40,14 @@ class SystemSerialPorts final : public SerialPortList {
     std::string root_;
 };
 
+// The name to keep for port: the /dev/serial/by-id/ link to the same device
+// node where udev made one (the first by name, as the port list gives it), so
+// that the name survives the adapter coming back as another ttyUSB; else
+// port as given (also where it does not exist now). root as above.
+std::string stablePortName(const std::string& port, const std::string& root = "/");
+
+// Whether two port names open the same device: equal, or both existing and
+// leading (through their links) to the same device node.
+bool samePort(const std::string& a, const std::string& b, const std::string& root = "/");
+
 }  // namespace kalorvis

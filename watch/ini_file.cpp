@@ -338,6 +338,31 @@ void IniFile::remove(std::string_view group, std::string_view key) {
                  lines_.end());
 }
 
+std::vector<std::string> IniFile::groups() const {
+    std::vector<std::string> found;
+    for (const Line& line : lines_) {
+        if (!line.header && line.key.empty()) continue;
+        if (std::find(found.begin(), found.end(), line.group) == found.end())
+            found.push_back(line.group);
+    }
+    return found;
+}
+
+void IniFile::removeGroup(std::string_view group) {
+    lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
+                                [&](const Line& l) { return l.group == group; }),
+                 lines_.end());
+}
+
+void IniFile::renameGroup(std::string_view from, std::string_view to) {
+    if (from == to) return;
+    for (Line& line : lines_) {
+        if (line.group != from) continue;
+        line.group = std::string(to);
+        if (line.header) line.text = "[" + std::string(to) + "]";
+    }
+}
+
 std::string IniFile::text() const {
     std::string out;
     for (const Line& line : lines_) {

@@ -29,6 +29,15 @@ class IniFile {
     std::optional<std::string> verbatim(std::string_view group, std::string_view key) const;
     void setVerbatim(std::string_view group, std::string_view key, std::string_view value);
 
+    // Every group the file holds, each once, in the order they first appear
+    // ([General] only where it has a line of its own).
+    std::vector<std::string> groups() const;
+    // Takes the group out: its headers, keys and the comments and blank
+    // lines written under it.
+    void removeGroup(std::string_view group);
+    // Gives the group another name, its lines where they stand.
+    void renameGroup(std::string_view from, std::string_view to);
+
     std::string text() const;
 
   private:

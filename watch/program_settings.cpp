@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "archive/analysis.h"
 #include "model/tenths.h"
@@ -14,6 +17,7 @@
 #include "report/bounded_file_reader.h"
 #include "report/file_failure_text.h"
 #include "watch/ini_file.h"
+#include "watch/room_rules.h"
 #include "watch/settings_ranges.h"
 
 namespace kalorvis {
@@ -105,6 +109,32 @@ class Reader {
         return fallback;
     }
 
+    // A room's limits, written under names of one group (the first room's
+    // in [limits]).
+    Limits limits(std::string_view limitsGroup) {
+        Limits limits;
+        const Limits defaults;
+        limits.lowerTenths = limit(limitsGroup, kLower);
+        limits.upperTenths = limit(limitsGroup, kUpper);
+        if (limitsOutOfOrder(limits)) {
+            problems_.push_back("Dolna granica [" + std::string(limitsGroup) + "] lower „" +
+                                tenthsText(*limits.lowerTenths) + "” leży powyżej górnej [" +
+                                std::string(limitsGroup) + "] upper „" +
+                                tenthsText(*limits.upperTenths) +
+                                "” w pliku ustawień; przyjęto wartość domyślną: brak granic.");
+            limits.lowerTenths.reset();
+            limits.upperTenths.reset();
+        }
+        limits.delayMinutes =
+            whole(limitsGroup, kDelay, defaults.delayMinutes, 0, kMaxDelayMinutes);
+        // No wider than half the band: the default, or the widest allowed where
+        // even the default is too wide.
+        const std::int32_t widest = widestHysteresisTenths(limits);
+        limits.hysteresisTenths = degrees(limitsGroup, kHysteresis,
+                                          std::min(defaults.hysteresisTenths, widest), 0, widest);
+        return limits;
+    }
+
     std::int32_t degrees(std::string_view group, std::string_view key, std::int32_t fallback,
                          std::int32_t low, std::int32_t high) {
         const auto text = file_.value(group, key);
@@ -115,12 +145,12 @@ class Reader {
     }
 
     // Absent or empty: no limit.
-    std::optional<std::int32_t> limit(std::string_view key) {
-        const auto text = file_.value(kLimits, key);
+    std::optional<std::int32_t> limit(std::string_view group, std::string_view key) {
+        const auto text = file_.value(group, key);
         if (!text || text->empty()) return std::nullopt;
         if (const auto value = degreesInTenths(*text, kLowestLimitTenths, kHighestLimitTenths))
             return value;
-        problems_.push_back(badValue(kLimits, key, *text, "brak granicy"));
+        problems_.push_back(badValue(group, key, *text, "brak granicy"));
         return std::nullopt;
     }
 
@@ -133,6 +163,61 @@ class Reader {
     const IniFile& file_;
     std::vector<std::string>& problems_;
 };
+
+constexpr std::string_view kRoomGroupPrefix = "room ";
+
+// "room 2", "room 3", ...: the group of the room at index (1 and up).
+std::string roomGroupName(std::size_t index) {
+    return std::string(kRoomGroupPrefix) + std::to_string(index + 1);
+}
+
+// The file's groups of further rooms ("room N", N from 2, no leading zero)
+// with their numbers, in the order of the numbers.
+std::vector<std::pair<int, std::string>> roomGroups(const IniFile& file) {
+    std::vector<std::pair<int, std::string>> found;
+    for (const std::string& group : file.groups()) {
+        if (group.rfind(kRoomGroupPrefix, 0) != 0) continue;
+        const std::string_view digits = std::string_view(group).substr(kRoomGroupPrefix.size());
+        if (digits.empty() || digits.front() == '0') continue;
+        if (const auto number = wholeNumber(digits, 2, 999999)) found.emplace_back(*number, group);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Takes a further room read from group into rooms, or leaves it out, with
+// one sentence for each problem: without a name or of a name already taken
+// it is left out; on the port of a room before it, it keeps no port; without
+// a port it is kept, unwatched.
+void admitRoom(std::vector<RoomSettings>& rooms, RoomSettings room, const std::string& group,
+               std::vector<std::string>& problems) {
+    const std::size_t index = rooms.size();
+    const std::string where = "[" + group + "]";
+    if (room.name.empty()) {
+        problems.push_back("Pomieszczenie z grupy " + where +
+                           " pliku ustawień nie ma nazwy (klucz name); pominięto je.");
+        return;
+    }
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        if (sameRoomName(rooms[i], i, room, index)) {
+            problems.push_back("Pomieszczenie z grupy " + where +
+                               " pliku ustawień nosi tę samą nazwę „" + room.name +
+                               "” co pomieszczenie przed nim; pominięto je.");
+            return;
+        }
+    }
+    if (room.port.empty()) {
+        problems.push_back("Pomieszczenie „" + room.name + "” z grupy " + where +
+                           " pliku ustawień nie ma portu rejestratora (klucz port); nie będzie "
+                           "odczytywane.");
+    } else if (const auto other = roomOfPort(rooms, room.port)) {
+        problems.push_back(
+            sharedPortText(roomDisplayName(rooms[*other], *other), room.name, room.port) +
+            " w pliku ustawień; pomieszczenie „" + room.name + "” zostaje bez portu.");
+        room.port.clear();
+    }
+    rooms.push_back(std::move(room));
+}
 
 bool fileMissing(const std::string& path) {
     struct stat info {};
@@ -147,24 +232,63 @@ void makeFolders(const std::string& path) {
         ::mkdir(path.substr(0, slash).c_str(), 0700);
 }
 
-void setSettings(IniFile& file, const ProgramSettings& settings) {
-    file.set(kArchive, kDownloadEvery, std::to_string(settings.downloadEveryHours));
+// Sets key to value where it differs from what the file reads: a line a
+// person wrote stays as written while its meaning is the same.
+void setVerbatimIfChanged(IniFile& file, std::string_view group, std::string_view key,
+                          const std::string& value) {
+    if (file.verbatim(group, key) != value) file.setVerbatim(group, key, value);
+}
+
+void setLimits(IniFile& file, std::string_view group, const Limits& limits) {
     auto setLimit = [&](std::string_view key, const std::optional<std::int32_t>& tenths) {
         if (tenths)
-            file.set(kLimits, key, tenthsText(*tenths));
+            file.set(group, key, tenthsText(*tenths));
         else
-            file.remove(kLimits, key);
+            file.remove(group, key);
     };
-    setLimit(kLower, settings.limits.lowerTenths);
-    setLimit(kUpper, settings.limits.upperTenths);
-    file.set(kLimits, kDelay, std::to_string(settings.limits.delayMinutes));
-    file.set(kLimits, kHysteresis, tenthsText(settings.limits.hysteresisTenths));
+    setLimit(kLower, limits.lowerTenths);
+    setLimit(kUpper, limits.upperTenths);
+    file.set(group, kDelay, std::to_string(limits.delayMinutes));
+    file.set(group, kHysteresis, tenthsText(limits.hysteresisTenths));
+}
+
+void setFurtherRoom(IniFile& file, const std::string& group, const RoomSettings& room) {
+    setVerbatimIfChanged(file, group, kName, room.name);
+    setVerbatimIfChanged(file, group, kPort, room.port);
+    setLimits(file, group, room.limits);
+    file.set(group, kSilent, std::to_string(room.silentMinutes));
+    file.set(group, kDownloadEvery, std::to_string(room.downloadEveryHours));
+    if (room.alarmCommand.empty())
+        file.remove(group, kCommand);
+    else
+        setVerbatimIfChanged(file, group, kCommand, room.alarmCommand);
+}
+
+void setSettings(IniFile& file, const ProgramSettings& settings) {
+    const RoomSettings& first = settings.firstRoom();
+    file.set(kArchive, kDownloadEvery, std::to_string(first.downloadEveryHours));
+    setLimits(file, kLimits, first.limits);
     file.setVerbatim(kSite, kName, settings.siteName);
-    file.setVerbatim(kSite, kRoom, settings.roomName);
+    file.setVerbatim(kSite, kRoom, first.name);
     file.setVerbatim(kAlarm, kCommand, settings.alarmCommand);
-    file.set(kAlarm, kSilent, std::to_string(settings.silentMinutes));
+    file.set(kAlarm, kSilent, std::to_string(first.silentMinutes));
     file.setVerbatim(kBackup, kFolder, settings.backupFolder);
     file.set(kBackup, kKeep, std::to_string(settings.backupKeep));
+    // The port picker keeps its own form of the port; only a new one is written.
+    if (!first.port.empty() && file.value(kGeneral, kPort) != first.port)
+        file.set(kGeneral, kPort, first.port);
+
+    // The further rooms in order into [room 2], [room 3], ...: the groups
+    // already there are renumbered in place (their comments and other keys
+    // kept), those beyond the last room go.
+    const auto existing = roomGroups(file);
+    for (std::size_t i = 1; i < settings.rooms.size(); ++i) {
+        const std::string group = roomGroupName(i);
+        if (i - 1 < existing.size()) file.renameGroup(existing[i - 1].second, group);
+        setFurtherRoom(file, group, settings.rooms[i]);
+    }
+    for (std::size_t i = settings.rooms.size() - 1; i < existing.size(); ++i)
+        file.removeGroup(existing[i].second);
 }
 
 }  // namespace
@@ -205,31 +329,18 @@ LoadedSettings loadSettings(const std::string& path) {
     Reader reader(file, loaded.problems);
     ProgramSettings& s = loaded.settings;
     const ProgramSettings defaults;
+    const RoomSettings defaultRoom;
 
-    s.downloadEveryHours = reader.whole(kArchive, kDownloadEvery, defaults.downloadEveryHours, 0,
-                                        kMaxDownloadEveryHours);
-    s.limits.lowerTenths = reader.limit(kLower);
-    s.limits.upperTenths = reader.limit(kUpper);
-    if (limitsOutOfOrder(s.limits)) {
-        loaded.problems.push_back(
-            "Dolna granica [limits] lower „" + tenthsText(*s.limits.lowerTenths) +
-            "” leży powyżej górnej [limits] upper „" + tenthsText(*s.limits.upperTenths) +
-            "” w pliku ustawień; przyjęto wartość domyślną: brak granic.");
-        s.limits.lowerTenths.reset();
-        s.limits.upperTenths.reset();
-    }
-    s.limits.delayMinutes =
-        reader.whole(kLimits, kDelay, defaults.limits.delayMinutes, 0, kMaxDelayMinutes);
-    // No wider than half the band: the default, or the widest allowed where
-    // even the default is too wide.
-    const std::int32_t widest = widestHysteresisTenths(s.limits);
-    s.limits.hysteresisTenths = reader.degrees(
-        kLimits, kHysteresis, std::min(defaults.limits.hysteresisTenths, widest), 0, widest);
+    RoomSettings& first = s.firstRoom();
+    first.downloadEveryHours = reader.whole(
+        kArchive, kDownloadEvery, defaultRoom.downloadEveryHours, 0, kMaxDownloadEveryHours);
+    first.limits = reader.limits(kLimits);
     s.siteName = reader.text(kSite, kName);
-    s.roomName = reader.text(kSite, kRoom);
+    first.name = reader.text(kSite, kRoom);
+    first.port = file.value(kGeneral, kPort).value_or(std::string());
     s.alarmCommand = reader.text(kAlarm, kCommand);
-    s.silentMinutes =
-        reader.whole(kAlarm, kSilent, defaults.silentMinutes, kMinSilentMinutes, kMaxSilentMinutes);
+    first.silentMinutes = reader.whole(kAlarm, kSilent, defaultRoom.silentMinutes,
+                                       kMinSilentMinutes, kMaxSilentMinutes);
     // Only a full path: a relative one would depend on where the program started.
     s.backupFolder = reader.text(kBackup, kFolder);
     if (!s.backupFolder.empty() && s.backupFolder.front() != '/') {
@@ -237,6 +348,18 @@ LoadedSettings loadSettings(const std::string& path) {
         s.backupFolder.clear();
     }
     s.backupKeep = reader.whole(kBackup, kKeep, defaults.backupKeep, 1, kMaxBackupKeep);
+    for (const auto& [number, group] : roomGroups(file)) {
+        RoomSettings room;
+        room.name = reader.text(group, kName);
+        room.port = reader.text(group, kPort);
+        room.limits = reader.limits(group);
+        room.silentMinutes = reader.whole(group, kSilent, defaultRoom.silentMinutes,
+                                          kMinSilentMinutes, kMaxSilentMinutes);
+        room.downloadEveryHours = reader.whole(
+            group, kDownloadEvery, defaultRoom.downloadEveryHours, 0, kMaxDownloadEveryHours);
+        room.alarmCommand = reader.text(group, kCommand);
+        admitRoom(s.rooms, std::move(room), group, loaded.problems);
+    }
     return loaded;
 }
 
@@ -270,6 +393,8 @@ void editSettingsFile(const std::string& path, const std::function<void(IniFile&
 }
 
 void saveSettings(const std::string& path, const ProgramSettings& settings) {
+    if (const auto refusal = roomsRefusal(settings.rooms))
+        throw UserError("Ustawienia nie zostały zapisane w pliku „" + path + "”.", *refusal);
     editSettingsFile(path, [&settings](IniFile& file) { setSettings(file, settings); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,36 +12,62 @@ namespace kalorvis {
 
 // What the user sets in "Ustawienia", kept in the program's settings file
 // (~/.config/kalorvis/kalorvis.conf, Qt's INI format, shared with the port
-// picker's key "port"):
+// picker's key "port"). The first room lives in the groups of a site of one
+// recorder:
+//   [General] port                   the first room's recorder
 //   [archive] download_every_hours   0 (off) or 1..48, default 12
 //   [limits]  lower, upper           degrees with a full stop, each optional
 //             delay_minutes          default 10
 //             hysteresis             degrees, default 0.5
-//   [site]    name, room
-//   [alarm]   command                run through /bin/sh -c
-//             silent_minutes         default 5
+//   [site]    name                   the site's
+//             room                   the first room's name
+//   [alarm]   command                the site's, run through /bin/sh -c
+//             silent_minutes         the first room's, default 5
 //   [backup]  folder                 the daily copies' folder; empty: none
 //             keep                   1..365 copies kept, default 7
-// The texts (name, room, command, folder) are read as written by hand:
-// the whole rest of the line, quotes and backslashes included
-// (iniVerbatimValue); the rest as QSettings reads them.
-struct ProgramSettings {
+// Each further room is a group [room 2], [room 3], ... (the number only
+// orders them) with the keys name, port, lower, upper, delay_minutes,
+// hysteresis, silent_minutes, download_every_hours and command (the room's
+// own alarm command; missing or empty: the site's).
+// The texts (names, port of a further room, command, folder) are read as
+// written by hand: the whole rest of the line, quotes and backslashes
+// included (iniVerbatimValue); the rest as QSettings reads them.
+struct RoomSettings {
+    std::string name;  // the first room's may be empty
+    std::string port;  // empty: no recorder (the first room: the picker's default)
     Limits limits;
-    int downloadEveryHours = 12;
-    std::string siteName;
-    std::string roomName;
-    std::string alarmCommand;
     int silentMinutes = 5;
+    int downloadEveryHours = 12;
+    std::string alarmCommand;  // the room's own; empty: the site's
+
+    bool operator==(const RoomSettings&) const = default;
+};
+
+struct ProgramSettings {
+    std::vector<RoomSettings> rooms{RoomSettings{}};  // never empty; [0] the first room
+    std::string siteName;
+    std::string alarmCommand;  // the site's
     std::string backupFolder;
     int backupKeep = 7;
+
+    RoomSettings& firstRoom() { return rooms.front(); }
+    const RoomSettings& firstRoom() const { return rooms.front(); }
+    // The room's own command, else the site's.
+    const std::string& commandFor(const RoomSettings& room) const {
+        return room.alarmCommand.empty() ? alarmCommand : room.alarmCommand;
+    }
 
     bool operator==(const ProgramSettings&) const = default;
 };
 
+// What a room is called where several are shown: its name, or
+// "Pomieszczenie N" (N = index + 1) for a room without one.
+std::string roomDisplayName(const RoomSettings& room, std::size_t index);
+
 struct LoadedSettings {
     ProgramSettings settings;
     // One Polish sentence per bad value, naming the key, the value and the
-    // default taken instead.
+    // default taken instead, and per room left out or without its port.
     std::vector<std::string> problems;
 };
 
@@ -52,9 +79,11 @@ std::string defaultSettingsPath();
 // problem too.
 LoadedSettings loadSettings(const std::string& path);
 
-// Writes the settings' keys, keeping every other group and key of the file
-// (the port picker's), the safe way: whole or not at all. Throws UserError
-// with a Polish message naming the file.
+// Writes the settings' keys, keeping every other group and key of the file,
+// the safe way: whole or not at all. The first room's port is written only
+// where it differs from the file's (an empty one leaves the file's alone).
+// Rooms the file may not hold (roomsRefusal) are refused before anything is
+// written. Throws UserError with a Polish message naming the file.
 void saveSettings(const std::string& path, const ProgramSettings& settings);
 
 // The one writer of the settings file: reads it (a missing file is empty),

@@ -321,8 +321,8 @@ void Program::startRoomWatch(ProgramRoom& room) {
     channels.nowUtc = options_.nowUtc;
     if (!channels.nowUtc) channels.nowUtc = [this] { return clock().utcSeconds(); };
     channels.commandTimeout = options_.alarmCommandTimeout;
-    room.liveAlarms = std::make_unique<LiveAlarms>(settingsStore_->settings(),
-                                                   options_.locale.decimalSeparator, channels);
+    room.liveAlarms = std::make_unique<LiveAlarms>(
+        settingsStore_->settings(), options_.locale.decimalSeparator, channels, room.index);
     LiveAlarms* alarms = room.liveAlarms.get();
     alarms->cyclic(room.session->cyclicOn());
 
@@ -421,7 +421,7 @@ RoomStatus Program::roomStatus(const ProgramRoom& room) const {
         status.latestTenths = static_cast<std::int32_t>(*value / kTenThousandthsPerTenth);
     status.latestAtUtc = room.latestAtUtc;
     SerialLine& line = room.session->line();
-    if (!room.hasPort || line.failed()) {
+    if (!room.hasPort || !line.connected() || line.failed()) {
         status.condition = RoomCondition::PortMissing;
     } else if (room.liveAlarms && !room.liveAlarms->lasting().empty()) {
         const std::vector<AlarmEvent> lasting = room.liveAlarms->lasting();
@@ -554,9 +554,10 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(ReportActions::kPrintText,
                      [this, &window] { reportActions_->print(&window, window.shownPeriod()); });
 
-    window.setLimits(settings().settings().limits);
-    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window,
-                     [this, &window] { window.setLimits(settingsStore_->settings().limits); });
+    window.setLimits(settings().settings().firstRoom().limits);
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window, [this, &window] {
+        window.setLimits(settingsStore_->settings().firstRoom().limits);
+    });
     window.setAutoDownloadStatus(archiveStatusText());
     const auto showStatus = [this, &window] { window.setAutoDownloadStatus(archiveStatusText()); };
     for (auto& room : rooms_) {

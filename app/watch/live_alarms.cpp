@@ -31,12 +31,13 @@ AlarmRecord::Kind recordKind(const AlarmEvent& event) {
 }  // namespace
 
 LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSeparator,
-                       Channels channels, QObject* parent)
+                       Channels channels, std::size_t roomIndex, QObject* parent)
     : QObject(parent),
+      room_(roomIndex),
       settings_(settings),
       separator_(std::move(decimalSeparator)),
       channels_(std::move(channels)) {
-    watch_ = std::make_unique<LiveWatch>(settings_.limits, settings_.silentMinutes,
+    watch_ = std::make_unique<LiveWatch>(room().limits, room().silentMinutes,
                                          [this](const AlarmEvent& event) { handle(event); });
     // The command's outcomes come from the runner's own thread; one line
     // each on stderr.
@@ -50,10 +51,22 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kWatchTickMs);
     connect(tickTimer_, &QTimer::timeout, this, [this] { tick(); });
-    if (channels_.tray) channels_.tray->setLimits(settings_.limits);
+    if (channels_.tray) channels_.tray->setLimits(room().limits);
 }
 
 LiveAlarms::~LiveAlarms() = default;
+
+const RoomSettings& LiveAlarms::room() const {
+    // A room taken out of the settings while watched keeps the first's rules
+    // until the program lets it go.
+    return room_ < settings_.rooms.size() ? settings_.rooms[room_] : settings_.firstRoom();
+}
+
+std::string LiveAlarms::roomName() const {
+    // One room: its own name as written (none: the site's alone).
+    if (settings_.rooms.size() < 2) return room().name;
+    return roomDisplayName(room(), room_);
+}
 
 std::int64_t LiveAlarms::now() const {
     return channels_.nowUtc ? channels_.nowUtc() : SystemClock{}.utcSeconds();
@@ -78,8 +91,8 @@ void LiveAlarms::cyclic(bool on) {
 
 void LiveAlarms::settingsChanged(const ProgramSettings& settings) {
     settings_ = settings;
-    watch_->setLimits(settings_.limits, settings_.silentMinutes);
-    if (channels_.tray) channels_.tray->setLimits(settings_.limits);
+    watch_->setLimits(room().limits, room().silentMinutes);
+    if (channels_.tray) channels_.tray->setLimits(room().limits);
     afterWatch();
 }
 
@@ -124,7 +137,7 @@ void LiveAlarms::afterWatch() {
     // main window never name an older temperature than their own first line.
     QStringList lasting;
     if (alarm) {
-        const QString place = watchedPlace(settings_.siteName, settings_.roomName);
+        const QString place = watchedPlace(settings_.siteName, roomName());
         for (AlarmEvent event : watch_->lasting()) {
             event.atUtc = now();
             lasting << alarmTexts(event, place, separator_, watch_->lastReadingUtc()).body;
@@ -147,7 +160,7 @@ void LiveAlarms::afterWatch() {
 
 void LiveAlarms::handle(const AlarmEvent& event) {
     events_.push_back(event);
-    const QString place = watchedPlace(settings_.siteName, settings_.roomName);
+    const QString place = watchedPlace(settings_.siteName, roomName());
     // A reminder's reading may be old: it says when it was read.
     const AlarmTexts texts =
         alarmTexts(event, place, separator_,
@@ -165,9 +178,9 @@ void LiveAlarms::handle(const AlarmEvent& event) {
             ending ? DesktopNotifier::Urgency::Normal : DesktopNotifier::Urgency::Critical,
             silence ? kSilenceKey : kExcursionKey);
     }
-    if (!settings_.alarmCommand.empty()) {
+    if (const std::string& command = settings_.commandFor(room()); !command.empty()) {
         try {
-            runner_->run(settings_.alarmCommand, alarmEnvironment(event, settings_.roomName));
+            runner_->run(command, alarmEnvironment(event, roomName()));
         } catch (const std::exception& e) {
             logError(std::string("polecenie alarmowe: ") + e.what());
         }

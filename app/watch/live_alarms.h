@@ -51,8 +51,10 @@ class LiveAlarms final : public QObject {
         std::chrono::milliseconds commandTimeout = std::chrono::seconds(30);
     };
 
+    // room: which of the settings' rooms is watched (its limits, silent
+    // minutes, name and command; the site's command where it has none).
     LiveAlarms(const ProgramSettings& settings, std::string decimalSeparator, Channels channels,
-               QObject* parent = nullptr);
+               std::size_t room = 0, QObject* parent = nullptr);
     ~LiveAlarms() override;
 
     void reading(TempValue value);
@@ -83,12 +85,16 @@ class LiveAlarms final : public QObject {
     void commandStatusChanged();
 
   private:
+    const RoomSettings& room() const;
+    // The room as notifications and the alarm command name it.
+    std::string roomName() const;
     void commandEnded(const AlarmCommandOutcome& outcome);
     void handle(const AlarmEvent& event);
     void toArchive(const AlarmEvent& event);
     void afterWatch();
     std::int64_t now() const;
 
+    std::size_t room_ = 0;
     ProgramSettings settings_;
     std::string separator_;
     Channels channels_;

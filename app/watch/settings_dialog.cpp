@@ -179,15 +179,15 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
 void SettingsDialog::load() {
     filling_ = true;
     const ProgramSettings& s = store_.settings();
-    lower_->setText(tenthsField(s.limits.lowerTenths));
-    upper_->setText(tenthsField(s.limits.upperTenths));
-    delay_->setValue(s.limits.delayMinutes);
-    hysteresis_->setText(tenthsField(s.limits.hysteresisTenths));
-    downloadHours_->setValue(s.downloadEveryHours);
+    lower_->setText(tenthsField(s.firstRoom().limits.lowerTenths));
+    upper_->setText(tenthsField(s.firstRoom().limits.upperTenths));
+    delay_->setValue(s.firstRoom().limits.delayMinutes);
+    hysteresis_->setText(tenthsField(s.firstRoom().limits.hysteresisTenths));
+    downloadHours_->setValue(s.firstRoom().downloadEveryHours);
     site_->setText(QString::fromStdString(s.siteName));
-    room_->setText(QString::fromStdString(s.roomName));
+    room_->setText(QString::fromStdString(s.firstRoom().name));
     command_->setText(QString::fromStdString(s.alarmCommand));
-    silent_->setValue(s.silentMinutes);
+    silent_->setValue(s.firstRoom().silentMinutes);
     backupFolder_->setText(QString::fromStdString(s.backupFolder));
     backupKeep_->setValue(s.backupKeep);
     filling_ = false;
@@ -252,14 +252,16 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
                 .arg(name, text, tenthsField(kLowestLimitTenths), tenthsField(kHighestLimitTenths));
         return {};
     };
-    if (QString e = limit(lower_, QStringLiteral("Dolna granica"), s.limits.lowerTenths);
+    if (QString e =
+            limit(lower_, QStringLiteral("Dolna granica"), s.firstRoom().limits.lowerTenths);
         !e.isEmpty())
         return e;
-    if (QString e = limit(upper_, QStringLiteral("Górna granica"), s.limits.upperTenths);
+    if (QString e =
+            limit(upper_, QStringLiteral("Górna granica"), s.firstRoom().limits.upperTenths);
         !e.isEmpty())
         return e;
-    if (s.limits.lowerTenths && s.limits.upperTenths &&
-        *s.limits.lowerTenths >= *s.limits.upperTenths)
+    if (s.firstRoom().limits.lowerTenths && s.firstRoom().limits.upperTenths &&
+        *s.firstRoom().limits.lowerTenths >= *s.firstRoom().limits.upperTenths)
         return QStringLiteral("Dolna granica musi być niższa od górnej.");
     const auto hysteresis = parseTenths(hysteresis_->text());
     if (!hysteresis || *hysteresis < 0)
@@ -267,18 +269,19 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
                    "Histereza: „%1” to nie liczba stopni nie mniejsza od zera, np. "
                    "0,5.")
             .arg(hysteresis_->text().trimmed());
-    if (*hysteresis > widestHysteresisTenths(s.limits))
+    if (*hysteresis > widestHysteresisTenths(s.firstRoom().limits))
         return QStringLiteral(
                    "Histereza: „%1” to za dużo; najwyżej %2 °C (do 10 °C i nie więcej niż "
                    "połowa odstępu między granicami).")
-            .arg(hysteresis_->text().trimmed(), tenthsField(widestHysteresisTenths(s.limits)));
-    s.limits.hysteresisTenths = *hysteresis;
-    s.limits.delayMinutes = delay_->value();
-    s.downloadEveryHours = downloadHours_->value();
+            .arg(hysteresis_->text().trimmed(),
+                 tenthsField(widestHysteresisTenths(s.firstRoom().limits)));
+    s.firstRoom().limits.hysteresisTenths = *hysteresis;
+    s.firstRoom().limits.delayMinutes = delay_->value();
+    s.firstRoom().downloadEveryHours = downloadHours_->value();
     s.siteName = site_->text().trimmed().toStdString();
-    s.roomName = room_->text().trimmed().toStdString();
+    s.firstRoom().name = room_->text().trimmed().toStdString();
     s.alarmCommand = command_->text().trimmed().toStdString();
-    s.silentMinutes = silent_->value();
+    s.firstRoom().silentMinutes = silent_->value();
     const QString folder = backupFolder_->text().trimmed();
     if (!folder.isEmpty() && !folder.startsWith(QLatin1Char('/')))
         return QStringLiteral(

@@ -12,12 +12,18 @@ SettingsStore::SettingsStore(std::string path, QObject* parent)
 }
 
 std::string SettingsStore::save(const ProgramSettings& settings) {
+    // The port picker writes the first room's port into the file itself: a
+    // port left as it was read is not written back over its choice.
+    ProgramSettings written = settings;
+    const bool portKept = written.firstRoom().port == settings_.firstRoom().port;
+    if (portKept) written.firstRoom().port.clear();
     try {
-        saveSettings(path_, settings);
+        saveSettings(path_, written);
     } catch (const UserError& e) {
         return e.boxMessage();
     }
-    settings_ = settings;
+    if (portKept) written.firstRoom().port = rememberedPort(path_);
+    settings_ = std::move(written);
     // The file now holds good values only.
     problems_.clear();
     emit changed();

@@ -216,10 +216,10 @@ TEST_F(Screenshots, SettingsDialog) {
     testing_support::TempFolder folder("kalorvis-shot");
     SettingsStore store(folder.path("kalorvis.conf"));
     ProgramSettings settings;
-    settings.limits.lowerTenths = 20;
-    settings.limits.upperTenths = 80;
+    settings.firstRoom().limits.lowerTenths = 20;
+    settings.firstRoom().limits.upperTenths = 80;
     settings.siteName = "Apteka Pod Lipami";
-    settings.roomName = "Lodówka na leki";
+    settings.firstRoom().name = "Lodówka na leki";
     settings.alarmCommand = "notify-send \"$KALORVIS_ROOM\" \"$KALORVIS_EVENT\"";
     ASSERT_EQ(store.save(settings), "");
     SettingsDialog dialog(store);

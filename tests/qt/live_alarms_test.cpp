@@ -39,10 +39,10 @@ class LiveAlarmsTest : public ::testing::Test {
   protected:
     ProgramSettings settings() const {
         ProgramSettings s;
-        s.limits.upperTenths = 80;
-        s.limits.delayMinutes = 0;
-        s.limits.hysteresisTenths = 5;
-        s.roomName = "\"; touch " + folder_.path("injected") + " #";
+        s.firstRoom().limits.upperTenths = 80;
+        s.firstRoom().limits.delayMinutes = 0;
+        s.firstRoom().limits.hysteresisTenths = 5;
+        s.firstRoom().name = "\"; touch " + folder_.path("injected") + " #";
         // Appends what the command was given; the values only in its
         // environment, so the room's name above stays a value.
         s.alarmCommand = "env | grep '^KALORVIS_' | sort >> '" + folder_.path("env.txt") +
@@ -154,7 +154,7 @@ TEST_F(LiveAlarmsTest, SilenceWithCyclicReadingOnIsAnAlarmTillTheNextReading) {
     channels.tray = &tray_;
     channels.nowUtc = [this] { return now_; };
     ProgramSettings s = settings();
-    s.silentMinutes = 5;
+    s.firstRoom().silentMinutes = 5;
     LiveAlarms alarms(s, ",", channels);
     alarms.cyclic(true);
     alarms.reading(50 * kTenth);
@@ -185,7 +185,7 @@ TEST_F(LiveAlarmsTest, TheAlarmThatIsOnIsShownUntilItEnds) {
     channels.nowUtc = [this] { return now_; };
     ProgramSettings s = settings();
     s.alarmCommand.clear();
-    s.roomName = "Chłodnia";
+    s.firstRoom().name = "Chłodnia";
     LiveAlarms alarms(s, ",", channels);
     std::vector<QString> shown;
     QObject::connect(&alarms, &LiveAlarms::alarmShown,

@@ -47,8 +47,8 @@ struct ActionsFixture {
     SystemClock clock;
     ReportActions actions{access, errors, clock, [] {
                               ReportSurroundings around;
-                              around.settings.roomName = "Chłodnia";
-                              around.settings.limits.upperTenths = 80;
+                              around.settings.firstRoom().name = "Chłodnia";
+                              around.settings.firstRoom().limits.upperTenths = 80;
                               around.port = "/dev/ttyS0";
                               return around;
                           }};
@@ -68,7 +68,7 @@ TEST(ReportActions, TakeTheShownPeriodsDataWithTheSettingsAndPort) {
     EXPECT_EQ(data->from, at(2024, 10, 6, 9, 40));
     EXPECT_EQ(data->to, at(2024, 10, 6, 10, 0));
     EXPECT_EQ(data->samples.size(), 3u);
-    EXPECT_EQ(data->settings.roomName, "Chłodnia");
+    EXPECT_EQ(data->settings.firstRoom().name, "Chłodnia");
     EXPECT_EQ(data->port, "/dev/ttyS0");
     ASSERT_EQ(data->excursions.size(), 1u);  // 8.4 and 9: twenty minutes above 8
     EXPECT_EQ(data->excursions[0].start, at(2024, 10, 6, 9, 50));

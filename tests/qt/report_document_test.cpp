@@ -278,7 +278,7 @@ TEST(ReportDocument, MarksACutExcursionAndACorrectedEntry) {
 TEST(ReportDocument, WithoutLimitsSaysExcursionsWereNotJudged) {
     SKIP_WITHOUT_PDFTOTEXT();
     ReportData data = reportFixture();
-    data.settings.limits = Limits{};
+    data.settings.firstRoom().limits = Limits{};
     data.excursions.clear();
     data.settingsProblems = {
         "Nie można odczytać pliku ustawień „/home/ala/kalorvis.conf”; "
@@ -405,7 +405,7 @@ TEST(ReportDocument, KeepsEveryWordInsideThePageAndOffTheFooter) {
     SKIP_WITHOUT_PDFTOTEXT();
     ReportData longSite = reportFixture();
     longSite.settings.siteName = "Apteka" + std::string(180, 'X') + " filia";
-    longSite.settings.roomName = std::string(120, 'Y');
+    longSite.settings.firstRoom().name = std::string(120, 'Y');
     const std::vector<std::pair<std::string, ReportData>> cases = {
         {"a week", reportFixture()},
         {"a 7,000-character comment", withLongAcknowledgement(numberedWords(700), "JK")},
@@ -523,7 +523,7 @@ TEST(ReportDocument, NamesTheLimitLinesAndExplainsTheMarks) {
     };
     EXPECT_EQ(times(text, "powyżej górnej granicy"), 2);
     // Without limits nothing was judged: no limit to name, no excursion to key.
-    data.settings.limits = Limits{};
+    data.settings.firstRoom().limits = Limits{};
     data.excursions.clear();
     data.acknowledgements.clear();
     const std::string unjudged = reportText(data);

@@ -129,15 +129,15 @@ TEST_F(SettingsDialogTest, SavedValuesAreReadBackFromTheFile) {
     const LoadedSettings loaded = loadSettings(path_);
     EXPECT_TRUE(loaded.problems.empty());
     ProgramSettings expected;
-    expected.limits.lowerTenths = -25;
-    expected.limits.upperTenths = 85;
-    expected.limits.delayMinutes = 0;
-    expected.limits.hysteresisTenths = 10;
-    expected.downloadEveryHours = 0;
+    expected.firstRoom().limits.lowerTenths = -25;
+    expected.firstRoom().limits.upperTenths = 85;
+    expected.firstRoom().limits.delayMinutes = 0;
+    expected.firstRoom().limits.hysteresisTenths = 10;
+    expected.firstRoom().downloadEveryHours = 0;
     expected.siteName = "Apteka Pod Lipami";
-    expected.roomName = "\"; rm -rf ~ #";
+    expected.firstRoom().name = "\"; rm -rf ~ #";
     expected.alarmCommand = "notify-send \"$KALORVIS_EVENT\"";
-    expected.silentMinutes = 7;
+    expected.firstRoom().silentMinutes = 7;
     expected.backupFolder = "/media/ala/PENDRIVE";
     expected.backupKeep = 30;
     EXPECT_EQ(loaded.settings, expected);
@@ -161,8 +161,8 @@ TEST_F(SettingsDialogTest, BadValuesInTheFileAreNamedUntilSaved) {
     const std::string before = bytesOf(path_);
     SettingsStore store(path_);
     ASSERT_FALSE(store.problems().empty());
-    EXPECT_FALSE(store.settings().limits.upperTenths.has_value());
-    EXPECT_EQ(store.settings().limits.delayMinutes, 10);
+    EXPECT_FALSE(store.settings().firstRoom().limits.upperTenths.has_value());
+    EXPECT_EQ(store.settings().firstRoom().limits.delayMinutes, 10);
     SettingsDialog dialog(store);
     dialog.show();
     auto* problems = field<QLabel>(dialog, "problems");
@@ -177,11 +177,32 @@ TEST_F(SettingsDialogTest, BadValuesInTheFileAreNamedUntilSaved) {
     EXPECT_TRUE(store.problems().empty());
     const LoadedSettings loaded = loadSettings(path_);
     EXPECT_TRUE(loaded.problems.empty());
-    EXPECT_EQ(loaded.settings.limits.upperTenths, 80);
-    EXPECT_EQ(loaded.settings.roomName, "Chłodnia");
+    EXPECT_EQ(loaded.settings.firstRoom().limits.upperTenths, 80);
+    EXPECT_EQ(loaded.settings.firstRoom().name, "Chłodnia");
     dialog.show();
     dialog.load();
     EXPECT_FALSE(problems->isVisible());
+}
+
+// The port picker keeps its choice in the file while the dialog's store still
+// holds the port read at start-up: saving the dialog keeps the picker's port.
+TEST_F(SettingsDialogTest, SavingKeepsThePortThePickerChoseMeanwhile) {
+    std::ofstream(path_) << "[General]\nport=/dev/ttyUSB0\n";
+    SettingsStore store(path_);
+    EXPECT_EQ(store.settings().firstRoom().port, "/dev/ttyUSB0");
+    rememberPort(path_, "/dev/ttyUSB1");
+    ProgramSettings changed = store.settings();
+    changed.firstRoom().limits.upperTenths = 80;
+    EXPECT_EQ(store.save(changed), "");
+    EXPECT_EQ(rememberedPort(path_), "/dev/ttyUSB1");
+    EXPECT_EQ(store.settings().firstRoom().port, "/dev/ttyUSB1");
+    EXPECT_EQ(loadSettings(path_).settings.firstRoom().limits.upperTenths, 80);
+
+    // A port the caller did change is written.
+    changed = store.settings();
+    changed.firstRoom().port = "/dev/ttyUSB2";
+    EXPECT_EQ(store.save(changed), "");
+    EXPECT_EQ(rememberedPort(path_), "/dev/ttyUSB2");
 }
 
 }  // namespace

@@ -63,12 +63,12 @@ TEST(SettingsFileWithQSettings, WhatQSettingsWritesWeRead) {
         const LoadedSettings loaded = loadSettings(path);
         EXPECT_TRUE(loaded.problems.empty()) << text;
         if (writtenAsItStands(text)) {
-            EXPECT_EQ(loaded.settings.roomName, text);
+            EXPECT_EQ(loaded.settings.firstRoom().name, text);
             EXPECT_EQ(loaded.settings.alarmCommand, text);
         }
-        EXPECT_EQ(loaded.settings.limits.upperTenths, 85);
-        EXPECT_EQ(loaded.settings.limits.lowerTenths, 20);
-        EXPECT_EQ(loaded.settings.limits.delayMinutes, 14 + i);
+        EXPECT_EQ(loaded.settings.firstRoom().limits.upperTenths, 85);
+        EXPECT_EQ(loaded.settings.firstRoom().limits.lowerTenths, 20);
+        EXPECT_EQ(loaded.settings.firstRoom().limits.delayMinutes, 14 + i);
     }
 }
 
@@ -83,15 +83,15 @@ TEST(SettingsFileWithQSettings, WhatWeWriteQSettingsReadsAndKeeps) {
     }
     for (const char* text : kAwkwardTexts) {
         ProgramSettings s;
-        s.limits.lowerTenths = -250;
-        s.limits.upperTenths = -185;
-        s.limits.delayMinutes = 30;
-        s.limits.hysteresisTenths = 10;
-        s.downloadEveryHours = 6;
+        s.firstRoom().limits.lowerTenths = -250;
+        s.firstRoom().limits.upperTenths = -185;
+        s.firstRoom().limits.delayMinutes = 30;
+        s.firstRoom().limits.hysteresisTenths = 10;
+        s.firstRoom().downloadEveryHours = 6;
         s.siteName = text;
-        s.roomName = text;
+        s.firstRoom().name = text;
         s.alarmCommand = text;
-        s.silentMinutes = 7;
+        s.firstRoom().silentMinutes = 7;
         saveSettings(path, s);
 
         const QSettings settings(q(path), QSettings::IniFormat);
@@ -116,7 +116,7 @@ TEST(SettingsFileWithQSettings, WhatWeWriteQSettingsReadsAndKeeps) {
         if (writtenAsItStands(text)) {
             EXPECT_EQ(settings.value("alarm/silent_minutes").toInt(), 7);
         }
-        EXPECT_EQ(loadSettings(path).settings.silentMinutes, 7);
+        EXPECT_EQ(loadSettings(path).settings.firstRoom().silentMinutes, 7);
     }
     // The port picker saving after us keeps our keys.
     {
@@ -124,7 +124,7 @@ TEST(SettingsFileWithQSettings, WhatWeWriteQSettingsReadsAndKeeps) {
         settings.setValue("port", "/dev/ttyUSB9");
         settings.sync();
     }
-    EXPECT_EQ(loadSettings(path).settings.limits.upperTenths, -185);
+    EXPECT_EQ(loadSettings(path).settings.firstRoom().limits.upperTenths, -185);
     EXPECT_EQ(iniValue(path, "General", "port"), "/dev/ttyUSB9");
 }
 

@@ -60,7 +60,7 @@ TEST(SettingsRanges, TheDialogAndTheFileAgree) {
         const LoadedSettings loaded = loadSettings(filePath);
         EXPECT_EQ(loaded.problems.empty(), row.accepted);
         if (const auto* settings = std::get_if<ProgramSettings>(&form)) {
-            EXPECT_EQ(loaded.settings.limits, settings->limits);
+            EXPECT_EQ(loaded.settings.firstRoom().limits, settings->firstRoom().limits);
         }
     }
 }

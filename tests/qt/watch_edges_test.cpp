@@ -73,11 +73,11 @@ class WatchEdges : public ::testing::Test {
   protected:
     ProgramSettings settings(const std::string& command) const {
         ProgramSettings s;
-        s.limits.upperTenths = 80;
-        s.limits.delayMinutes = 0;
-        s.limits.hysteresisTenths = 5;
-        s.silentMinutes = 5;
-        s.roomName = "Chłodnia";
+        s.firstRoom().limits.upperTenths = 80;
+        s.firstRoom().limits.delayMinutes = 0;
+        s.firstRoom().limits.hysteresisTenths = 5;
+        s.firstRoom().silentMinutes = 5;
+        s.firstRoom().name = "Chłodnia";
         s.alarmCommand = command;
         return s;
     }

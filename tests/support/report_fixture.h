@@ -52,17 +52,17 @@ inline ReportData reportFixture(int days = 7) {
     data.to = start + std::int64_t{days} * 1440 - 1;
     data.madeAt = start + std::int64_t{days} * 1440 + 8 * 60 + 5;
     data.settings.siteName = "Apteka Pod Lipami";
-    data.settings.roomName = "Lodówka na leki 2";
-    data.settings.limits.lowerTenths = 20;
-    data.settings.limits.upperTenths = 80;
+    data.settings.firstRoom().name = "Lodówka na leki 2";
+    data.settings.firstRoom().limits.lowerTenths = 20;
+    data.settings.firstRoom().limits.upperTenths = 80;
     data.port = "/dev/ttyUSB0";
     data.samples = coldRoomSamples(start, days);
     // Received an hour after the period ended, as gatherReportData takes it.
     data.figures = periodFigures(data.samples, {data.from, data.to}, data.to + 60);
     data.gaps = data.figures.gaps;
     data.days = dailyExtremes(data.samples, data.from, data.to);
-    data.excursions = findExcursions(data.samples, data.settings.limits);
-    data.outside = timeOutside(data.samples, data.settings.limits);
+    data.excursions = findExcursions(data.samples, data.settings.firstRoom().limits);
+    data.outside = timeOutside(data.samples, data.settings.firstRoom().limits);
     // The first excursion was acknowledged twice: the correction shows.
     data.acknowledgements = {
         {1, data.excursions[0].start, true, "JK", "Drzwi niedomknięte", "Zamknięto", 1800000000},

@@ -226,10 +226,10 @@ TEST(ProgramSettings, MissingFileGivesTheDefaults) {
     const LoadedSettings loaded = loadSettings(folder.path("none/kalorvis.conf"));
     EXPECT_EQ(loaded.settings, ProgramSettings{});
     EXPECT_TRUE(loaded.problems.empty());
-    EXPECT_EQ(ProgramSettings{}.limits.delayMinutes, 10);
-    EXPECT_EQ(ProgramSettings{}.limits.hysteresisTenths, 5);
-    EXPECT_EQ(ProgramSettings{}.downloadEveryHours, 12);
-    EXPECT_EQ(ProgramSettings{}.silentMinutes, 5);
+    EXPECT_EQ(ProgramSettings{}.firstRoom().limits.delayMinutes, 10);
+    EXPECT_EQ(ProgramSettings{}.firstRoom().limits.hysteresisTenths, 5);
+    EXPECT_EQ(ProgramSettings{}.firstRoom().downloadEveryHours, 12);
+    EXPECT_EQ(ProgramSettings{}.firstRoom().silentMinutes, 5);
     EXPECT_EQ(ProgramSettings{}.backupFolder, "");
     EXPECT_EQ(ProgramSettings{}.backupKeep, 7);
 }
@@ -246,17 +246,17 @@ TEST(ProgramSettings, ReadsEveryKey) {
     const LoadedSettings loaded = loadSettings(path);
     EXPECT_TRUE(loaded.problems.empty());
     const ProgramSettings& s = loaded.settings;
-    EXPECT_EQ(s.downloadEveryHours, 0);
-    EXPECT_EQ(s.limits.lowerTenths, 20);
-    EXPECT_EQ(s.limits.upperTenths, 80);
-    EXPECT_EQ(s.limits.delayMinutes, 0);
-    EXPECT_EQ(s.limits.hysteresisTenths, 15);
+    EXPECT_EQ(s.firstRoom().downloadEveryHours, 0);
+    EXPECT_EQ(s.firstRoom().limits.lowerTenths, 20);
+    EXPECT_EQ(s.firstRoom().limits.upperTenths, 80);
+    EXPECT_EQ(s.firstRoom().limits.delayMinutes, 0);
+    EXPECT_EQ(s.firstRoom().limits.hysteresisTenths, 15);
     // Texts as written by hand: quotes are the value's own...
     EXPECT_EQ(s.siteName, "Apteka \"Pod Lwem\"");
     // ...except the escaped form the program wrote before.
-    EXPECT_EQ(s.roomName, "Lodówka 2; zaplecze");
+    EXPECT_EQ(s.firstRoom().name, "Lodówka 2; zaplecze");
     EXPECT_EQ(s.alarmCommand, "notify-send \"$KALORVIS_ROOM\"");
-    EXPECT_EQ(s.silentMinutes, 15);
+    EXPECT_EQ(s.firstRoom().silentMinutes, 15);
     EXPECT_EQ(s.backupFolder, "/media/ala/PENDRIVE/kopie archiwum");
     EXPECT_EQ(s.backupKeep, 30);
 }
@@ -322,9 +322,9 @@ TEST(ProgramSettings, LowerAboveUpperDropsBothWithOneSentence) {
     const std::string path = folder.path("kalorvis.conf");
     writeFile(path, "[limits]\nlower=9\nupper=2\ndelay_minutes=20\n");
     const LoadedSettings loaded = loadSettings(path);
-    EXPECT_FALSE(loaded.settings.limits.lowerTenths);
-    EXPECT_FALSE(loaded.settings.limits.upperTenths);
-    EXPECT_EQ(loaded.settings.limits.delayMinutes, 20);
+    EXPECT_FALSE(loaded.settings.firstRoom().limits.lowerTenths);
+    EXPECT_FALSE(loaded.settings.firstRoom().limits.upperTenths);
+    EXPECT_EQ(loaded.settings.firstRoom().limits.delayMinutes, 20);
     ASSERT_EQ(loaded.problems.size(), 1u);
     EXPECT_NE(loaded.problems[0].find("lower „9”"), std::string::npos) << loaded.problems[0];
     EXPECT_NE(loaded.problems[0].find("upper „2”"), std::string::npos) << loaded.problems[0];
@@ -380,20 +380,20 @@ TEST(ProgramSettings, StrangeFilesGiveTheDefaultsWithoutHanging) {
 
 TEST(ProgramSettings, SaveThenLoadGivesTheSameAndKeepsThePortPicker) {
     ProgramSettings nasty;
-    nasty.limits.lowerTenths = -250;
-    nasty.limits.upperTenths = -180;
-    nasty.limits.delayMinutes = 0;
-    nasty.limits.hysteresisTenths = 0;
-    nasty.downloadEveryHours = 48;
+    nasty.firstRoom().limits.lowerTenths = -250;
+    nasty.firstRoom().limits.upperTenths = -180;
+    nasty.firstRoom().limits.delayMinutes = 0;
+    nasty.firstRoom().limits.hysteresisTenths = 0;
+    nasty.firstRoom().downloadEveryHours = 48;
     nasty.siteName = " Apteka \"Pod Lwem\", ul. Długa 5; Kraków ";
-    nasty.roomName = "\"; rm -rf ~ #";
+    nasty.firstRoom().name = "\"; rm -rf ~ #";
     nasty.alarmCommand = "echo \"$KALORVIS_EVENT\" >> ~/alarmy.log\\n; true";
-    nasty.silentMinutes = 1440;
+    nasty.firstRoom().silentMinutes = 1440;
     nasty.backupFolder = "/mnt/udział; \"kopie\", 2026 ";
     nasty.backupKeep = 365;
     ProgramSettings upperOnly;
-    upperOnly.limits.upperTenths = 80;
-    upperOnly.roomName = "@zaplecze=1";
+    upperOnly.firstRoom().limits.upperTenths = 80;
+    upperOnly.firstRoom().name = "@zaplecze=1";
 
     TempFolder folder("kalorvis-settings");
     const std::string path = folder.path("config/kalorvis/kalorvis.conf");
@@ -433,7 +433,7 @@ TEST(RememberedPort, PickingAPortKeepsCommentsAndGroupOrder) {
     writeFile(path, "[limits]\n; górna\nupper=8\n");
     rememberPort(path, "/dev/ttyUSB0");
     EXPECT_EQ(bytesOf(path), "[limits]\n; górna\nupper=8\n\n[General]\nport=/dev/ttyUSB0\n");
-    EXPECT_EQ(loadSettings(path).settings.limits.upperTenths, 80);
+    EXPECT_EQ(loadSettings(path).settings.firstRoom().limits.upperTenths, 80);
 
     // Saving the settings keeps the remembered port.
     saveSettings(path, ProgramSettings{});

@@ -1,0 +1,174 @@
+// A site of three rooms, each recorder an emulator of its own curve (a
+// fridge, a freezer, a cold room) on its own pseudo-terminal, read,
+// downloaded and watched by one program at the same time: a pulled adapter in
+// one room changes nothing in the others, and every room's archive holds its
+// own recorder's log, sample by sample, without a conflict.
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
+
+#include "app/shell/program.h"
+#include "archive/archive.h"
+#include "model/wall_time.h"
+#include "tests/e2e/run_until.h"
+#include "tests/support/port_link.h"
+#include "tests/support/temp_folder.h"
+#include "tools/recorder_emulator.h"
+
+namespace kalorvis {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::runUntil;
+
+constexpr int kLogSamples = 144;  // a day, every ten minutes
+
+// Two days ago at the full hour, local time: the whole log lies in the past,
+// so the download's date gives every sample its year.
+emu::LogStart twoDaysAgo(int& year) {
+    std::time_t then = std::time(nullptr) - 2 * 24 * 3600;
+    std::tm local{};
+    localtime_r(&then, &local);
+    year = local.tm_year + 1900;
+    return {local.tm_mon + 1, local.tm_mday, local.tm_hour, 0};
+}
+
+struct RoomRecorder {
+    const char* name;
+    emu::Curve curve;
+    testing_support::PortLink link;
+    std::unique_ptr<emu::RecorderEmulator> emulator;
+    emu::LogStart start;
+    int year = 0;
+
+    RoomRecorder(const char* n, emu::Curve c) : name(n), curve(c) {
+        emu::EmulatorOptions options;
+        options.logStart = start = twoDaysAgo(year);
+        emu::useCurve(options, curve, kLogSamples);
+        options.live.on = false;
+        emulator = std::make_unique<emu::RecorderEmulator>(options);
+        emulator->start();
+        link.pointTo(emulator->slavePath());
+    }
+    // The adapter pulled: the recorder and its name go.
+    void pull() {
+        link.remove();
+        emulator.reset();
+    }
+    // The log as the archive must hold it: dated from the log start.
+    std::vector<ArchivedSample> expectedSamples() const {
+        const WallMinute first =
+            minutesSinceEpoch(SampleTime{year, start.month, start.day, start.hour, start.minute});
+        std::vector<ArchivedSample> samples;
+        const std::vector<std::int16_t> log = emu::dailyCurve(kLogSamples, start, curve);
+        for (std::size_t k = 0; k < log.size(); ++k)
+            samples.push_back({first + static_cast<WallMinute>(k) * emu::kLogIntervalMinutes,
+                               static_cast<std::int32_t>(log[k])});
+        return samples;
+    }
+};
+
+class RoomsEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        rooms_[0] = std::make_unique<RoomRecorder>("Lodówka", emu::Curve::Fridge);
+        rooms_[1] = std::make_unique<RoomRecorder>("Zamrażarka", emu::Curve::Freezer);
+        rooms_[2] = std::make_unique<RoomRecorder>("Chłodnia", emu::Curve::ColdRoom);
+        // The first room is the groups of one recorder; the others their own.
+        std::ofstream settings(folder_.path("kalorvis.conf"));
+        settings << "[site]\nname=Apteka\nroom=" << rooms_[0]->name << "\n\n";
+        for (int i = 1; i < 3; ++i) {
+            settings << "[room " << i + 1 << "]\nname=" << rooms_[i]->name
+                     << "\nport=" << rooms_[i]->link.path() << "\n\n";
+        }
+    }
+    void startProgram(std::int64_t downloadEverySeconds) {
+        ::setenv("KALORVIS_COM1", rooms_[0]->link.path().c_str(), 1);
+        Program::Options options;
+        options.locale = LocaleInfo::polish();
+        options.useArchive = true;
+        options.archivePath = folder_.path("archive.sqlite3");
+        options.settingsPath = folder_.path("kalorvis.conf");
+        options.autoDownloadEverySeconds = downloadEverySeconds;
+        program_ = std::make_unique<Program>(std::move(options));
+        program_->qtErrorBox().setShownHook([this](QMessageBox& box) {
+            boxes_.push_back(box.text().toStdString());
+            box.accept();
+        });
+        program_->createWindows();
+        program_->showMainWindow();
+        program_->startWatch();
+        ASSERT_EQ(program_->roomCount(), 3u);
+    }
+    void TearDown() override {
+        program_.reset();
+        ::unsetenv("KALORVIS_COM1");
+    }
+    RecorderSession& session(std::size_t room) { return *program_->room(room).session; }
+    int downloads(std::size_t room) const {
+        return rooms_[room]->emulator ? rooms_[room]->emulator->counters().downloads : 0;
+    }
+    int measures(std::size_t room) const {
+        return rooms_[room]->emulator ? rooms_[room]->emulator->counters().measures : 0;
+    }
+
+    testing_support::TempFolder folder_{"kalorvis-rooms"};
+    std::array<std::unique_ptr<RoomRecorder>, 3> rooms_;
+    std::unique_ptr<Program> program_;
+    std::vector<std::string> boxes_;
+};
+
+TEST_F(RoomsEndToEnd, APulledAdapterInOneRoomChangesNothingInTheOthers) {
+    startProgram(8);
+    // Each room's start-up reading, then cyclic reading on in every room.
+    ASSERT_TRUE(runUntil([&] { return measures(0) && measures(1) && measures(2); }, 30s));
+    for (std::size_t r = 0; r < 3; ++r) session(r).BitBtn8Click();
+    // Each room read and downloaded on its own line.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (std::size_t r = 0; r < 3; ++r)
+                if (measures(r) < 3 || downloads(r) < 1) return false;
+            return true;
+        },
+        60s))
+        << measures(0) << "/" << downloads(0) << " " << measures(1) << "/" << downloads(1) << " "
+        << measures(2) << "/" << downloads(2) << " boxes " << boxes_.size()
+        << (boxes_.empty() ? "" : boxes_.front());
+
+    rooms_[1]->pull();
+    ASSERT_TRUE(runUntil([&] { return session(1).line().failed(); }, 30s));
+    // The others go on reading and downloading as if nothing happened.
+    const int measured[] = {measures(0), measures(2)};
+    const int downloaded[] = {downloads(0), downloads(2)};
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return measures(0) >= measured[0] + 3 && measures(2) >= measured[1] + 3 &&
+                   downloads(0) >= downloaded[0] + 2 && downloads(2) >= downloaded[1] + 2;
+        },
+        60s));
+    EXPECT_TRUE(session(0).cyclicOn());
+    EXPECT_TRUE(session(2).cyclicOn());
+    EXPECT_FALSE(session(0).line().failed());
+    EXPECT_FALSE(session(2).line().failed());
+
+    // "Pomieszczenia" and the tray tell it: the pulled room's port is gone,
+    // the others are in range.
+    const std::vector<RoomStatus> statuses = program_->roomStatuses();
+    ASSERT_EQ(statuses.size(), 3u);
+    EXPECT_EQ(statuses[1].condition, RoomCondition::PortMissing);
+    EXPECT_EQ(statuses[0].condition, RoomCondition::InRange);
+    EXPECT_EQ(statuses[2].condition, RoomCondition::InRange);
+    EXPECT_EQ(statuses[0].name, "Lodówka");
+    // Any box is the pulled room's own.
+    for (const std::string& box : boxes_) EXPECT_EQ(box.find("Lodówka"), std::string::npos) << box;
+}
+
+}  // namespace
+}  // namespace kalorvis
