@@ -27,6 +27,14 @@ std::int64_t wallSecondsNow(const Clock& clock) {
 
 namespace {
 
+// A download whose room the archive cannot give: kept nowhere rather than in
+// another room's place.
+std::string noRoomText(const std::string& path) {
+    return "Archiwum " + path +
+           " nie ma miejsca na pomiary tego pomieszczenia; pobrany dziennik "
+           "nie został zapisany.";
+}
+
 QString failureText(QuietDownloadFailure why, const std::string& detail) {
     switch (why) {
         case QuietDownloadFailure::NoRecorder:
@@ -55,6 +63,10 @@ AutoDownload::AutoDownload(ArchiveAccess& archive, const Clock& clock, std::func
     connect(&timer_, &QTimer::timeout, this, [this] { due(); });
 }
 
+std::optional<RoomId> AutoDownload::room(Archive& archive) const {
+    return roomOf_ ? roomOf_(archive) : std::optional<RoomId>(kFirstRoom);
+}
+
 std::int64_t AutoDownload::wallNow() const {
     return wallSecondsNow(clock_);
 }
@@ -63,8 +75,10 @@ void AutoDownload::start() {
     started_ = true;
     if (Archive* archive = archive_.archive()) {
         try {
-            if (const auto newest = archive->newestMinute()) newestSample_ = *newest * 60;
-            lastDownloadUtc_ = archive->lastReceivedUtc();
+            if (const std::optional<RoomId> ours = room(*archive)) {
+                if (const auto newest = archive->newestMinute(*ours)) newestSample_ = *newest * 60;
+                lastDownloadUtc_ = archive->lastReceivedUtc(*ours);
+            }
         } catch (const ArchiveError& e) {
             lastFailure_ = QString::fromUtf8(e.what());
             lastFailureAt_ = wallNow();
@@ -144,10 +158,14 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
         context.port = portName_ ? portName_() : std::string();
         context.automatic = quiet;
         try {
+            const std::optional<RoomId> ours = room(*archive);
+            if (!ours) throw ArchiveError(noRoomText(archive_.path()));
+            context.room = *ours;
             const MergeCounts counts = archive->addDownload(transfer, rawBytes, context);
             lastSuccess_ =
                 Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet};
-            if (const auto newest = archive->newestMinute()) newestSample_ = *newest * 60;
+            if (const auto newest = archive->newestMinute(context.room))
+                newestSample_ = *newest * 60;
             lastDownloadUtc_ = context.takenAtUtc;
             schedule_.succeeded(wallNow());
             arm();

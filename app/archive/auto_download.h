@@ -17,6 +17,7 @@
 
 namespace kalorvis {
 
+class Archive;
 class ArchiveAccess;
 
 // The local wall clock now, in seconds as DownloadSchedule counts them.
@@ -44,6 +45,10 @@ class AutoDownload final : public QObject {
     void setIntervalHours(int hours);
     // Tests and end-to-end runs: an interval in seconds.
     void setIntervalSeconds(std::int64_t seconds);
+    // The archive room this recorder's downloads go to, asked for when the
+    // archive is first needed (a site of several rooms); unset: the first
+    // room. None: the download is not kept (never in another room's place).
+    void setRoom(std::function<std::optional<RoomId>(Archive&)> room) { roomOf_ = std::move(room); }
 
     // Every whole transfer, before its report is shown: into the archive.
     // Returns the archive's error (Polish, naming the file) when it could
@@ -73,11 +78,13 @@ class AutoDownload final : public QObject {
     void arm();
     void noteFailure(const QString& why);
     std::int64_t wallNow() const;
+    std::optional<RoomId> room(Archive& archive) const;
 
     ArchiveAccess& archive_;
     const Clock& clock_;
     std::function<bool()> fetch_;
     std::function<std::string()> portName_;
+    std::function<std::optional<RoomId>(Archive&)> roomOf_;
     DownloadSchedule schedule_;
     QTimer timer_;
     bool started_ = false;

@@ -166,6 +166,8 @@ void Program::startRoomDownloads(ProgramRoom& room) {
         *archive_, clock(), [session] { return session->fetchLogQuietly(); },
         [session] { return session->line().portName(); }, DownloadSchedule::kDefaultHours);
     AutoDownload* download = room.autoDownload.get();
+    ProgramRoom* bound = &room;
+    download->setRoom([this, bound](Archive& archive) { return archiveRoomOf(*bound, archive); });
     if (options_.autoDownloadEverySeconds > 0) {
         download->setIntervalSeconds(options_.autoDownloadEverySeconds);
     }
@@ -318,6 +320,10 @@ void Program::startRoomWatch(ProgramRoom& room) {
     channels.tray = one ? trayIcon_.get() : nullptr;
     channels.archive = [this] { return archiveAccess().archive(); };
     channels.archiveError = [this] { return archiveAccess().error(); };
+    ProgramRoom* bound = &room;
+    channels.archiveRoom = [this, bound](Archive& archive) {
+        return archiveRoomOf(*bound, archive);
+    };
     channels.nowUtc = options_.nowUtc;
     if (!channels.nowUtc) channels.nowUtc = [this] { return clock().utcSeconds(); };
     channels.commandTimeout = options_.alarmCommandTimeout;
@@ -406,6 +412,14 @@ void Program::showRoom(std::size_t index) {
     }
     if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
         window->setAutoDownloadStatus(archiveStatusText());
+}
+
+std::optional<RoomId> Program::archiveRoomOf(ProgramRoom& room, Archive& archive) {
+    if (room.archiveRoom) return room.archiveRoom;
+    const std::vector<RoomSettings>& rooms = settings().settings().rooms;
+    const std::string name = room.index < rooms.size() ? rooms[room.index].name : room.name;
+    room.archiveRoom = archive.roomFor(name, room.index == 0);
+    return room.archiveRoom;
 }
 
 std::int64_t Program::nowUtc() const {

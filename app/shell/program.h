@@ -170,6 +170,9 @@ class Program {
     // Something of a room changed: the tray's worst room and the overview.
     void roomsChanged();
     RoomStatus roomStatus(const ProgramRoom& room) const;
+    // The archive room of a settings room: bound once per run, by the
+    // archive's one rule (roomFor), so a rename while it runs moves nothing.
+    std::optional<RoomId> archiveRoomOf(ProgramRoom& room, Archive& archive);
     std::int64_t nowUtc() const;
     const SerialPortList& serialPorts() const;
     // Off the start-up path: opens the archive, reads the settings and

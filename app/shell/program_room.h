@@ -29,6 +29,8 @@ struct ProgramRoom {
     std::unique_ptr<RecorderSession> session;
     std::unique_ptr<AutoDownload> autoDownload;
     std::unique_ptr<LiveAlarms> liveAlarms;
+    // The archive room it is bound to, once asked for (Archive::roomFor).
+    std::optional<RoomId> archiveRoom;
     // When the latest reading was completed (UTC seconds).
     std::optional<std::int64_t> latestAtUtc;
 };

@@ -209,6 +209,13 @@ void LiveAlarms::toArchive(const AlarmEvent& event) {
             record.startUtc = event.sinceUtc;
             record.extremeTenths = event.extremeTenths ? event.extremeTenths : event.tenths;
             record.limitTenths = event.limitTenths;
+            const std::optional<RoomId> room =
+                channels_.archiveRoom ? channels_.archiveRoom(*archive) : kFirstRoom;
+            if (!room) {
+                logError("alarm nie trafił do archiwum: brak pomieszczenia w archiwum");
+                return;
+            }
+            record.room = *room;
             id = archive->addAlarm(record);
         } else {
             archive->endAlarm(*id, event.atUtc, event.extremeTenths);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_types.h"
 #include "model/temperature.h"
 #include "watch/alarm_command.h"
 #include "watch/live_watch.h"
@@ -45,6 +46,8 @@ class LiveAlarms final : public QObject {
         std::function<Archive*()> archive;
         // What the archive says when it cannot be opened (for the log).
         std::function<std::string()> archiveError;
+        // The archive room the alarms belong to; unset: the first room.
+        std::function<std::optional<RoomId>(Archive&)> archiveRoom;
         // UTC seconds; the system's clock when empty.
         std::function<std::int64_t()> nowUtc;
         // How long the alarm command may run (tests: shorter).
