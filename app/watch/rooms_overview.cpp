@@ -14,13 +14,10 @@ namespace {
 enum Column { kName, kReading, kReadAt, kLimits, kState, kDownload, kMemory, kColumns };
 
 QStringList headers() {
-    return {QStringLiteral("Pomieszczenie"),
-            QStringLiteral("Ostatni odczyt"),
-            QStringLiteral("Czas odczytu"),
-            QStringLiteral("Granice"),
-            QStringLiteral("Stan"),
-            QStringLiteral("Ostatnie pobranie"),
-            QStringLiteral("Pamięć rejestratora")};
+    return {QStringLiteral("Pomieszczenie"),  QStringLiteral("Ostatni odczyt"),
+            QStringLiteral("Czas odczytu"),   QStringLiteral("Granice"),
+            QStringLiteral("Stan"),           QStringLiteral("Ostatnie pobranie"),
+            QStringLiteral("Pamięć pełna za")};
 }
 
 }  // namespace
@@ -109,7 +106,13 @@ void RoomsOverview::showRooms(std::span<const RoomStatus> rooms, std::int64_t no
         if (state->background().color() != colour) state->setBackground(colour);
         state->setForeground(QColor(Qt::black));
     }
-    if (grown) table_->resizeColumnsToContents();
+    if (grown) {
+        table_->resizeColumnsToContents();
+        // Wide enough for every column, as far as the screen allows.
+        int width = 2 * table_->frameWidth() + 12;
+        for (int c = 0; c < kColumns; ++c) width += table_->columnWidth(c);
+        if (width > this->width()) resize(width, height());
+    }
 }
 
 }  // namespace kalorvis

@@ -101,11 +101,18 @@ int main(int argc, char** argv) {
             program.room(r).session->BitBtn8Click();
         // The start-up downloads (an empty archive) and the first readings.
         runFor(std::chrono::seconds(8));
+        // The readings in the measured time, to show every room was read.
+        int readings = 0;
+        const QObject counting;
+        for (std::size_t r = 0; r < program.roomCount(); ++r)
+            QObject::connect(program.room(r).session.get(),
+                             &kalorvis::RecorderSession::readingCompleted, &counting,
+                             [&readings] { ++readings; });
         const double before = cpuMs();
         runFor(std::chrono::seconds(seconds));
         used = cpuMs() - before;
-        std::printf("%d rooms: %.0f ms CPU over %d s (%zu rooms running)\n", rooms, used, seconds,
-                    program.roomCount());
+        std::printf("%d rooms: %.0f ms CPU over %d s, %d readings (%zu rooms running)\n", rooms,
+                    used, seconds, readings, program.roomCount());
     }
     for (const Emulator& e : emulators) {
         ::kill(e.pid, SIGTERM);
