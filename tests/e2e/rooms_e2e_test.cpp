@@ -166,8 +166,55 @@ TEST_F(RoomsEndToEnd, APulledAdapterInOneRoomChangesNothingInTheOthers) {
     EXPECT_EQ(statuses[0].condition, RoomCondition::InRange);
     EXPECT_EQ(statuses[2].condition, RoomCondition::InRange);
     EXPECT_EQ(statuses[0].name, "Lodówka");
+    // And what they downloaded is in their own rooms of the archive.
+    for (const std::size_t r : {std::size_t{0}, std::size_t{2}}) {
+        ASSERT_TRUE(runUntil([&] { return !program_->room(r).autoDownload->fetching(); }, 30s));
+    }
+    {
+        Archive archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly);
+        for (const std::size_t r : {std::size_t{0}, std::size_t{2}}) {
+            const std::optional<RoomId> room = archive.roomFor(rooms_[r]->name, r == 0);
+            ASSERT_TRUE(room.has_value()) << rooms_[r]->name;
+            EXPECT_GE(archive.downloads(*room).size(), 3u) << rooms_[r]->name;
+            EXPECT_EQ(archive.samples({}, *room), rooms_[r]->expectedSamples()) << rooms_[r]->name;
+        }
+    }
     // Any box is the pulled room's own.
     for (const std::string& box : boxes_) EXPECT_EQ(box.find("Lodówka"), std::string::npos) << box;
+}
+
+TEST_F(RoomsEndToEnd, EveryRoomsArchiveHoldsItsOwnRecordersLogWithoutAConflict) {
+    startProgram(4);
+    // Every room's log downloaded by itself more than once, all at the same
+    // time, into one archive.
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (std::size_t r = 0; r < 3; ++r)
+                if (downloads(r) < 3) return false;
+            return true;
+        },
+        90s));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            for (std::size_t r = 0; r < 3; ++r)
+                if (program_->room(r).autoDownload->fetching()) return false;
+            return true;
+        },
+        30s));
+    program_.reset();
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+
+    Archive archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly);
+    EXPECT_EQ(archive.rooms().size(), 3u);
+    for (std::size_t r = 0; r < 3; ++r) {
+        const std::optional<RoomId> room = archive.roomFor(rooms_[r]->name, r == 0);
+        ASSERT_TRUE(room.has_value()) << rooms_[r]->name;
+        EXPECT_EQ(archive.samples({}, *room), rooms_[r]->expectedSamples()) << rooms_[r]->name;
+        EXPECT_TRUE(archive.conflicts({}, *room).empty()) << rooms_[r]->name;
+        EXPECT_GE(archive.downloads(*room).size(), 3u) << rooms_[r]->name;
+    }
+    EXPECT_TRUE(archive.heldDownloads().empty());
+    EXPECT_TRUE(archive.check().ok());
 }
 
 }  // namespace
