@@ -305,6 +305,12 @@ void Program::showSettings() {
     if (!settingsDialog_) {
         settingsDialog_ = new SettingsDialog(*settingsStore_, form1_.get());
         settingsDialog_->setWindowFlag(Qt::Window);
+        // A room's port through the port picker of Ctrl+P.
+        settingsDialog_->setPortChooser([this](const std::string& current) {
+            PortPicker& picker = options_.portPicker ? *options_.portPicker : qtPortPicker_;
+            picker.setPortInUse({});
+            return picker.pick(serialPorts(), current);
+        });
     }
     if (!settingsDialog_->isVisible()) settingsDialog_->load();
     settingsDialog_->show();
