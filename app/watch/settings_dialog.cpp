@@ -23,6 +23,7 @@
 #include "model/temperature.h"
 #include "model/tenths.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/serial_port_list.h"
 #include "watch/alarm_command.h"
 #include "watch/room_rules.h"
@@ -322,6 +323,9 @@ void SettingsDialog::fillRoomList() {
     removeRoom_->setVisible(several);
     roomsHint_->setVisible(several);
     port_->setToolTip(port_->text());
+    // The first room without a port of its own opens the program's default.
+    port_->setPlaceholderText(current_ == 0 ? QStringLiteral("%1 (domyślny)").arg(kDefaultPort)
+                                            : QStringLiteral("brak rejestratora"));
     // The first room's command is the site's, in its own field below.
     roomCommandLabel_->setVisible(several && current_ > 0);
     roomCommand_->setVisible(several && current_ > 0);
