@@ -73,12 +73,16 @@ std::optional<std::int16_t> parseTenths(const std::string& text) {
     return static_cast<std::int16_t>(tenths);
 }
 
-std::vector<std::int16_t> dailyCurve(int count, const LogStart& start) {
-    std::vector<std::int16_t> samples;
-    samples.reserve(static_cast<std::size_t>(count));
-    const int firstMinute = start.hour * 60 + start.minute;
-    for (int k = 0; k < count; ++k) samples.push_back(dailyCurveTenths(firstMinute, k));
-    return samples;
+std::optional<Curve> curveNamed(const std::string& name) {
+    static const std::pair<const char*, Curve> kCurves[] = {
+        {"fridge", Curve::Fridge},
+        {"freezer", Curve::Freezer},
+        {"coldroom", Curve::ColdRoom},
+    };
+    for (const auto& [known, curve] : kCurves) {
+        if (name == known) return curve;
+    }
+    return std::nullopt;
 }
 
 LogStart defaultLogStart(std::time_t now) {
@@ -117,6 +121,11 @@ std::string usageText() {
            "                          e.g. 26.5,-3.2 (250.0 is not allowed: it ends a\n"
            "                          transfer)\n"
            "  --sample-count N        log N samples of a daily curve (default 144)\n"
+           "  --curve ROOM            the daily curve of a room: fridge (3.8 to 6.2\n"
+           "                          degrees), freezer (-21.5 to -18.5) or coldroom (2.3\n"
+           "                          to 3.7); the live temperature is then its middle\n"
+           "                          unless --temperature is given (default: a living\n"
+           "                          room's day, about 8 to 22 degrees)\n"
            "  --fast                  send at once instead of at 4800 baud\n"
            "  --fault MODE            misbehave: silent, no-ack, short, late,\n"
            "                          hangup-during-log, garbage\n"
@@ -144,7 +153,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
     bool haveSamples = false;
     bool haveClockOption = false;
     bool haveCount = false;
+    bool haveTemperature = false;
     int sampleCount = 144;
+    std::optional<Curve> curve;
     std::optional<LogStart> logStart;
 
     static const std::pair<const char*, Fault> kFaults[] = {
@@ -173,7 +184,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
         const bool takesValue = option == "--temperature" || option == "--log-start" ||
                                 option == "--samples" || option == "--sample-count" ||
                                 option == "--fault" || option == "--link" || option == "--speed" ||
-                                option == "--when-full";
+                                option == "--when-full" || option == "--curve";
         if (!takesValue) return fail("unknown option '" + option + "'");
         if (i + 1 >= args.size()) return fail("option '" + option + "' needs a value");
         const std::string& value = args[++i];
@@ -198,7 +209,13 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
             } else {
                 return fail("--when-full: unknown mode '" + value + "' (wrap, stop)");
             }
+        } else if (option == "--curve") {
+            curve = curveNamed(value);
+            if (!curve) {
+                return fail("--curve: unknown room '" + value + "' (fridge, freezer, coldroom)");
+            }
         } else if (option == "--temperature") {
+            haveTemperature = true;
             const auto tenths = parseTenths(value);
             if (!tenths) {
                 return fail("--temperature: '" + value +
@@ -265,7 +282,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, std::time_t n
     }
     result.options.logStart = logStart ? *logStart : defaultLogStart(now);
     result.options.live.year = logStartYear(result.options.logStart, now);
-    if (!haveSamples) result.options.samples = dailyCurve(sampleCount, result.options.logStart);
+    if (curve) {
+        const std::vector<std::int16_t> given = result.options.samples;
+        const std::int16_t temperature = result.options.temperatureTenths;
+        useCurve(result.options, *curve, sampleCount);
+        if (haveSamples) result.options.samples = given;
+        if (haveTemperature) result.options.temperatureTenths = temperature;
+    } else if (!haveSamples) {
+        result.options.samples = dailyCurve(sampleCount, result.options.logStart);
+    }
     return result;
 }
 

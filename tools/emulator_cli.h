@@ -29,9 +29,9 @@ std::string usageText();
 // in tenths; nothing for anything else or out of the word's range.
 std::optional<std::int16_t> parseTenths(const std::string& text);
 
-// A plausible day of temperatures, one every ten minutes from start: coolest
-// before dawn, warmest in the afternoon.
-std::vector<std::int16_t> dailyCurve(int count, const LogStart& start);
+// The curve of a --curve name (fridge, freezer, coldroom); nothing for
+// another name.
+std::optional<Curve> curveNamed(const std::string& name);
 
 LogStart defaultLogStart(std::time_t now);
 

@@ -1,5 +1,6 @@
 #include "tools/recorder_model.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -33,12 +34,66 @@ std::vector<std::uint8_t> logTransferBytes(const RecorderBehaviour& behaviour) {
     return bytes;
 }
 
-std::int16_t dailyCurveTenths(int firstMinuteOfDay, long slot) {
+namespace {
+
+// A curve's shape in degrees: its middle, how far it swings either way over
+// the day, the hour it is coolest, and the ripple between neighbours.
+struct CurveShape {
+    double middle;
+    double swing;
+    double coolestHour;
+    double ripple;
+};
+
+CurveShape shapeOf(Curve curve) {
+    switch (curve) {
+        case Curve::Fridge:
+            return {5.0, 1.0, 4.0, 0.2};  // warmer by day, when its door opens
+        case Curve::Freezer:
+            return {-20.0, 1.2, 5.0, 0.3};
+        case Curve::ColdRoom:
+            return {3.0, 0.5, 6.0, 0.2};
+        case Curve::Standard:
+            break;
+    }
+    return {15.0, 7.0, 3.0, 0.3};
+}
+
+std::int16_t tenthsOf(double degrees) {
+    return static_cast<std::int16_t>(std::lround(degrees * 10.0));
+}
+
+}  // namespace
+
+std::int16_t dailyCurveTenths(int firstMinuteOfDay, long slot, Curve curve) {
+    const CurveShape shape = shapeOf(curve);
     const double hour = std::fmod(
         (firstMinuteOfDay + kLogIntervalMinutes * static_cast<double>(slot)) / 60.0, 24.0);
-    const double degrees = 15.0 - 7.0 * std::cos(2.0 * std::numbers::pi * (hour - 3.0) / 24.0) +
-                           0.3 * std::sin(static_cast<double>(slot) * 1.7);
-    return static_cast<std::int16_t>(std::lround(degrees * 10.0));
+    const double degrees =
+        shape.middle -
+        shape.swing * std::cos(2.0 * std::numbers::pi * (hour - shape.coolestHour) / 24.0) +
+        shape.ripple * std::sin(static_cast<double>(slot) * 1.7);
+    return tenthsOf(degrees);
+}
+
+CurveBand curveBand(Curve curve) {
+    const CurveShape shape = shapeOf(curve);
+    return {tenthsOf(shape.middle - shape.swing - shape.ripple),
+            tenthsOf(shape.middle + shape.swing + shape.ripple), tenthsOf(shape.middle)};
+}
+
+std::vector<std::int16_t> dailyCurve(int count, const LogStart& start, Curve curve) {
+    std::vector<std::int16_t> samples;
+    samples.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    const int firstMinute = start.hour * 60 + start.minute;
+    for (int k = 0; k < count; ++k) samples.push_back(dailyCurveTenths(firstMinute, k, curve));
+    return samples;
+}
+
+void useCurve(RecorderBehaviour& behaviour, Curve curve, int count) {
+    behaviour.curve = curve;
+    behaviour.samples = dailyCurve(count, behaviour.logStart, curve);
+    behaviour.temperatureTenths = curveBand(curve).middleTenths;
 }
 
 namespace {
@@ -74,7 +129,8 @@ int RecorderModel::runClock(std::chrono::milliseconds elapsed) {
     const std::int64_t steps = elapsed.count() * behaviour_.live.speed / kIntervalMs;
     int stored = 0;
     for (; clockSteps_ < steps; ++clockSteps_) {
-        const std::int16_t tenths = dailyCurveTenths(curveStartMinute_, nextSlot_++);
+        const std::int16_t tenths =
+            dailyCurveTenths(curveStartMinute_, nextSlot_++, behaviour_.curve);
         if (behaviour_.samples.size() >= kMemorySamples) {
             if (behaviour_.live.whenFull == WhenFull::Stop) continue;
             const std::size_t drop = behaviour_.samples.size() - kMemorySamples + 1;

@@ -74,6 +74,18 @@ struct LiveLog {
     int year = 2026;
 };
 
+// The day a recorder's logged temperatures follow, as the room it hangs in
+// would have it: today's curve of a living room (the default), a vaccine
+// fridge near 5 degrees, a freezer near -20 and a cold room near 3. The bands
+// of the fridge, the freezer and the cold room do not overlap, so a log tells
+// which of them it came from.
+enum class Curve {
+    Standard,  // 15 degrees on average, 7 either way
+    Fridge,    // 5 degrees, 1 either way
+    Freezer,   // -20 degrees, 1.2 either way
+    ColdRoom,  // 3 degrees, 0.5 either way
+};
+
 // What the recorder holds and how it misbehaves.
 struct RecorderBehaviour {
     // The live temperature, in tenths of a degree.
@@ -82,6 +94,8 @@ struct RecorderBehaviour {
     // The logged samples, in tenths of a degree, oldest first.
     std::vector<std::int16_t> samples;
     Fault fault = Fault::None;
+    // The curve live logging continues (the samples given are its own).
+    Curve curve = Curve::Standard;
     std::chrono::milliseconds lateBy{1200};
     std::chrono::milliseconds garbageEvery{1000};
     LiveLog live;
@@ -121,11 +135,30 @@ std::vector<std::uint8_t> wordBytes(std::int16_t word);
 // terminator.
 std::vector<std::uint8_t> logTransferBytes(const RecorderBehaviour& behaviour);
 
-// The recorder's day, in tenths: 15 degrees on average, 7 either way, coolest
-// at 3:00 and warmest at 15:00, with a small ripple so that neighbouring
-// samples differ. Sample number `slot` (0, 1, ...) of a log whose first
-// sample was taken `firstMinuteOfDay` minutes after midnight.
-std::int16_t dailyCurveTenths(int firstMinuteOfDay, long slot);
+// The recorder's day, in tenths. The standard curve: 15 degrees on average,
+// 7 either way, coolest at 3:00 and warmest at 15:00; the others as Curve
+// says, each coolest at its own hour; all with a small ripple so that
+// neighbouring samples differ. Sample number `slot` (0, 1, ...) of a log whose
+// first sample was taken `firstMinuteOfDay` minutes after midnight.
+std::int16_t dailyCurveTenths(int firstMinuteOfDay, long slot, Curve curve = Curve::Standard);
+
+// The lowest and highest tenths the curve ever gives, and its middle (the
+// live temperature of an emulator given the curve).
+struct CurveBand {
+    std::int16_t lowestTenths;
+    std::int16_t highestTenths;
+    std::int16_t middleTenths;
+};
+CurveBand curveBand(Curve curve);
+
+// `count` samples of the curve, one every ten minutes from start.
+std::vector<std::int16_t> dailyCurve(int count, const LogStart& start,
+                                     Curve curve = Curve::Standard);
+
+// Makes behaviour a recorder in a room of that curve: `count` samples of it
+// from behaviour.logStart, live logging going on with it, the live
+// temperature its middle.
+void useCurve(RecorderBehaviour& behaviour, Curve curve, int count);
 
 class RecorderModel {
   public:

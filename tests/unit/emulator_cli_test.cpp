@@ -157,7 +157,56 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--log-live", "--speed", "100001"}, "--speed"},
         BadArgs{{"--log-live", "--speed", "-5"}, "--speed"},
         BadArgs{{"--log-live", "--when-full", "overwrite"}, "overwrite"},
-        BadArgs{{"--when-full", "stop"}, "--log-live"}));
+        BadArgs{{"--when-full", "stop"}, "--log-live"}, BadArgs{{"--curve", "kitchen"}, "kitchen"},
+        BadArgs{{"--curve", "Fridge"}, "Fridge"}, BadArgs{{"--curve"}, "needs a value"}));
+
+struct NamedCurve {
+    const char* name;
+    emu::Curve curve;
+    std::int16_t middleTenths;
+};
+
+class EmulatorCommandLineCurve : public ::testing::TestWithParam<NamedCurve> {};
+
+// Each room's day stays in its own band, and its live temperature is the
+// band's middle; --temperature and --samples still win over the curve's.
+TEST_P(EmulatorCommandLineCurve, GivesTheRoomsDayAndItsMiddleAsLiveTemperature) {
+    const NamedCurve& named = GetParam();
+    const CommandLine line = parse({"--curve", named.name, "--log-live"});
+    ASSERT_EQ(line.action, CommandLine::Action::Run) << line.error;
+    EXPECT_EQ(line.options.curve, named.curve);
+    EXPECT_EQ(line.options.temperatureTenths, named.middleTenths);
+    const emu::CurveBand band = emu::curveBand(named.curve);
+    EXPECT_EQ(band.middleTenths, named.middleTenths);
+    ASSERT_EQ(line.options.samples.size(), 144u);
+    EXPECT_EQ(line.options.samples, emu::dailyCurve(144, line.options.logStart, named.curve));
+    for (const std::int16_t s : line.options.samples) {
+        EXPECT_GE(s, band.lowestTenths);
+        EXPECT_LE(s, band.highestTenths);
+    }
+
+    const CommandLine given =
+        parse({"--temperature", "-5.3", "--curve", named.name, "--samples", "1.5,-2"});
+    ASSERT_EQ(given.action, CommandLine::Action::Run) << given.error;
+    EXPECT_EQ(given.options.curve, named.curve);
+    EXPECT_EQ(given.options.temperatureTenths, -53);
+    EXPECT_EQ(given.options.samples, (std::vector<std::int16_t>{15, -20}));
+    EXPECT_EQ(parse({"--curve", named.name, "--sample-count", "7"}).options.samples.size(), 7u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, EmulatorCommandLineCurve,
+                         ::testing::Values(NamedCurve{"fridge", emu::Curve::Fridge, 50},
+                                           NamedCurve{"freezer", emu::Curve::Freezer, -200},
+                                           NamedCurve{"coldroom", emu::Curve::ColdRoom, 30}),
+                         [](const ::testing::TestParamInfo<NamedCurve>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(EmulatorCommandLine, WithoutACurveTheDayIsTheStandardOne) {
+    const CommandLine line = parse({});
+    EXPECT_EQ(line.options.curve, emu::Curve::Standard);
+    EXPECT_EQ(line.options.samples, emu::dailyCurve(144, line.options.logStart));
+}
 
 TEST(EmulatorCommandLine, TenthsAcceptOnlyWhatTheLineCarries) {
     EXPECT_EQ(emu::parseTenths("21.5"), 215);

@@ -207,5 +207,16 @@ TEST(RecorderLiveLog, StartedAgainTheClockCountsFromTheLastSample) {
     EXPECT_EQ(model.behaviour().samples.back(), emu::dailyCurveTenths(14 * 60 + 40, 7));
 }
 
+// A freezer goes on with its own curve, below zero: from 14:40, slot 2 is
+// -19.0 (42 FF) and slot 3 is -19.2 (40 FF), each word in two's complement.
+TEST(RecorderLiveLog, AFreezerGoesOnWithItsOwnCurveBelowZero) {
+    RecorderBehaviour b = liveRecorder(600);
+    b.curve = emu::Curve::Freezer;
+    RecorderModel model(b);
+    EXPECT_EQ(model.runClock(milliseconds(2'000)), 2);
+    EXPECT_EQ(logOf(model), (Bytes{0x03, 0x0F, 0x0E, 0x28, 0xE3, 0x00, 0xE2, 0x00, 0x42, 0xFF, 0x40,
+                                   0xFF, 0xC4, 0x09}));
+}
+
 }  // namespace
 }  // namespace kalorvis

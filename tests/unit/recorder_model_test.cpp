@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,62 @@ TEST(RecorderModel, UnaskedBurstsRaiseTheEventButNeverEndATransfer) {
         }
     }
     EXPECT_NE(model.unaskedBurst(0), model.unaskedBurst(1));
+}
+
+// The standard day is the one every test and script has known: a few of its
+// samples from midnight (8.0 at its coolest, 22.2 at its warmest) and from
+// 14:40.
+TEST(RecorderModelCurve, TheStandardDayIsUnchanged) {
+    const std::pair<long, std::int16_t> fromMidnight[] = {{0, 101}, {1, 101},  {17, 78},
+                                                          {18, 78}, {90, 222}, {143, 100}};
+    for (const auto& [slot, tenths] : fromMidnight) {
+        EXPECT_EQ(emu::dailyCurveTenths(0, slot), tenths) << slot;
+        EXPECT_EQ(emu::dailyCurveTenths(0, slot, emu::Curve::Standard), tenths) << slot;
+    }
+    EXPECT_EQ(emu::dailyCurve(3, {3, 15, 14, 40}), (std::vector<std::int16_t>{220, 223, 219}));
+}
+
+// Whatever the hour a log starts and however long it runs, a fridge, a freezer
+// and a cold room each stay in their own band, and no two bands meet: any
+// one sample tells the room. Each swings over the day within its band.
+TEST(RecorderModelCurve, EachRoomStaysInABandOfItsOwn) {
+    const emu::Curve rooms[] = {emu::Curve::Fridge, emu::Curve::Freezer, emu::Curve::ColdRoom};
+    std::vector<emu::CurveBand> bands;
+    for (const emu::Curve curve : rooms) {
+        const emu::CurveBand band = emu::curveBand(curve);
+        std::int16_t lowest = band.highestTenths;
+        std::int16_t highest = band.lowestTenths;
+        for (int start = 0; start < 24 * 60; start += 10) {
+            for (long slot = 0; slot < 3 * 144; ++slot) {
+                const std::int16_t tenths = emu::dailyCurveTenths(start, slot, curve);
+                ASSERT_GE(tenths, band.lowestTenths) << start << " " << slot;
+                ASSERT_LE(tenths, band.highestTenths) << start << " " << slot;
+                lowest = std::min(lowest, tenths);
+                highest = std::max(highest, tenths);
+            }
+        }
+        EXPECT_GE(highest - lowest, 10) << "a day that barely moves";
+        EXPECT_GT(band.middleTenths, band.lowestTenths);
+        EXPECT_LT(band.middleTenths, band.highestTenths);
+        for (const emu::CurveBand& other : bands) {
+            EXPECT_TRUE(band.highestTenths < other.lowestTenths ||
+                        other.highestTenths < band.lowestTenths);
+        }
+        bands.push_back(band);
+    }
+    EXPECT_EQ(emu::curveBand(emu::Curve::Fridge).middleTenths, 50);
+    EXPECT_EQ(emu::curveBand(emu::Curve::Freezer).middleTenths, -200);
+    EXPECT_EQ(emu::curveBand(emu::Curve::ColdRoom).middleTenths, 30);
+}
+
+TEST(RecorderModelCurve, UseCurveMakesARecorderOfThatRoom) {
+    RecorderBehaviour b;
+    b.logStart = {1, 31, 23, 50};
+    emu::useCurve(b, emu::Curve::Freezer, 5);
+    EXPECT_EQ(b.curve, emu::Curve::Freezer);
+    EXPECT_EQ(b.temperatureTenths, -200);
+    EXPECT_EQ(b.samples, emu::dailyCurve(5, b.logStart, emu::Curve::Freezer));
+    EXPECT_EQ(b.samples.size(), 5u);
 }
 
 }  // namespace
