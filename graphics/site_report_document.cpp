@@ -24,7 +24,7 @@ struct ExcursionCount {
 
 ExcursionCount countExcursions(const ReportData& data) {
     ExcursionCount count;
-    count.judged = data.settings.limits.any();
+    count.judged = data.settings.firstRoom().limits.any();
     if (!count.judged) return count;
     const ExcursionListing listing =
         listExcursions(data.excursions, data.acknowledgements, Period{data.from, data.to});

@@ -204,7 +204,7 @@ TEST(SiteReport, KeepsEveryWordInsideThePageAndOffTheFooter) {
     SiteReportData longNames = siteReportFixture(2);
     longNames.siteName = "Apteka" + std::string(180, 'X') + " filia";
     longNames.rooms[1].name = std::string(120, 'Y');
-    longNames.rooms[1].data.settings.roomName = longNames.rooms[1].name;
+    longNames.rooms[1].data.settings.firstRoom().name = longNames.rooms[1].name;
     const std::vector<std::pair<std::string, SiteReportData>> cases = {
         {"three rooms", siteReportFixture()},
         {"long names", longNames},

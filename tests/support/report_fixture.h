@@ -82,7 +82,7 @@ ReportData roomReport(const ReportData& like, const Limits& limits, Tenths tenth
     data.to = like.to;
     data.madeAt = like.madeAt;
     data.settings.siteName = like.settings.siteName;
-    data.settings.limits = limits;
+    data.settings.firstRoom().limits = limits;
     data.port = "/dev/ttyUSB1";
     for (WallMinute m = data.from; m <= data.to; m += 10) {
         data.samples.push_back({m, tenths((m - data.from) / 10)});
@@ -113,14 +113,15 @@ inline SiteReportData siteReportFixture(int days = 7) {
         if (i >= 2 * 144 + 66 && i < 2 * 144 + 72) return std::int32_t{-120};
         return static_cast<std::int32_t>(-200 + (i % 9) - 4);
     });
-    freezer.settings.roomName = "Zamrażarka";
+    freezer.settings.firstRoom().name = "Zamrażarka";
     ReportData coldRoom = roomReport(fridge, Limits{}, [](std::int64_t i) {
         return static_cast<std::int32_t>(30 + (i % 11) - 5);
     });
-    coldRoom.settings.roomName = "Chłodnia";
+    coldRoom.settings.firstRoom().name = "Chłodnia";
     coldRoom.port = "/dev/ttyUSB2";
-    site.rooms = {
-        {fridge.settings.roomName, fridge}, {"Zamrażarka", freezer}, {"Chłodnia", coldRoom}};
+    site.rooms = {{fridge.settings.firstRoom().name, fridge},
+                  {"Zamrażarka", freezer},
+                  {"Chłodnia", coldRoom}};
     return site;
 }
 
