@@ -129,7 +129,8 @@ std::optional<MergeCounts> storeReportFile(const ArchiveFile& archive, const std
 
 std::optional<MergeCounts> Archive::importReportFile(const std::string& fileName,
                                                      std::string_view fileBytes,
-                                                     std::int64_t importedAtUtc) {
+                                                     std::int64_t importedAtUtc,
+                                                     [[maybe_unused]] RoomId room) {
     const ParsedFile file = parseReportFile(fileBytes);
     if (file.samples.empty()) throw ArchiveError(reportWithoutRowsText(fileName));
     return impl_->write(
@@ -137,7 +138,8 @@ std::optional<MergeCounts> Archive::importReportFile(const std::string& fileName
 }
 
 std::vector<Archive::ImportResult> Archive::importReportFiles(
-    std::span<const ReportFileInput> files, std::int64_t importedAtUtc) {
+    std::span<const ReportFileInput> files, std::int64_t importedAtUtc,
+    [[maybe_unused]] RoomId room) {
     std::vector<ParsedFile> parsed;
     parsed.reserve(files.size());
     for (const ReportFileInput& input : files) parsed.push_back(parseReportFile(input.bytes));
@@ -155,7 +157,8 @@ std::vector<Archive::ImportResult> Archive::importReportFiles(
     });
 }
 
-std::vector<ArchivedSample> Archive::samples(const Period& period) const {
+std::vector<ArchivedSample> Archive::samples(const Period& period,
+                                             [[maybe_unused]] RoomId room) const {
     // Within a minute the rows come oldest source first: the last one is the
     // value added last.
     auto query = impl_->statement(
@@ -174,7 +177,7 @@ std::vector<ArchivedSample> Archive::samples(const Period& period) const {
     return result;
 }
 
-std::vector<Conflict> Archive::conflicts(const Period& period) const {
+std::vector<Conflict> Archive::conflicts(const Period& period, [[maybe_unused]] RoomId room) const {
     struct SourceInfo {
         SourceKind kind;
         std::string name;
@@ -217,7 +220,7 @@ std::vector<Conflict> Archive::conflicts(const Period& period) const {
     return result;
 }
 
-std::optional<WallMinute> Archive::newestMinute() const {
+std::optional<WallMinute> Archive::newestMinute([[maybe_unused]] RoomId room) const {
     auto query = impl_->statement("SELECT max(minute) FROM readings");
     query.step();
     return query.optionalInteger(0);
@@ -227,7 +230,7 @@ ArchiveVersion Archive::dataVersion() const {
     return {impl_->scalar("PRAGMA data_version"), impl_->commits};
 }
 
-SourcesSince Archive::sourcesSince(std::int64_t sourceId) const {
+SourcesSince Archive::sourcesSince(std::int64_t sourceId, [[maybe_unused]] RoomId room) const {
     auto query = impl_->statement(
         "SELECT max(id), min(first_minute), max(last_minute) FROM sources WHERE id > ?1");
     query.bind(1, sourceId);
@@ -236,19 +239,19 @@ SourcesSince Archive::sourcesSince(std::int64_t sourceId) const {
             query.optionalInteger(2)};
 }
 
-std::optional<WallMinute> Archive::oldestMinute() const {
+std::optional<WallMinute> Archive::oldestMinute([[maybe_unused]] RoomId room) const {
     auto query = impl_->statement("SELECT min(minute) FROM readings");
     query.step();
     return query.optionalInteger(0);
 }
 
-std::optional<std::int64_t> Archive::lastReceivedUtc() const {
+std::optional<std::int64_t> Archive::lastReceivedUtc([[maybe_unused]] RoomId room) const {
     auto query = impl_->statement("SELECT max(added_at_utc) FROM sources");
     query.step();
     return query.optionalInteger(0);
 }
 
-std::vector<DownloadRecord> Archive::downloads() const {
+std::vector<DownloadRecord> Archive::downloads([[maybe_unused]] RoomId room) const {
     auto query = impl_->statement(
         "SELECT id, added_at_utc, name, automatic, byte_count, sample_count, first_minute, "
         "last_minute, added, same, conflicting, undated FROM sources WHERE kind=?1 "
@@ -271,7 +274,7 @@ std::vector<DownloadRecord> Archive::downloads() const {
     return result;
 }
 
-std::vector<ImportRecord> Archive::imports() const {
+std::vector<ImportRecord> Archive::imports([[maybe_unused]] RoomId room) const {
     auto query = impl_->statement(
         "SELECT id, added_at_utc, name, sha256, sample_count, added, same, conflicting, undated "
         "FROM sources WHERE kind=?1 ORDER BY id DESC");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,7 @@ struct DownloadContext {
     int localDay = 1;
     std::string port;
     bool automatic = false;
+    RoomId room = kFirstRoom;  // the room of the port it came from
 };
 
 // The result of an integrity check: empty problems means sound.
@@ -49,12 +51,19 @@ struct IntegrityReport {
 // programs may use one file at once (SQLite's locking, with a busy timeout).
 // A file that is not an archive, or a damaged one, is reported and never
 // written. All calls from one thread per Archive object.
+//
+// Every sample, source, alarm and acknowledgement belongs to a room; the
+// calls that take one default to the first room, which is the whole archive
+// of a site with one recorder.
 class Archive {
   public:
     enum class Mode { ReadWrite, ReadOnly };
 
     // Opens the archive at path, creating it (and its folder) when missing in
     // ReadWrite mode. Throws ArchiveError.
+    // An archive of an earlier format opened for writing is first copied
+    // beside itself (migrationNote names the copy) and then brought to this
+    // format in one transaction, its contents in the first room.
     explicit Archive(const std::string& path, Mode mode = Mode::ReadWrite);
     ~Archive();
     Archive(const Archive&) = delete;
@@ -69,8 +78,33 @@ class Archive {
     // locks this process holds on the archive.
     bool isOwnFile(const std::string& path) const;
 
+    // The Polish sentence saying this object brought the archive from an
+    // earlier format and where the copy of the old file lies; empty when
+    // nothing was migrated. Shown to the user once.
+    const std::string& migrationNote() const;
+
+    // The archive room a settings room is bound to (one rule for every
+    // caller): the room of that name; else, for the first settings room, the
+    // unnamed room of an archive written before rooms (named name here when
+    // name is not empty); else a new room of that name. Nullopt on a
+    // read-only archive where none fits. Throws ArchiveError.
+    std::optional<RoomId> roomFor(const std::string& name, bool firstRoom);
+    // Every room, in the order made (ids only grow).
+    std::vector<RoomRecord> rooms() const;
+    // Throws ArchiveError (also when another room has that name).
+    void renameRoom(RoomId room, const std::string& name);
+    // Gives every record of room from (samples, sources, held downloads,
+    // alarms, acknowledgements) to room to, its samples merged as a download
+    // merges (what they brought is returned); from is then empty. Nothing is
+    // deleted. Throws ArchiveError.
+    MergeCounts giveRecords(RoomId from, RoomId to);
+
     // Keeps a downloaded log: its raw bytes, and its samples dated by the
-    // download's local date. Throws ArchiveError.
+    // download's local date, in the context's room. A log that overlaps the
+    // room's archived minutes on at least kWrongRoomOverlap samples and
+    // disagrees on more than half of them is kept aside instead (heldAside
+    // in the counts, with the room it seems to belong to). Throws
+    // ArchiveError.
     MergeCounts addDownload(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
                             const DownloadContext& context);
 
@@ -79,7 +113,8 @@ class Archive {
     // ArchiveError (also for a file that holds no dated rows).
     std::optional<MergeCounts> importReportFile(const std::string& fileName,
                                                 std::string_view fileBytes,
-                                                std::int64_t importedAtUtc);
+                                                std::int64_t importedAtUtc,
+                                                RoomId room = kFirstRoom);
 
     // Several saved report files in one transaction (one wait for the disk
     // instead of one per file): all of them go in or, on an error of the
@@ -95,19 +130,28 @@ class Archive {
         std::string error;  // empty unless the file was refused
     };
     std::vector<ImportResult> importReportFiles(std::span<const ReportFileInput> files,
-                                                std::int64_t importedAtUtc);
+                                                std::int64_t importedAtUtc,
+                                                RoomId room = kFirstRoom);
 
     // One sample per minute in time order; where a minute is in conflict,
     // the value added last.
-    std::vector<ArchivedSample> samples(const Period& period = {}) const;
-    std::vector<Conflict> conflicts(const Period& period = {}) const;
-    std::optional<WallMinute> newestMinute() const;
-    std::optional<WallMinute> oldestMinute() const;
-    // When the archive last received a download or a file (UTC seconds, the
+    std::vector<ArchivedSample> samples(const Period& period = {}, RoomId room = kFirstRoom) const;
+    std::vector<Conflict> conflicts(const Period& period = {}, RoomId room = kFirstRoom) const;
+    std::optional<WallMinute> newestMinute(RoomId room = kFirstRoom) const;
+    std::optional<WallMinute> oldestMinute(RoomId room = kFirstRoom) const;
+    // When the room last received a download or a file (UTC seconds, the
     // computer's clock); nullopt when it never did.
-    std::optional<std::int64_t> lastReceivedUtc() const;
-    std::vector<DownloadRecord> downloads() const;  // newest first
-    std::vector<ImportRecord> imports() const;      // newest first
+    std::optional<std::int64_t> lastReceivedUtc(RoomId room = kFirstRoom) const;
+    // Merged downloads and files of the room, newest first.
+    std::vector<DownloadRecord> downloads(RoomId room = kFirstRoom) const;
+    std::vector<ImportRecord> imports(RoomId room = kFirstRoom) const;
+
+    // Downloads kept aside in any room, oldest first.
+    std::vector<HeldDownload> heldDownloads() const;
+    // Merges a download kept aside into room (dated as when it was taken),
+    // as a download taken now merges. Throws ArchiveError (also for an id
+    // that is no download kept aside).
+    MergeCounts assignHeldDownload(std::int64_t sourceId, RoomId room);
 
     // Changes whenever anything may have been committed since it was last
     // asked, by this object or by any other connection or program: SQLite's
@@ -117,15 +161,16 @@ class Archive {
     // What the sources added after sourceId brought: the newest source's id
     // and the range of minutes whose samples or conflicts may have changed
     // (sources only add, so nothing outside it changed).
-    SourcesSince sourcesSince(std::int64_t sourceId) const;
+    SourcesSince sourcesSince(std::int64_t sourceId, RoomId room = kFirstRoom) const;
 
-    void addAcknowledgement(const Acknowledgement& entry);
-    std::vector<Acknowledgement> acknowledgements() const;  // every entry, oldest first
+    void addAcknowledgement(const Acknowledgement& entry);  // into entry.room
+    // Every entry of the room, oldest first.
+    std::vector<Acknowledgement> acknowledgements(RoomId room = kFirstRoom) const;
 
     // Live alarms: a new one returns its id; ending it sets its end.
-    std::int64_t addAlarm(const AlarmRecord& alarm);
+    std::int64_t addAlarm(const AlarmRecord& alarm);  // into alarm.room
     void endAlarm(std::int64_t id, std::int64_t endUtc, std::optional<std::int32_t> extremeTenths);
-    std::vector<AlarmRecord> alarms() const;
+    std::vector<AlarmRecord> alarms(RoomId room = kFirstRoom) const;
 
     // SQLite's own check and ours (every sample's source exists, every
     // download's counts match, no minute off the ten-minute grid of its

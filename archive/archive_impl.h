@@ -44,6 +44,8 @@ struct ArchiveFile {
     // Transactions this connection committed (SQLite's data version leaves
     // out a connection's own).
     std::int64_t commits = 0;
+    // The sentence naming the copy of the file this object migrated.
+    std::string migrationNote;
 
     // Brings an archive of an earlier format to this one (nothing when it
     // is). Throws ArchiveError.

@@ -38,7 +38,7 @@ void Archive::addAcknowledgement(const Acknowledgement& entry) {
     });
 }
 
-std::vector<Acknowledgement> Archive::acknowledgements() const {
+std::vector<Acknowledgement> Archive::acknowledgements([[maybe_unused]] RoomId room) const {
     // A read-only archive of format 1 is read as it lies, without the
     // columns format 2 added.
     auto query = impl_->statement(
@@ -91,7 +91,7 @@ void Archive::endAlarm(std::int64_t id, std::int64_t endUtc,
     });
 }
 
-std::vector<AlarmRecord> Archive::alarms() const {
+std::vector<AlarmRecord> Archive::alarms([[maybe_unused]] RoomId room) const {
     auto query = impl_->statement(
         "SELECT id, kind, start_utc, end_utc, extreme_tenths, limit_tenths FROM alarms "
         "ORDER BY id");

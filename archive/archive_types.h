@@ -11,6 +11,12 @@ namespace kalorvis {
 
 // WallMinute, the recorder's wall-clock minute, is in model/wall_time.h.
 
+// A room of the site: one recorder's place, with its own samples, downloads,
+// files, alarms and acknowledgements. An archive written before rooms holds
+// everything in the first one.
+using RoomId = std::int64_t;
+inline constexpr RoomId kFirstRoom = 1;
+
 // One archived sample: its time and its value in tenths of a degree, exact.
 struct ArchivedSample {
     WallMinute minute = 0;
@@ -56,6 +62,12 @@ struct Gap {
     std::int64_t minutes() const { return firstAfter - lastBefore; }
 };
 
+// A download overlapping a room's archived minutes on at least this many
+// samples (an hour) and disagreeing on more than half of them came from
+// another room's recorder: it is kept aside, not merged. Fewer minutes in
+// conflict merge as ever (a recorder's clock set again, an edited file).
+inline constexpr int kWrongRoomOverlap = 6;
+
 // What merging one download or one file did.
 struct MergeCounts {
     int added = 0;        // minutes the archive did not have
@@ -64,6 +76,12 @@ struct MergeCounts {
     // Samples of a download kept only in its raw bytes: its start date or
     // time is not a real one (month 13, hour 24...), so they cannot be dated.
     int undated = 0;
+    // A download that disagrees with most of the room's archived minutes it
+    // overlaps (a recorder on another room's port) is not merged but kept
+    // aside with its raw bytes (Archive::heldDownloads); the room whose
+    // archived minutes it matches, when one does.
+    bool heldAside = false;
+    std::optional<RoomId> seemsToBelongTo;
     bool operator==(const MergeCounts&) const = default;
 };
 
@@ -122,6 +140,7 @@ struct Acknowledgement {
     std::optional<WallMinute> excursionEnd = std::nullopt;
     std::optional<std::int32_t> lowerTenths = std::nullopt;
     std::optional<std::int32_t> upperTenths = std::nullopt;
+    RoomId room = kFirstRoom;
 };
 
 // A live alarm as it happened: an excursion seen by the live readings, or a
@@ -133,6 +152,29 @@ struct AlarmRecord {
     std::optional<std::int64_t> endUtc;  // absent while it lasts
     std::optional<std::int32_t> extremeTenths;
     std::optional<std::int32_t> limitTenths;
+    RoomId room = kFirstRoom;
+};
+
+// A room as the archive keeps it. The first room of an archive written
+// before rooms has the empty name until the settings name it.
+struct RoomRecord {
+    RoomId id = kFirstRoom;
+    std::string name;
+    std::int64_t sampleCount = 0;  // minutes with a sample
+    std::optional<WallMinute> newestMinute;
+};
+
+// A download kept aside, not merged: it disagreed with most of the minutes
+// the room it was offered to already had.
+struct HeldDownload {
+    std::int64_t sourceId = 0;
+    RoomId room = kFirstRoom;  // the room it was offered to
+    std::int64_t takenAtUtc = 0;
+    std::string port;
+    int sampleCount = 0;
+    std::optional<WallMinute> first;
+    std::optional<WallMinute> last;
+    std::optional<RoomId> seemsToBelongTo;
 };
 
 }  // namespace kalorvis
