@@ -305,12 +305,14 @@ void Program::showSettings() {
     if (!settingsDialog_) {
         settingsDialog_ = new SettingsDialog(*settingsStore_, form1_.get());
         settingsDialog_->setWindowFlag(Qt::Window);
-        // A room's port through the port picker of Ctrl+P.
+        // A room's port through the port picker of Ctrl+P; a renamed room's
+        // records follow it in the program's archive.
         settingsDialog_->setPortChooser([this](const std::string& current) {
             PortPicker& picker = options_.portPicker ? *options_.portPicker : qtPortPicker_;
             picker.setPortInUse({});
             return picker.pick(serialPorts(), current);
         });
+        settingsDialog_->setArchive([this] { return archive_->archive(); });
     }
     if (!settingsDialog_->isVisible()) settingsDialog_->load();
     settingsDialog_->show();
@@ -368,10 +370,10 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(ReportActions::kPrintText,
                      [this, &window] { reportActions_->print(&window, window.shownPeriod()); });
 
-    window.setLimits(settings().settings().firstRoom().limits);
-    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window, [this, &window] {
-        window.setLimits(settingsStore_->settings().firstRoom().limits);
-    });
+    // The site's rooms: the window shows one of them, judged by its limits.
+    window.setRooms(settings().settings().rooms);
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window,
+                     [this, &window] { window.setRooms(settingsStore_->settings().rooms); });
     window.setAutoDownloadStatus(archiveStatusText());
     const auto showStatus = [this, &window] { window.setAutoDownloadStatus(archiveStatusText()); };
     if (autoDownload_)

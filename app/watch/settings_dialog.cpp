@@ -20,6 +20,7 @@
 
 #include "app/shared/file_dialog.h"
 #include "app/watch/settings_store.h"
+#include "archive/archive.h"
 #include "model/temperature.h"
 #include "model/tenths.h"
 #include "platform/clock.h"
@@ -45,6 +46,11 @@ constexpr std::int32_t kHighestTenths = 32767;
 QString tenthsField(const std::optional<std::int32_t>& tenths) {
     if (!tenths) return {};
     return QString::fromStdString(temperatureText(tenthsToTemperature(*tenths), ","));
+}
+
+// What an unnamed first room is called where several rooms are shown.
+std::string unnamedFirstRoomName() {
+    return roomDisplayName(RoomSettings{}, 0);
 }
 
 }  // namespace
@@ -266,6 +272,7 @@ void SettingsDialog::load() {
     rooms_ = s.rooms;
     loadedNames_.clear();
     for (const RoomSettings& room : rooms_) loadedNames_.emplace_back(room.name);
+    removedNames_.clear();
     current_ = 0;
     site_->setText(QString::fromStdString(s.siteName));
     command_->setText(QString::fromStdString(s.alarmCommand));
@@ -405,6 +412,7 @@ void SettingsDialog::removeRoom() {
     const auto index = static_cast<std::size_t>(current_);
     rooms_.erase(rooms_.begin() + static_cast<std::ptrdiff_t>(index));
     const bool recorded = loadedNames_[index].has_value();
+    if (recorded) removedNames_.push_back(*loadedNames_[index]);
     loadedNames_.erase(loadedNames_.begin() + static_cast<std::ptrdiff_t>(index));
     current_ = std::min(current_, roomCount() - 1);
     showRoom(rooms_[static_cast<std::size_t>(current_)]);
@@ -520,6 +528,54 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
     return s;
 }
 
+QString SettingsDialog::renameArchiveRooms(const ProgramSettings& s, bool undo) {
+    struct Rename {
+        std::string from, to;
+    };
+    std::vector<Rename> renames;
+    for (std::size_t i = 0; i < s.rooms.size(); ++i) {
+        const std::optional<std::string>& loaded = loadedNames_[i];
+        if (!loaded || *loaded == s.rooms[i].name) continue;
+        renames.push_back({*loaded, s.rooms[i].name});
+    }
+    // A removed unnamed first room gets its shown name in the archive, so
+    // that the next first room never takes up its records as its own.
+    for (const std::string& removed : removedNames_)
+        if (removed.empty()) renames.push_back({removed, unnamedFirstRoomName()});
+    if (undo)
+        for (Rename& r : renames) std::swap(r.from, r.to);
+    if (renames.empty() || !archive_) return {};
+    Archive* archive = archive_();
+    if (!archive)
+        return QStringLiteral(
+            "Nie zmieniono nazwy pomieszczenia, bo archiwum nie daje się otworzyć; "
+            "jego pomiary muszą pójść za nową nazwą.");
+    try {
+        const std::vector<RoomRecord> present = archive->rooms();
+        auto find = [&](const std::string& name) -> std::optional<RoomId> {
+            for (const RoomRecord& r : present)
+                if (r.name == name) return r.id;
+            return std::nullopt;
+        };
+        // Every new name is checked before any room is renamed.
+        std::vector<std::pair<RoomId, std::string>> todo;
+        for (const Rename& r : renames) {
+            const std::optional<RoomId> id = find(r.from);
+            if (!id) continue;
+            if (find(r.to))
+                return QStringLiteral(
+                           "W archiwum jest już pomieszczenie „%1” z własnymi pomiarami; wybierz "
+                           "dla „%2” inną nazwę.")
+                    .arg(QString::fromStdString(r.to), QString::fromStdString(r.from));
+            todo.emplace_back(*id, r.to);
+        }
+        for (const auto& [id, name] : todo) archive->renameRoom(id, name);
+    } catch (const ArchiveError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
 void SettingsDialog::chooseBackupFolder() {
     QFileDialog dialog(this);
     prepareFileDialog(dialog);
@@ -587,8 +643,15 @@ void SettingsDialog::accept() {
         return;
     }
     const ProgramSettings& settings = std::get<ProgramSettings>(form);
+    // The records go with a renamed room: its archive room first, so that a
+    // refusal there leaves the file as it was.
+    if (const QString refusal = renameArchiveRooms(settings, false); !refusal.isEmpty()) {
+        refuse(refusal);
+        return;
+    }
     const std::string failure = store_.save(settings);
     if (!failure.empty()) {
+        renameArchiveRooms(settings, true);
         refuse(QString::fromStdString(failure));
         return;
     }

@@ -23,6 +23,7 @@ class QSpinBox;
 namespace kalorvis {
 
 class AlarmCommandRunner;
+class Archive;
 struct AlarmCommandOutcome;
 class SettingsStore;
 
@@ -64,6 +65,9 @@ class SettingsDialog final : public QDialog {
     // The port picker: the port chosen for the room, nothing for a cancel.
     using PortChooser = std::function<std::optional<std::string>(const std::string& current)>;
     void setPortChooser(PortChooser chooser) { choosePort_ = std::move(chooser); }
+    // The program's archive (null: cannot be opened), so that a renamed
+    // room's records follow it.
+    void setArchive(std::function<Archive*()> archive) { archive_ = std::move(archive); }
 
     // The rooms' list and its buttons (also for tests).
     int roomCount() const;
@@ -90,6 +94,9 @@ class SettingsDialog final : public QDialog {
     std::variant<RoomSettings, QString> roomFromFields() const;
     void fillRoomList();
     void refuse(const QString& why);
+    // Renames the archive rooms of the renamed rooms; a Polish refusal, or
+    // empty when done. undo renames them back (a save that failed).
+    QString renameArchiveRooms(const ProgramSettings& s, bool undo);
 
     SettingsStore& store_;
     QLabel* problems_ = nullptr;
@@ -127,7 +134,9 @@ class SettingsDialog final : public QDialog {
     std::vector<RoomSettings> rooms_;
     std::vector<std::optional<std::string>> loadedNames_;
     int current_ = 0;
+    std::vector<std::string> removedNames_;  // the file's names of rooms removed here
     PortChooser choosePort_;
+    std::function<Archive*()> archive_;
 };
 
 }  // namespace kalorvis

@@ -1,7 +1,8 @@
 // "Ustawienia" with several rooms: rooms added, renamed and removed are
 // written to the file and read back; two rooms on one port are refused naming
-// both; the port picker chooses a room's port; with one room the rooms' list
-// is not shown.
+// both; the port picker chooses a room's port; a renamed room's archive room
+// is renamed with it, so its records follow; a removed room's records stay in
+// the archive; with one room the rooms' list is not shown.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "app/watch/settings_dialog.h"
 #include "app/watch/settings_store.h"
+#include "archive/archive.h"
+#include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 namespace kalorvis {
@@ -37,6 +40,7 @@ class SettingsDialogRoomsTest : public ::testing::Test {
     }
     TempFolder folder_{"kalorvis-settings-rooms"};
     std::string path_ = folder_.path("kalorvis.conf");
+    std::string archivePath_ = folder_.path("archive.sqlite3");
 };
 
 TEST_F(SettingsDialogRoomsTest, RoomsAddedRenamedAndRemovedAreWrittenAndReadBack) {
