@@ -25,6 +25,14 @@ std::int64_t upperEnd(const Period& period) {
     return period.to.value_or(std::numeric_limits<std::int64_t>::max());
 }
 
+}  // namespace
+
+void requireRoom(const ArchiveFile& archive, RoomId room) {
+    auto known = archive.statement("SELECT 1 FROM rooms WHERE id=?1");
+    known.bind(1, room);
+    if (!known.step()) throw ArchiveError(noSuchRoomText(archive.path, room));
+}
+
 void storeCounts(const ArchiveFile& archive, std::int64_t sourceId, const MergeCounts& counts) {
     auto update = archive.statement(
         "UPDATE sources SET added=?2, same=?3, conflicting=?4, undated=?5 WHERE id=?1");
@@ -34,6 +42,27 @@ void storeCounts(const ArchiveFile& archive, std::int64_t sourceId, const MergeC
         .bind(4, std::int64_t{counts.conflicting})
         .bind(5, std::int64_t{counts.undated});
     update.step();
+}
+
+namespace {
+
+// Keeps a download's dated samples aside, unmerged, until it is given a room.
+MergeCounts holdAside(const ArchiveFile& archive, RoomId room, std::int64_t sourceId,
+                      std::span<const ArchivedSample> samples) {
+    MergeCounts counts;
+    counts.heldAside = true;
+    counts.seemsToBelongTo = roomSamplesMatch(archive, room, samples);
+    auto mark = archive.statement("UPDATE sources SET held=1, seems_room=?2 WHERE id=?1");
+    mark.bind(1, sourceId).bind(2, counts.seemsToBelongTo);
+    mark.step();
+    auto keep =
+        archive.statement("INSERT INTO held_samples(source_id, minute, tenths) VALUES(?1, ?2, ?3)");
+    for (const ArchivedSample& sample : samples) {
+        keep.reset();
+        keep.bind(1, sourceId).bind(2, sample.minute).bind(3, std::int64_t{sample.tenths});
+        keep.step();
+    }
+    return counts;
 }
 
 MergeCounts countsAt(const SqliteStatement& row, int column) {
@@ -52,9 +81,10 @@ MergeCounts Archive::addDownload(const LogTransfer& transfer,
                                  const DownloadContext& context) {
     const auto samples = datedTransferSamples(transfer, context);
     return impl_->write([&] {
+        requireRoom(*impl_, context.room);
         auto insert = impl_->statement(
             "INSERT INTO sources(kind, added_at_utc, name, automatic, byte_count, sample_count, "
-            "first_minute, last_minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+            "first_minute, last_minute, room_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
         insert.bind(1, std::int64_t{kStoredDownload})
             .bind(2, context.takenAtUtc)
             .bind(3, context.port)
@@ -66,6 +96,7 @@ MergeCounts Archive::addDownload(const LogTransfer& transfer,
                     anyDated ? std::optional<std::int64_t>(samples->front().minute) : std::nullopt);
         insert.bind(8,
                     anyDated ? std::optional<std::int64_t>(samples->back().minute) : std::nullopt);
+        insert.bind(9, context.room);
         insert.step();
         const std::int64_t id = sqlite3_last_insert_rowid(impl_->db);
 
@@ -74,8 +105,14 @@ MergeCounts Archive::addDownload(const LogTransfer& transfer,
         raw.step();
 
         MergeCounts counts;
+        // With one room there is no other recorder it could be: it merges
+        // as it always did, conflicts listed.
+        if (anyDated && impl_->scalar("SELECT count(*) FROM rooms") > 1 &&
+            overlapWith(*impl_, context.room, *samples).disagrees()) {
+            return holdAside(*impl_, context.room, id, *samples);
+        }
         if (samples) {
-            counts = mergeReadings(*impl_, id, *samples);
+            counts = mergeReadings(*impl_, context.room, id, *samples);
         } else {
             counts.undated = int(transfer.samples.size());
         }
@@ -99,7 +136,7 @@ ParsedFile parseReportFile(std::string_view bytes) {
 // Inside a transaction: nullopt when a file with the same bytes is there.
 std::optional<MergeCounts> storeReportFile(const ArchiveFile& archive, const std::string& fileName,
                                            std::size_t byteCount, const ParsedFile& file,
-                                           std::int64_t importedAtUtc) {
+                                           std::int64_t importedAtUtc, RoomId room) {
     auto known = archive.statement("SELECT 1 FROM sources WHERE sha256=?1");
     known.bind(1, file.hash);
     if (known.step()) return std::nullopt;
@@ -109,7 +146,7 @@ std::optional<MergeCounts> storeReportFile(const ArchiveFile& archive, const std
         [](const ArchivedSample& a, const ArchivedSample& b) { return a.minute < b.minute; });
     auto insert = archive.statement(
         "INSERT INTO sources(kind, added_at_utc, name, byte_count, sha256, sample_count, "
-        "first_minute, last_minute) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        "first_minute, last_minute, room_id) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     insert.bind(1, std::int64_t{kStoredImport})
         .bind(2, importedAtUtc)
         .bind(3, importedFileName(fileName))
@@ -117,10 +154,11 @@ std::optional<MergeCounts> storeReportFile(const ArchiveFile& archive, const std
         .bind(5, file.hash)
         .bind(6, std::int64_t(file.samples.size()))
         .bind(7, first->minute)
-        .bind(8, last->minute);
+        .bind(8, last->minute)
+        .bind(9, room);
     insert.step();
     const std::int64_t id = sqlite3_last_insert_rowid(archive.db);
-    const MergeCounts counts = mergeReadings(archive, id, file.samples);
+    const MergeCounts counts = mergeReadings(archive, room, id, file.samples);
     storeCounts(archive, id, counts);
     return counts;
 }
@@ -129,42 +167,43 @@ std::optional<MergeCounts> storeReportFile(const ArchiveFile& archive, const std
 
 std::optional<MergeCounts> Archive::importReportFile(const std::string& fileName,
                                                      std::string_view fileBytes,
-                                                     std::int64_t importedAtUtc,
-                                                     [[maybe_unused]] RoomId room) {
+                                                     std::int64_t importedAtUtc, RoomId room) {
     const ParsedFile file = parseReportFile(fileBytes);
     if (file.samples.empty()) throw ArchiveError(reportWithoutRowsText(fileName));
-    return impl_->write(
-        [&] { return storeReportFile(*impl_, fileName, fileBytes.size(), file, importedAtUtc); });
+    return impl_->write([&] {
+        requireRoom(*impl_, room);
+        return storeReportFile(*impl_, fileName, fileBytes.size(), file, importedAtUtc, room);
+    });
 }
 
 std::vector<Archive::ImportResult> Archive::importReportFiles(
-    std::span<const ReportFileInput> files, std::int64_t importedAtUtc,
-    [[maybe_unused]] RoomId room) {
+    std::span<const ReportFileInput> files, std::int64_t importedAtUtc, RoomId room) {
     std::vector<ParsedFile> parsed;
     parsed.reserve(files.size());
     for (const ReportFileInput& input : files) parsed.push_back(parseReportFile(input.bytes));
     return impl_->write([&] {
+        requireRoom(*impl_, room);
         std::vector<ImportResult> results(files.size());
         for (std::size_t i = 0; i < files.size(); ++i) {
             if (parsed[i].samples.empty()) {
                 results[i].error = reportWithoutRowsText(files[i].fileName);
             } else {
-                results[i].counts = storeReportFile(
-                    *impl_, files[i].fileName, files[i].bytes.size(), parsed[i], importedAtUtc);
+                results[i].counts =
+                    storeReportFile(*impl_, files[i].fileName, files[i].bytes.size(), parsed[i],
+                                    importedAtUtc, room);
             }
         }
         return results;
     });
 }
 
-std::vector<ArchivedSample> Archive::samples(const Period& period,
-                                             [[maybe_unused]] RoomId room) const {
+std::vector<ArchivedSample> Archive::samples(const Period& period, RoomId room) const {
     // Within a minute the rows come oldest source first: the last one is the
     // value added last.
     auto query = impl_->statement(
-        "SELECT minute, tenths FROM readings WHERE minute BETWEEN ?1 AND ?2 "
+        "SELECT minute, tenths FROM readings WHERE room_id=?3 AND minute BETWEEN ?1 AND ?2 "
         "ORDER BY minute, last_source");
-    query.bind(1, lowerEnd(period)).bind(2, upperEnd(period));
+    query.bind(1, lowerEnd(period)).bind(2, upperEnd(period)).bind(3, room);
     std::vector<ArchivedSample> result;
     while (query.step()) {
         const ArchivedSample sample{query.integer(0), std::int32_t(query.integer(1))};
@@ -177,7 +216,7 @@ std::vector<ArchivedSample> Archive::samples(const Period& period,
     return result;
 }
 
-std::vector<Conflict> Archive::conflicts(const Period& period, [[maybe_unused]] RoomId room) const {
+std::vector<Conflict> Archive::conflicts(const Period& period, RoomId room) const {
     struct SourceInfo {
         SourceKind kind;
         std::string name;
@@ -193,9 +232,9 @@ std::vector<Conflict> Archive::conflicts(const Period& period, [[maybe_unused]] 
     }
 
     auto query = impl_->statement(
-        "SELECT minute, tenths, last_source FROM readings WHERE minute BETWEEN ?1 AND ?2 "
-        "ORDER BY minute, last_source");
-    query.bind(1, lowerEnd(period)).bind(2, upperEnd(period));
+        "SELECT minute, tenths, last_source FROM readings WHERE room_id=?3 AND minute BETWEEN ?1 "
+        "AND ?2 ORDER BY minute, last_source");
+    query.bind(1, lowerEnd(period)).bind(2, upperEnd(period)).bind(3, room);
     std::vector<Conflict> result;
     Conflict current;
     auto flush = [&] {
@@ -220,8 +259,9 @@ std::vector<Conflict> Archive::conflicts(const Period& period, [[maybe_unused]] 
     return result;
 }
 
-std::optional<WallMinute> Archive::newestMinute([[maybe_unused]] RoomId room) const {
-    auto query = impl_->statement("SELECT max(minute) FROM readings");
+std::optional<WallMinute> Archive::newestMinute(RoomId room) const {
+    auto query = impl_->statement("SELECT max(minute) FROM readings WHERE room_id=?1");
+    query.bind(1, room);
     query.step();
     return query.optionalInteger(0);
 }
@@ -230,33 +270,38 @@ ArchiveVersion Archive::dataVersion() const {
     return {impl_->scalar("PRAGMA data_version"), impl_->commits};
 }
 
-SourcesSince Archive::sourcesSince(std::int64_t sourceId, [[maybe_unused]] RoomId room) const {
+SourcesSince Archive::sourcesSince(std::int64_t sourceId, RoomId room) const {
     auto query = impl_->statement(
-        "SELECT max(id), min(first_minute), max(last_minute) FROM sources WHERE id > ?1");
-    query.bind(1, sourceId);
+        "SELECT max(id), min(first_minute), max(last_minute) FROM sources WHERE id > ?1 AND "
+        "room_id=?2 AND held=0");
+    query.bind(1, sourceId).bind(2, room);
     query.step();
     return {query.optionalInteger(0).value_or(sourceId), query.optionalInteger(1),
             query.optionalInteger(2)};
 }
 
-std::optional<WallMinute> Archive::oldestMinute([[maybe_unused]] RoomId room) const {
-    auto query = impl_->statement("SELECT min(minute) FROM readings");
+std::optional<WallMinute> Archive::oldestMinute(RoomId room) const {
+    auto query = impl_->statement("SELECT min(minute) FROM readings WHERE room_id=?1");
+    query.bind(1, room);
     query.step();
     return query.optionalInteger(0);
 }
 
-std::optional<std::int64_t> Archive::lastReceivedUtc([[maybe_unused]] RoomId room) const {
-    auto query = impl_->statement("SELECT max(added_at_utc) FROM sources");
+std::optional<std::int64_t> Archive::lastReceivedUtc(RoomId room) const {
+    // A download kept aside brought nothing to the room yet.
+    auto query = impl_->statement(
+        "SELECT max(added_at_utc) FROM sources WHERE room_id=?1 AND kind IN (?2, ?3) AND held=0");
+    query.bind(1, room).bind(2, std::int64_t{kStoredDownload}).bind(3, std::int64_t{kStoredImport});
     query.step();
     return query.optionalInteger(0);
 }
 
-std::vector<DownloadRecord> Archive::downloads([[maybe_unused]] RoomId room) const {
+std::vector<DownloadRecord> Archive::downloads(RoomId room) const {
     auto query = impl_->statement(
         "SELECT id, added_at_utc, name, automatic, byte_count, sample_count, first_minute, "
-        "last_minute, added, same, conflicting, undated FROM sources WHERE kind=?1 "
-        "ORDER BY id DESC");
-    query.bind(1, std::int64_t{kStoredDownload});
+        "last_minute, added, same, conflicting, undated FROM sources WHERE kind=?1 AND room_id=?2 "
+        "AND held=0 ORDER BY id DESC");
+    query.bind(1, std::int64_t{kStoredDownload}).bind(2, room);
     std::vector<DownloadRecord> result;
     while (query.step()) {
         DownloadRecord record;
@@ -274,11 +319,11 @@ std::vector<DownloadRecord> Archive::downloads([[maybe_unused]] RoomId room) con
     return result;
 }
 
-std::vector<ImportRecord> Archive::imports([[maybe_unused]] RoomId room) const {
+std::vector<ImportRecord> Archive::imports(RoomId room) const {
     auto query = impl_->statement(
         "SELECT id, added_at_utc, name, sha256, sample_count, added, same, conflicting, undated "
-        "FROM sources WHERE kind=?1 ORDER BY id DESC");
-    query.bind(1, std::int64_t{kStoredImport});
+        "FROM sources WHERE kind=?1 AND room_id=?2 ORDER BY id DESC");
+    query.bind(1, std::int64_t{kStoredImport}).bind(2, room);
     std::vector<ImportRecord> result;
     while (query.step()) {
         ImportRecord record;

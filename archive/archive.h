@@ -103,8 +103,8 @@ class Archive {
     // download's local date, in the context's room. A log that overlaps the
     // room's archived minutes on at least kWrongRoomOverlap samples and
     // disagrees on more than half of them is kept aside instead (heldAside
-    // in the counts, with the room it seems to belong to). Throws
-    // ArchiveError.
+    // in the counts, with the room it seems to belong to), where the archive
+    // has more than one room. Throws ArchiveError.
     MergeCounts addDownload(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
                             const DownloadContext& context);
 

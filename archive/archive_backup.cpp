@@ -93,10 +93,10 @@ bool looksLikeOurArchive(const std::string& path) {
 }
 
 // Why an existing target may not be replaced; empty when it may.
-std::string refusalOf(const Archive& archive, const std::string& target) {
+std::string refusalOf(const std::string& archivePath, const std::string& target) {
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) return {};
-    if (archive.isOwnFile(target)) return "to jest samo archiwum";
+    if (isFileOfArchive(archivePath, target)) return "to jest samo archiwum";
     if (!S_ISREG(info.st_mode)) return "to nie jest zwykły plik";
     if (!looksLikeOurArchive(target))
         return "plik istnieje i nie jest kopią archiwum pomiarów; pozostawiono go bez zmian";
@@ -124,7 +124,11 @@ std::string sqliteReason(sqlite3* db, int rc) {
 }  // namespace
 
 void Archive::backupTo(const std::string& target) const {
-    if (const std::string why = refusalOf(*this, target); !why.empty())
+    copyArchive(impl_->db, impl_->path, target);
+}
+
+void copyArchive(sqlite3* source, const std::string& archivePath, const std::string& target) {
+    if (const std::string why = refusalOf(archivePath, target); !why.empty())
         throw ArchiveError(backupFailedText(target, why));
 
     std::string temporary = target + std::string(kTemporaryInfix) + "XXXXXX";
@@ -146,7 +150,7 @@ void Archive::backupTo(const std::string& target) const {
     if (rc == SQLITE_OK) {
         // One step copies every page inside one read transaction of the
         // archive: a consistent snapshot, while WAL lets writers go on.
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", impl_->db, "main");
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
         if (!backup) {
             rc = sqlite3_errcode(copy);
         } else {

@@ -8,7 +8,13 @@
 
 #include "archive/archive.h"
 
+struct sqlite3;
+
 namespace kalorvis {
+
+// Archive::backupTo's copy of the archive at archivePath, read through the
+// connection source (a snapshot in one read transaction of it).
+void copyArchive(sqlite3* source, const std::string& archivePath, const std::string& target);
 
 // The daily copies of the archive kept in a folder chosen by the user (a USB
 // stick, a network share): one file a day, named by its local date, the

@@ -25,7 +25,8 @@ constexpr Rule kRules[] = {
     {"SELECT count(*) FROM readings r JOIN sources s ON s.id IN (r.first_source, r.last_source) "
      "WHERE s.kind=0 AND (r.minute - s.first_minute) % 10 != 0",
      "pomiary poza dziesięciominutową siatką swojego pobrania"},
-    {"SELECT count(*) FROM sources WHERE added + same + conflicting + undated != sample_count",
+    {"SELECT count(*) FROM sources WHERE held=0 AND "
+     "added + same + conflicting + undated != sample_count",
      "źródła, których liczniki nie sumują się do liczby pomiarów"},
     {"SELECT count(*) FROM sources WHERE kind=0 AND undated=0 AND sample_count > 0 AND "
      "(first_minute IS NULL OR last_minute - first_minute != 10 * (sample_count - 1))",
@@ -35,14 +36,43 @@ constexpr Rule kRules[] = {
      "pobrania bez pełnych surowych bajtów transmisji"},
     {"SELECT count(*) FROM sources WHERE kind=1 AND (sha256 IS NULL OR length(sha256) != 64)",
      "importy bez skrótu SHA-256 pliku"},
-    {"SELECT (SELECT count(DISTINCT minute) FROM readings) != "
-     "(SELECT coalesce(sum(added), 0) FROM sources)",
+    // A room given to another brought minutes the other may have had: those
+    // were counted twice, once by each room's sources.
+    {"SELECT (SELECT count(*) FROM (SELECT DISTINCT room_id, minute FROM readings)) != "
+     "(SELECT coalesce(sum(added), 0) FROM sources WHERE kind IN (0, 1)) - "
+     "(SELECT coalesce(sum(same + conflicting), 0) FROM sources WHERE kind=2)",
      "liczba minut z pomiarem nie zgadza się z sumą nowych pomiarów źródeł"},
     // A value a minute had before and shows again counts as conflicting
     // without a new row: conflicts are at least the values beyond the first.
     {"SELECT (SELECT count(*) FROM readings) > "
-     "(SELECT coalesce(sum(added + conflicting), 0) FROM sources)",
+     "(SELECT coalesce(sum(added + conflicting), 0) FROM sources WHERE kind IN (0, 1))",
      "liczba zapisanych wartości nie zgadza się z sumą nowych i sprzecznych pomiarów źródeł"},
+    // Rooms.
+    {"SELECT (SELECT count(*) FROM rooms WHERE id=1) != 1", "brak pierwszego pomieszczenia"},
+    {"SELECT (SELECT count(*) FROM readings r WHERE NOT EXISTS (SELECT 1 FROM rooms m "
+     "WHERE m.id=r.room_id)) + (SELECT count(*) FROM sources s WHERE NOT EXISTS (SELECT 1 "
+     "FROM rooms m WHERE m.id=s.room_id)) + (SELECT count(*) FROM acknowledgements a WHERE "
+     "NOT EXISTS (SELECT 1 FROM rooms m WHERE m.id=a.room_id)) + (SELECT count(*) FROM alarms "
+     "a WHERE NOT EXISTS (SELECT 1 FROM rooms m WHERE m.id=a.room_id))",
+     "zapisy pomieszczenia, którego nie ma w archiwum"},
+    {"SELECT count(*) FROM readings r JOIN sources s ON s.id IN (r.first_source, r.last_source) "
+     "WHERE s.room_id != r.room_id",
+     "pomiary w innym pomieszczeniu niż źródło, które je przyniosło"},
+    // Downloads kept aside merged nothing: their samples wait apart.
+    {"SELECT count(*) FROM sources s WHERE held=1 AND (kind != 0 OR added + same + conflicting "
+     "+ undated != 0 OR sample_count != (SELECT count(*) FROM held_samples h WHERE "
+     "h.source_id=s.id) OR seems_room=room_id OR (seems_room IS NOT NULL AND NOT EXISTS "
+     "(SELECT 1 FROM rooms m WHERE m.id=s.seems_room)))",
+     "odłożone pobrania niezgodne ze swoimi pomiarami"},
+    {"SELECT count(*) FROM readings r JOIN sources s ON s.id IN (r.first_source, r.last_source) "
+     "WHERE s.held=1 OR s.kind=2",
+     "pomiary przypisane odłożonemu pobraniu lub przekazaniu pomieszczenia"},
+    {"SELECT count(*) FROM held_samples h WHERE NOT EXISTS (SELECT 1 FROM sources s WHERE "
+     "s.id=h.source_id AND s.held=1)",
+     "odłożone pomiary bez odłożonego pobrania"},
+    {"SELECT count(*) FROM sources s WHERE kind=2 AND (from_room IS NULL OR from_room=room_id "
+     "OR NOT EXISTS (SELECT 1 FROM rooms m WHERE m.id=s.from_room))",
+     "przekazania pomieszczenia bez pomieszczenia, z którego pochodzą"},
 };
 
 }  // namespace

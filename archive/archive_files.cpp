@@ -2,6 +2,7 @@
 #include "archive/archive_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +19,19 @@ void syncFolder(const std::string& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+bool isFileOfArchive(const std::string& archivePath, const std::string& candidate) {
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) != 0) return false;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat own {};
+        if (::stat((archivePath + suffix).c_str(), &own) == 0 && own.st_dev == info.st_dev &&
+            own.st_ino == info.st_ino) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void removeWithSideFiles(const std::string& path) {

@@ -15,6 +15,10 @@ std::string folderOf(const std::string& path);
 // removed there stays so after a power cut. Best effort.
 void syncFolder(const std::string& folder);
 
+// Whether candidate names the archive at archivePath or its -wal or -shm
+// file (by device and inode, with stat alone).
+bool isFileOfArchive(const std::string& archivePath, const std::string& candidate);
+
 // Removes path and SQLite's side files beside it (-journal, -wal, -shm).
 // Only for a database no connection of this process has open.
 void removeWithSideFiles(const std::string& path);

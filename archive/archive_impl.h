@@ -33,6 +33,7 @@ struct ArchiveFile {
 
     // Runs fn in one BEGIN IMMEDIATE transaction: committed whole, or rolled
     // back and the error thrown. A busy archive is tried again a few times.
+    // An archive of an earlier format is migrated first.
     template <class Fn>
     auto write(Fn&& fn) -> decltype(fn());
 
@@ -48,10 +49,13 @@ struct ArchiveFile {
     std::string migrationNote;
 
     // Brings an archive of an earlier format to this one (nothing when it
-    // is). Throws ArchiveError.
+    // is), after a copy of it beside it. Throws ArchiveError.
     void migrate();
 
   private:
+    template <class Fn>
+    auto transaction(Fn&& fn) -> decltype(fn());
+    void copyThroughSecondConnection(const std::string& copy) const;
     void begin();
     void commit();
     void rollback() noexcept;
@@ -61,10 +65,18 @@ struct ArchiveFile {
 };
 
 inline constexpr int kBusyAttempts = 3;
+// How long a call waits for another program's transaction before giving up.
+inline constexpr int kBusyTimeoutMs = 5000;
 
 template <class Fn>
 auto ArchiveFile::write(Fn&& fn) -> decltype(fn()) {
     requireWritable();
+    migrate();
+    return transaction(std::forward<Fn>(fn));
+}
+
+template <class Fn>
+auto ArchiveFile::transaction(Fn&& fn) -> decltype(fn()) {
     for (int attempt = 1;; ++attempt) {
         try {
             begin();

@@ -26,9 +26,33 @@ std::string archiveForeignText(std::string_view path) {
         {"Plik ", path, " jest bazą SQLite innego programu, nie archiwum pomiarów", kLeftAlone});
 }
 
-std::string archiveNewerText(std::string_view path, int version) {
+std::string archiveNewerText(std::string_view path, int version, int known) {
     return joined({"Archiwum ", path, " zapisała nowsza wersja programu (format ",
-                   std::to_string(version), ")", kLeftAlone});
+                   std::to_string(version), ", ten program zna format ", std::to_string(known), ")",
+                   kLeftAlone});
+}
+
+std::string archiveMigratedText(std::string_view path, int from, int to, std::string_view copy) {
+    return joined({"Archiwum ", path, " zapisane przez wcześniejszą wersję programu (format ",
+                   std::to_string(from), ") przeniesiono do formatu ", std::to_string(to),
+                   "; wszystkie zapisy należą do pierwszego pomieszczenia. Kopia pliku sprzed "
+                   "zmiany: ",
+                   copy, "."});
+}
+
+std::string roomNameTakenText(std::string_view path, std::string_view name) {
+    return joined(
+        {"W archiwum ", path, " jest już pomieszczenie o nazwie „", name, "”", kNothingWritten});
+}
+
+std::string noSuchRoomText(std::string_view path, std::int64_t room) {
+    return joined(
+        {"W archiwum ", path, " nie ma pomieszczenia nr ", std::to_string(room), kNothingWritten});
+}
+
+std::string noHeldDownloadText(std::string_view path, std::int64_t sourceId) {
+    return joined({"W archiwum ", path, " nie ma odłożonego pobrania nr ", std::to_string(sourceId),
+                   kNothingWritten});
 }
 
 std::string archiveDamagedText(std::string_view path, std::string_view detail) {

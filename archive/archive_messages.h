@@ -10,7 +10,14 @@ namespace kalorvis {
 // The Polish sentences of archive errors, each naming the file.
 std::string archiveNotSqliteText(std::string_view path);
 std::string archiveForeignText(std::string_view path);
-std::string archiveNewerText(std::string_view path, int version);
+std::string archiveNewerText(std::string_view path, int version, int known);
+// An archive brought from an earlier format, and the copy of its old file.
+std::string archiveMigratedText(std::string_view path, int from, int to, std::string_view copy);
+// Another room of the archive has that name.
+std::string roomNameTakenText(std::string_view path, std::string_view name);
+// No room of that number, or no download kept aside of that number.
+std::string noSuchRoomText(std::string_view path, std::int64_t room);
+std::string noHeldDownloadText(std::string_view path, std::int64_t sourceId);
 std::string archiveDamagedText(std::string_view path, std::string_view detail);
 std::string archiveMissingText(std::string_view path);
 std::string archiveCannotCreateText(std::string_view path, std::string_view reason);

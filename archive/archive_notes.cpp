@@ -2,6 +2,7 @@
 // samples.
 #include "archive/archive.h"
 #include "archive/archive_impl.h"
+#include "archive/archive_merge.h"
 #include "archive/archive_messages.h"
 
 namespace kalorvis {
@@ -19,12 +20,12 @@ std::optional<std::int32_t> narrowed(std::optional<std::int64_t> value) {
 }  // namespace
 
 void Archive::addAcknowledgement(const Acknowledgement& entry) {
-    impl_->migrate();
     impl_->write([&] {
+        requireRoom(*impl_, entry.room);
         auto insert = impl_->statement(
             "INSERT INTO acknowledgements(excursion_start, above, initials, comment, action, "
-            "written_at_utc, excursion_end, lower_tenths, upper_tenths) "
-            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            "written_at_utc, excursion_end, lower_tenths, upper_tenths, room_id) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
         insert.bind(1, entry.excursionStart)
             .bind(2, std::int64_t{entry.above})
             .bind(3, entry.initials)
@@ -33,20 +34,18 @@ void Archive::addAcknowledgement(const Acknowledgement& entry) {
             .bind(6, entry.writtenAtUtc)
             .bind(7, entry.excursionEnd)
             .bind(8, widened(entry.lowerTenths))
-            .bind(9, widened(entry.upperTenths));
+            .bind(9, widened(entry.upperTenths))
+            .bind(10, entry.room);
         insert.step();
     });
 }
 
-std::vector<Acknowledgement> Archive::acknowledgements([[maybe_unused]] RoomId room) const {
-    // A read-only archive of format 1 is read as it lies, without the
-    // columns format 2 added.
+std::vector<Acknowledgement> Archive::acknowledgements(RoomId room) const {
     auto query = impl_->statement(
-        impl_->formatVersion >= 2
-            ? "SELECT id, excursion_start, above, initials, comment, action, written_at_utc, "
-              "excursion_end, lower_tenths, upper_tenths FROM acknowledgements ORDER BY id"
-            : "SELECT id, excursion_start, above, initials, comment, action, written_at_utc, "
-              "NULL, NULL, NULL FROM acknowledgements ORDER BY id");
+        "SELECT id, excursion_start, above, initials, comment, action, written_at_utc, "
+        "excursion_end, lower_tenths, upper_tenths, room_id FROM acknowledgements "
+        "WHERE room_id=?1 ORDER BY id");
+    query.bind(1, room);
     std::vector<Acknowledgement> result;
     while (query.step()) {
         Acknowledgement entry;
@@ -60,6 +59,7 @@ std::vector<Acknowledgement> Archive::acknowledgements([[maybe_unused]] RoomId r
         entry.excursionEnd = query.optionalInteger(7);
         entry.lowerTenths = narrowed(query.optionalInteger(8));
         entry.upperTenths = narrowed(query.optionalInteger(9));
+        entry.room = query.integer(10);
         result.push_back(std::move(entry));
     }
     return result;
@@ -67,14 +67,16 @@ std::vector<Acknowledgement> Archive::acknowledgements([[maybe_unused]] RoomId r
 
 std::int64_t Archive::addAlarm(const AlarmRecord& alarm) {
     return impl_->write([&] {
+        requireRoom(*impl_, alarm.room);
         auto insert = impl_->statement(
-            "INSERT INTO alarms(kind, start_utc, end_utc, extreme_tenths, limit_tenths) "
-            "VALUES(?1, ?2, ?3, ?4, ?5)");
+            "INSERT INTO alarms(kind, start_utc, end_utc, extreme_tenths, limit_tenths, room_id) "
+            "VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
         insert.bind(1, std::int64_t(alarm.kind))
             .bind(2, alarm.startUtc)
             .bind(3, alarm.endUtc)
             .bind(4, widened(alarm.extremeTenths))
-            .bind(5, widened(alarm.limitTenths));
+            .bind(5, widened(alarm.limitTenths))
+            .bind(6, alarm.room);
         insert.step();
         return std::int64_t{sqlite3_last_insert_rowid(impl_->db)};
     });
@@ -91,10 +93,11 @@ void Archive::endAlarm(std::int64_t id, std::int64_t endUtc,
     });
 }
 
-std::vector<AlarmRecord> Archive::alarms([[maybe_unused]] RoomId room) const {
+std::vector<AlarmRecord> Archive::alarms(RoomId room) const {
     auto query = impl_->statement(
-        "SELECT id, kind, start_utc, end_utc, extreme_tenths, limit_tenths FROM alarms "
-        "ORDER BY id");
+        "SELECT id, kind, start_utc, end_utc, extreme_tenths, limit_tenths, room_id FROM alarms "
+        "WHERE room_id=?1 ORDER BY id");
+    query.bind(1, room);
     std::vector<AlarmRecord> result;
     while (query.step()) {
         AlarmRecord alarm;
@@ -104,6 +107,7 @@ std::vector<AlarmRecord> Archive::alarms([[maybe_unused]] RoomId room) const {
         alarm.endUtc = query.optionalInteger(3);
         alarm.extremeTenths = narrowed(query.optionalInteger(4));
         alarm.limitTenths = narrowed(query.optionalInteger(5));
+        alarm.room = query.integer(6);
         result.push_back(alarm);
     }
     return result;

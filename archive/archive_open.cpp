@@ -20,9 +20,6 @@
 namespace kalorvis {
 namespace {
 
-// How long a call waits for another program's transaction before giving up.
-constexpr int kBusyTimeoutMs = 5000;
-
 constexpr std::size_t kHeaderSize = 100;
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 
@@ -78,7 +75,9 @@ std::int32_t checkHeader(sqlite3* db, const std::string& path) {
         throw ArchiveError(archiveForeignText(path));
     }
     const auto version = std::int32_t(bigEndian(header, 60, 4));
-    if (version > kArchiveSchemaVersion) throw ArchiveError(archiveNewerText(path, version));
+    if (version > kArchiveSchemaVersion) {
+        throw ArchiveError(archiveNewerText(path, version, kArchiveSchemaVersion));
+    }
     if (version < 1) throw ArchiveError(archiveDamagedText(path, "brak numeru formatu"));
 
     // A file shorter than its header says was cut off. Only while no
@@ -123,7 +122,7 @@ void createArchive(const std::string& path) {
     const std::string setUp = "PRAGMA synchronous=FULL; BEGIN; PRAGMA application_id=" +
                               std::to_string(kArchiveApplicationId) +
                               "; PRAGMA user_version=" + std::to_string(kArchiveSchemaVersion) +
-                              ";" + kArchiveSchema + "COMMIT; PRAGMA journal_mode=WAL;";
+                              ";" + archiveSchema() + "COMMIT; PRAGMA journal_mode=WAL;";
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr);
     const std::string reason = sqliteReasonText(rc);
     if (sqlite3_close(db) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
@@ -223,45 +222,42 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
         // FULL: a commit returns only once its write-ahead log frames are on
         // the disk, so a committed download survives a power cut too.
         if (connectionMayWrite) exec("PRAGMA synchronous=FULL");
-        if (readOnly && connectionMayWrite) exec("PRAGMA query_only=1");
         std::string names;
+        std::int64_t expected = 0;
         for (const char* table : kArchiveTables) {
             names += names.empty() ? "'" : ",'";
             names += table;
             names += "'";
+            ++expected;
         }
-        const auto found = scalar(
-            "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN (" + names + ")");
-        if (found != std::int64_t(std::size(kArchiveTables))) {
+        if (formatVersion >= 3) {
+            names += ",'rooms','held_samples'";
+            expected += 2;
+        }
+        const auto found =
+            scalar("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name IN (" +
+                   names + ")");
+        if (found != expected) {
             throw ArchiveError(archiveDamagedText(path, "brakuje tabel archiwum"));
         }
-        // A damaged or busy archive stays in its format and is read as it
-        // is; what needs the new format migrates first (and fails with the
-        // reason).
+        // An archive of an earlier format opened for writing is migrated
+        // now. A damaged or busy one stays in its format and is read as it
+        // is, through views in this connection's temporary schema; what
+        // writes migrates first (and fails with the reason).
         if (formatVersion < kArchiveSchemaVersion && !readOnly) {
             try {
+                requireWritable();
                 migrate();
             } catch (const ArchiveError&) {
             }
         }
+        if (formatVersion < kArchiveSchemaVersion) exec(olderFormatViews(formatVersion).c_str());
+        if (readOnly && connectionMayWrite) exec("PRAGMA query_only=1");
     } catch (...) {
         sqlite3_close(db);
         db = nullptr;
         throw;
     }
-}
-
-// An archive of an earlier format is brought up to this one in one
-// transaction (the steps and the new user version together), so another
-// program sees either format whole; one that migrated it meanwhile leaves
-// nothing to do. A read-only archive is read in its own format.
-void ArchiveFile::migrate() {
-    if (formatVersion >= kArchiveSchemaVersion) return;
-    write([&] {
-        const auto version = scalar("PRAGMA user_version");
-        if (version < 2) exec(kArchiveMigrationFrom1);
-    });
-    formatVersion = kArchiveSchemaVersion;
 }
 
 ArchiveFile::~ArchiveFile() {
@@ -332,16 +328,7 @@ const std::string& Archive::path() const {
 }
 
 bool Archive::isOwnFile(const std::string& candidate) const {
-    struct stat info {};
-    if (::stat(candidate.c_str(), &info) != 0) return false;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        struct stat own {};
-        if (::stat((impl_->path + suffix).c_str(), &own) == 0 && own.st_dev == info.st_dev &&
-            own.st_ino == info.st_ino) {
-            return true;
-        }
-    }
-    return false;
+    return isFileOfArchive(impl_->path, candidate);
 }
 
 void Archive::limitPages(std::int64_t pages) {

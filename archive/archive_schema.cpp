@@ -1,16 +1,28 @@
 #include "archive/archive_schema.h"
 
-namespace kalorvis {
+#include <array>
 
-// sources: one row per download or imported file, in the order added (ids
-// only grow), with the range of minutes it brought and its merge counts.
-// readings: one row per distinct minute and value, with the first and the
-// latest source that brought it; the latest is what makes a value the one
-// shown where a minute is in conflict.
-const char* const kArchiveSchema = R"sql(
+namespace kalorvis {
+namespace {
+
+// rooms: a site's rooms; the first one (id 1) is there from the start, with
+// the empty name until the settings give it one.
+constexpr const char* kRoomsTable = R"sql(
+CREATE TABLE rooms(
+    id INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE
+);
+)sql";
+
+// sources: one row per download, imported file or room given to another, in
+// the order added (ids only grow), with its room, the range of minutes it
+// brought and its merge counts. A download kept aside (held 1) merged
+// nothing yet: its dated samples wait in held_samples, seems_room is the
+// room its samples match. A gift (kind 2) names the room it came from.
+constexpr const char* kSourcesTable = R"sql(
 CREATE TABLE sources(
     id INTEGER PRIMARY KEY,
-    kind INTEGER NOT NULL CHECK (kind IN (0, 1)),
+    kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),
     added_at_utc INTEGER NOT NULL,
     name TEXT NOT NULL,
     automatic INTEGER NOT NULL DEFAULT 0,
@@ -22,19 +34,46 @@ CREATE TABLE sources(
     added INTEGER NOT NULL DEFAULT 0,
     same INTEGER NOT NULL DEFAULT 0,
     conflicting INTEGER NOT NULL DEFAULT 0,
-    undated INTEGER NOT NULL DEFAULT 0
+    undated INTEGER NOT NULL DEFAULT 0,
+    room_id INTEGER NOT NULL REFERENCES rooms(id),
+    held INTEGER NOT NULL DEFAULT 0,
+    seems_room INTEGER,
+    from_room INTEGER
 );
+CREATE INDEX sources_of_room ON sources(room_id, kind);
+)sql";
+
+constexpr const char* kRawTransfersTable = R"sql(
 CREATE TABLE raw_transfers(
     source_id INTEGER PRIMARY KEY REFERENCES sources(id),
     bytes BLOB NOT NULL
 );
+)sql";
+
+// readings: per room, one row per distinct minute and value, with the first
+// and the latest source that brought it; the latest is what makes a value
+// the one shown where a minute is in conflict.
+constexpr const char* kReadingsTable = R"sql(
 CREATE TABLE readings(
+    room_id INTEGER NOT NULL,
     minute INTEGER NOT NULL,
     tenths INTEGER NOT NULL,
     first_source INTEGER NOT NULL,
     last_source INTEGER NOT NULL,
-    PRIMARY KEY (minute, tenths)
+    PRIMARY KEY (room_id, minute, tenths)
 ) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kHeldSamplesTable = R"sql(
+CREATE TABLE held_samples(
+    source_id INTEGER NOT NULL,
+    minute INTEGER NOT NULL,
+    tenths INTEGER NOT NULL,
+    PRIMARY KEY (source_id, minute)
+) WITHOUT ROWID;
+)sql";
+
+constexpr const char* kAcknowledgementsTable = R"sql(
 CREATE TABLE acknowledgements(
     id INTEGER PRIMARY KEY,
     excursion_start INTEGER NOT NULL,
@@ -45,17 +84,51 @@ CREATE TABLE acknowledgements(
     written_at_utc INTEGER NOT NULL,
     excursion_end INTEGER,
     lower_tenths INTEGER,
-    upper_tenths INTEGER
+    upper_tenths INTEGER,
+    room_id INTEGER NOT NULL REFERENCES rooms(id)
 );
+)sql";
+
+constexpr const char* kAlarmsTable = R"sql(
 CREATE TABLE alarms(
     id INTEGER PRIMARY KEY,
     kind INTEGER NOT NULL,
     start_utc INTEGER NOT NULL,
     end_utc INTEGER,
     extreme_tenths INTEGER,
-    limit_tenths INTEGER
+    limit_tenths INTEGER,
+    room_id INTEGER NOT NULL REFERENCES rooms(id)
 );
 )sql";
+
+constexpr const char* kFirstRoomRow = "INSERT INTO rooms(id, name) VALUES(1, '');";
+
+// The columns of format 2, copied as they are.
+constexpr const char* kSourceColumns2 =
+    "id, kind, added_at_utc, name, automatic, byte_count, sha256, sample_count, first_minute, "
+    "last_minute, added, same, conflicting, undated";
+constexpr const char* kAcknowledgementColumns2 =
+    "id, excursion_start, above, initials, comment, action, written_at_utc, excursion_end, "
+    "lower_tenths, upper_tenths";
+constexpr const char* kAlarmColumns2 = "id, kind, start_utc, end_utc, extreme_tenths, limit_tenths";
+
+std::string copied(const char* table, const char* columns) {
+    return std::string("INSERT INTO ") + table + "(" + columns + ", room_id) SELECT " + columns +
+           ", 1 FROM " + table + "_format2;";
+}
+
+// Counts the rows of the old table the new one lacks: 0 when all are there.
+std::string rowsLost(const char* table) {
+    return std::string("SELECT (SELECT count(*) FROM ") + table +
+           "_format2) - (SELECT count(*) FROM " + table + ")";
+}
+
+}  // namespace
+
+std::string archiveSchema() {
+    return std::string(kRoomsTable) + kSourcesTable + kRawTransfersTable + kReadingsTable +
+           kHeldSamplesTable + kAcknowledgementsTable + kAlarmsTable + kFirstRoomRow;
+}
 
 // Entries written before format 2 keep NULL there: their excursion's end and
 // the limits of their time are not known.
@@ -65,5 +138,64 @@ ALTER TABLE acknowledgements ADD COLUMN lower_tenths INTEGER;
 ALTER TABLE acknowledgements ADD COLUMN upper_tenths INTEGER;
 PRAGMA user_version=2;
 )sql";
+
+std::span<const MigrationStep> archiveMigrationFrom2() {
+    static const std::array<MigrationStep, 8> steps = {{
+        {"renamed",
+         "ALTER TABLE sources RENAME TO sources_format2;"
+         "ALTER TABLE readings RENAME TO readings_format2;"
+         "ALTER TABLE acknowledgements RENAME TO acknowledgements_format2;"
+         "ALTER TABLE alarms RENAME TO alarms_format2;",
+         {}},
+        {"rooms", std::string(kRoomsTable) + kFirstRoomRow, {}},
+        {"sources", std::string(kSourcesTable) + copied("sources", kSourceColumns2),
+         rowsLost("sources")},
+        {"readings",
+         std::string(kReadingsTable) + kHeldSamplesTable +
+             "INSERT INTO readings(room_id, minute, tenths, first_source, last_source) SELECT 1, "
+             "minute, tenths, first_source, last_source FROM readings_format2 ORDER BY minute, "
+             "tenths;",
+         rowsLost("readings")},
+        {"acknowledgements",
+         std::string(kAcknowledgementsTable) + copied("acknowledgements", kAcknowledgementColumns2),
+         rowsLost("acknowledgements")},
+        {"alarms", std::string(kAlarmsTable) + copied("alarms", kAlarmColumns2),
+         rowsLost("alarms")},
+        {"dropped",
+         "DROP TABLE sources_format2; DROP TABLE readings_format2;"
+         "DROP TABLE acknowledgements_format2; DROP TABLE alarms_format2;",
+         {}},
+        {"marked", "PRAGMA user_version=3;", {}},
+    }};
+    return steps;
+}
+
+std::string olderFormatViews(std::int32_t formatVersion) {
+    const std::string acknowledgementColumns =
+        formatVersion >= 2 ? kAcknowledgementColumns2
+                           : "id, excursion_start, above, initials, comment, action, "
+                             "written_at_utc, NULL AS excursion_end, NULL AS lower_tenths, "
+                             "NULL AS upper_tenths";
+    return std::string(
+               "CREATE TEMP VIEW IF NOT EXISTS rooms(id, name) AS SELECT 1, '';"
+               "CREATE TEMP VIEW IF NOT EXISTS sources AS SELECT ") +
+           kSourceColumns2 +
+           ", 1 AS room_id, 0 AS held, NULL AS seems_room, NULL AS from_room FROM main.sources;"
+           "CREATE TEMP VIEW IF NOT EXISTS readings AS SELECT 1 AS room_id, minute, tenths, "
+           "first_source, "
+           "last_source FROM main.readings;"
+           "CREATE TEMP VIEW IF NOT EXISTS held_samples(source_id, minute, tenths) AS SELECT 0, 0, "
+           "0 WHERE 0;"
+           "CREATE TEMP VIEW IF NOT EXISTS acknowledgements AS SELECT " +
+           acknowledgementColumns +
+           ", 1 AS room_id FROM main.acknowledgements;"
+           "CREATE TEMP VIEW IF NOT EXISTS alarms AS SELECT " +
+           kAlarmColumns2 + ", 1 AS room_id FROM main.alarms;";
+}
+
+const char* const kDropOlderFormatViews =
+    "DROP VIEW IF EXISTS temp.rooms; DROP VIEW IF EXISTS temp.sources;"
+    "DROP VIEW IF EXISTS temp.readings; DROP VIEW IF EXISTS temp.held_samples;"
+    "DROP VIEW IF EXISTS temp.acknowledgements; DROP VIEW IF EXISTS temp.alarms;";
 
 }  // namespace kalorvis
