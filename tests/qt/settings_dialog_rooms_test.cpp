@@ -191,5 +191,60 @@ TEST_F(SettingsDialogRoomsTest, ThePortPickerChoosesTheRoomsPort) {
               QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A10K3XYZ-if00-port0"));
 }
 
+TEST_F(SettingsDialogRoomsTest, ARenamedRoomsRecordsFollowItAndARemovedRoomsStay) {
+    using namespace testing_support;
+    RoomId fridge = 0, cold = 0;
+    {
+        Archive archive(archivePath_);
+        fridge = *archive.roomFor("Lodówka", true);
+        cold = *archive.roomFor("Chłodnia", false);
+        archive.importReportFile("l.txt",
+                                 reportFileBytes("1 sierpień 2024", reportRows(0, 0, {40, 41, 42})),
+                                 1'730'000'000, fridge);
+        archive.importReportFile("c.txt",
+                                 reportFileBytes("1 sierpień 2024", reportRows(0, 0, {30, 31})),
+                                 1'730'000'000, cold);
+    }
+    ProgramSettings settings;
+    settings.rooms[0].name = "Lodówka";
+    RoomSettings second;
+    second.name = "Chłodnia";
+    second.port = "/dev/ttyUSB1";
+    settings.rooms.push_back(second);
+    saveSettings(path_, settings);
+
+    Archive archive(archivePath_);
+    SettingsStore store(path_);
+    SettingsDialog dialog(store);
+    dialog.setArchive([&] { return &archive; });
+    dialog.show();
+    typeRoom(dialog, "Lodówka na szczepionki", "/dev/ttyUSB0");
+    ASSERT_TRUE(dialog.chooseRoom(1));
+    dialog.removeRoom();
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+
+    // The same archive room under the new name, its samples with it; the
+    // removed room's records stay where they were.
+    EXPECT_EQ(archive.roomFor("Lodówka na szczepionki", true), fridge);
+    EXPECT_EQ(archive.samples({}, fridge).size(), 3U);
+    EXPECT_EQ(archive.samples({}, cold).size(), 2U);
+    const LoadedSettings loaded = loadSettings(path_);
+    ASSERT_EQ(loaded.settings.rooms.size(), 1U);
+    EXPECT_EQ(loaded.settings.rooms[0].name, "Lodówka na szczepionki");
+
+    // A new name taken by another archive room is refused, nothing changed.
+    SettingsDialog taken(store);
+    taken.setArchive([&] { return &archive; });
+    taken.show();
+    const std::string before = bytesOf(path_);
+    typeRoom(taken, "Chłodnia", "/dev/ttyUSB0");
+    taken.accept();
+    EXPECT_TRUE(taken.isVisible());
+    EXPECT_TRUE(field<QLabel>(taken, "error")->text().contains(QStringLiteral("„Chłodnia”")));
+    EXPECT_EQ(bytesOf(path_), before);
+    EXPECT_EQ(archive.roomFor("Lodówka na szczepionki", true), fridge);
+}
+
 }  // namespace
 }  // namespace kalorvis
