@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <span>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "cli/command_table.h"
 #include "platform/code_set_text.h"
 #include "platform/error_log.h"
+#include "watch/program_settings.h"
 
 #ifndef KALORVIS_VERSION
 #define KALORVIS_VERSION "0"
@@ -25,9 +27,11 @@ constexpr std::string_view kTryHelp =
 std::string helpText() {
     std::string text =
         "Użycie: kalorvis-archive [--archive PLIK] POLECENIE [ARGUMENT]...\n"
-        "Archiwum pomiarów rejestratora temperatury Velquist: pobiera dziennik\n"
+        "   lub: kalorvis-archive [--archive PLIK] --room NAZWA POLECENIE [ARGUMENT]...\n"
+        "Archiwum pomiarów rejestratorów temperatury Velquist: pobiera dziennik\n"
         "rejestratora, dodaje zapisane raporty i wypisuje pomiary, liczby okresu,\n"
-        "przerwy, sprzeczne wartości i przekroczenia granic.\n"
+        "przerwy, sprzeczne wartości i przekroczenia granic, osobno dla każdego\n"
+        "pomieszczenia (każdy rejestrator to jedno pomieszczenie).\n"
         "\n"
         "Polecenia:\n";
     // The summaries in one column; a synopsis that reaches it puts its
@@ -47,6 +51,8 @@ std::string helpText() {
         "Opcje:\n"
         "  --archive PLIK  plik archiwum (domyślnie\n"
         "                  ~/.local/share/kalorvis/archive.sqlite3)\n"
+        "  --room NAZWA    pomieszczenie, którego dotyczy polecenie; potrzebne, gdy\n"
+        "                  w ustawieniach jest kilka pomieszczeń\n"
         "  -v, --verbose   mówi, co zrobiono (bez niej polecenie, które się\n"
         "                  udało, wypisuje tylko swój wynik)\n"
         "  -h, --help      wyświetla ten opis i kończy działanie\n"
@@ -60,9 +66,14 @@ std::string helpText() {
         "Port dla „download” wybierany jest tak jak w programie kalorvis: PORT,\n"
         "zmienna KALORVIS_COM1, port zapamiętany w ~/.config/kalorvis/kalorvis.conf,\n"
         "/dev/ttyS0.\n"
+        "„download PORT” zapisuje dziennik w pomieszczeniu tego portu; bez PORT\n"
+        "bierze port pomieszczenia. „rooms” wypisuje pomieszczenia, „rooms add”,\n"
+        "„rooms set” i „rooms remove” zmieniają je w pliku ustawień (usunięcie\n"
+        "pomieszczenia nie usuwa jego pomiarów z archiwum).\n"
         "\n"
         "Kod wyjścia: 0 gdy się udało, 1 przy błędzie (także okres bez pomiarów,\n"
-        "brak granic, uszkodzone archiwum), 2 przy błędnym wierszu poleceń.\n";
+        "brak granic, uszkodzone archiwum, port żadnego pomieszczenia), 2 przy\n"
+        "błędnym wierszu poleceń (także brak „--room” przy kilku pomieszczeniach).\n";
     return text;
 }
 
@@ -77,8 +88,9 @@ std::string versionText() {
 }
 
 bool isProgramOption(const std::string& arg) {
-    return arg == "--archive" || arg.starts_with("--archive=") || arg == "-v" ||
-           arg == "--verbose" || arg == "-h" || arg == "--help" || arg == "--version";
+    return arg == "--archive" || arg.starts_with("--archive=") || arg == "--room" ||
+           arg.starts_with("--room=") || arg == "-v" || arg == "--verbose" || arg == "-h" ||
+           arg == "--help" || arg == "--version";
 }
 
 // Whether arg is one of the command's options given without its value
@@ -106,6 +118,7 @@ const Command* findCommand(const std::string& name) {
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
         const std::string& codeSet) {
     std::string archivePath;
+    std::optional<std::string> room;
     bool verbose = false;
     bool help = false;
     bool version = false;
@@ -144,9 +157,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             if (i + 1 >= args.size()) throw UsageError("opcja „--archive” wymaga argumentu");
             archivePath = args[++i];
             if (archivePath.empty()) throw UsageError("pusta nazwa pliku archiwum");
-        } else {
+        } else if (arg.starts_with("--archive=")) {
             archivePath = arg.substr(std::string_view("--archive=").size());
             if (archivePath.empty()) throw UsageError("pusta nazwa pliku archiwum");
+        } else {
+            if (arg == "--room" && i + 1 >= args.size())
+                throw UsageError("opcja „--room” wymaga argumentu");
+            room = arg == "--room" ? args[++i] : arg.substr(std::string_view("--room=").size());
+            if (room->empty()) throw UsageError("pusta nazwa pomieszczenia");
         }
     }
     if (help) {
@@ -161,6 +179,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     CommandContext context{std::move(own),
                            archivePath.empty() ? Archive::defaultPath() : archivePath,
+                           std::move(room),
+                           defaultSettingsPath(),
                            out,
                            err,
                            verbose,

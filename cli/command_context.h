@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -10,13 +11,16 @@
 namespace kalorvis {
 
 // What a command is given: its own arguments (after its name, without the
-// program's options), the archive chosen with --archive, and where to write.
+// program's options), the archive chosen with --archive, the room chosen
+// with --room, the settings file, and where to write.
 // A command that succeeds writes nothing on out but its output (CSV, figures,
 // a PDF for "-o -"): what it did is told only with -v (verbose), through
 // say(), so that cron mails nothing for a run that went well.
 struct CommandContext {
     std::vector<std::string> args;
     std::string archivePath;
+    std::optional<std::string> room;  // --room NAME
+    std::string settingsPath;
     std::ostream& out;
     std::ostream& err;
     bool verbose = false;

@@ -8,6 +8,7 @@
 #include "cli/command_options.h"
 #include "cli/command_table.h"
 #include "cli/csv_field.h"
+#include "cli/room_choice.h"
 #include "model/tenths.h"
 #include "watch/acknowledged_excursions.h"
 #include "watch/excursions.h"
@@ -39,21 +40,21 @@ int runExcursionsCommand(CommandContext& context) {
     expectOperands(options, 0, 0);
     const Period period = readPeriod(options);
 
-    const std::string settingsPath = defaultSettingsPath();
-    const LoadedSettings loaded = loadSettings(settingsPath);
-    for (const std::string& problem : loaded.problems) {
-        context.err << "kalorvis-archive: " << problem << "\n";
-    }
-    const Limits& limits = loaded.settings.firstRoom().limits;
+    const ProgramSettings settings = readSettings(context).settings;
+    Archive archive(context.archivePath, Archive::Mode::ReadOnly);
+    const RoomToRead room = roomToRead(context, settings, archive);
+    const Limits& limits = room.chosen.settings.limits;
     if (!limits.any()) {
-        throw CommandError("nie ustawiono granic temperatury (grupa [limits] pliku " +
-                           settingsPath + ")");
+        throw CommandError(room.chosen.index == 0u
+                               ? "nie ustawiono granic temperatury (grupa [limits] pliku " +
+                                     context.settingsPath + ")"
+                               : "nie ustawiono granic temperatury pomieszczenia „" +
+                                     room.chosen.shown + "” (plik " + context.settingsPath + ")");
     }
 
-    const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
-    const std::vector<Excursion> excursions =
-        excursionsOfPeriod([&](const Period& p) { return archive.samples(p); }, period, limits);
-    const std::vector<Acknowledgement> acknowledgements = archive.acknowledgements();
+    const std::vector<Excursion> excursions = excursionsOfPeriod(
+        [&](const Period& p) { return archive.samples(p, room.id); }, period, limits);
+    const std::vector<Acknowledgement> acknowledgements = archive.acknowledgements(room.id);
     const ExcursionListing listing = listExcursions(excursions, acknowledgements, period);
     std::string text =
         "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action,status,corrected";

@@ -4,6 +4,7 @@
 #include "archive/archive.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "cli/room_choice.h"
 #include "model/tenths.h"
 #include "model/wall_time.h"
 #include "report/csv_export.h"
@@ -16,8 +17,10 @@ int runExportCommand(CommandContext& context) {
     expectOperands(options, 0, 0);
     const Period period = readPeriod(options);
 
-    const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
-    const std::vector<ArchivedSample> samples = archive.samples(period);
+    const ProgramSettings settings = readSettings(context).settings;
+    Archive archive(context.archivePath, Archive::Mode::ReadOnly);
+    const RoomId room = roomToRead(context, settings, archive).id;
+    const std::vector<ArchivedSample> samples = archive.samples(period, room);
     std::vector<DatedSample> dated;
     dated.reserve(samples.size());
     for (const ArchivedSample& sample : samples) {

@@ -6,6 +6,7 @@
 #include "cli/command_options.h"
 #include "cli/command_table.h"
 #include "cli/csv_field.h"
+#include "cli/room_choice.h"
 
 namespace kalorvis {
 
@@ -14,14 +15,16 @@ int runGapsCommand(CommandContext& context) {
     expectOperands(options, 0, 0);
     const Period period = readPeriod(options);
 
-    const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
-    const std::vector<ArchivedSample> samples = archive.samples(period);
+    const ProgramSettings settings = readSettings(context).settings;
+    Archive archive(context.archivePath, Archive::Mode::ReadOnly);
+    const RoomId room = roomToRead(context, settings, archive).id;
+    const std::vector<ArchivedSample> samples = archive.samples(period, room);
     // from and to are the samples on either side of the hole, or the edge of
     // the period (cut where the archive's knowledge ends) where the hole
     // reaches it; minutes the time between them. The same gaps as stats
     // counts.
     const CountedSpan span =
-        countedSpan(samples, period, knownUntilMinute(archive.lastReceivedUtc()));
+        countedSpan(samples, period, knownUntilMinute(archive.lastReceivedUtc(room)));
     std::string text = "from,to,minutes";
     text += kCsvRecordEnd;
     for (const Gap& gap : spanGaps(samples, span)) {

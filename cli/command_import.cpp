@@ -5,6 +5,7 @@
 #include "cli/archive_command.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "cli/room_choice.h"
 #include "platform/clock.h"
 #include "platform/error_log.h"
 #include "report/bounded_file_reader.h"
@@ -27,13 +28,18 @@ std::string readReportFile(const std::string& path) {
 int runImportCommand(CommandContext& context) {
     const ParsedOptions options = parseOptions(context.args, {});
     expectOperands(options, 1, options.operands.size());
+    const ProgramSettings settings = readSettings(context).settings;
     Archive archive(context.archivePath);
+    tellMigration(context, archive);
+    const ChosenRoom chosen = chooseRoom(context, settings, archive);
+    const RoomId room = writableRoomOf(archive, chosen);
     int failed = 0;
     for (const std::string& path : options.operands) {
         try {
             if (archive.isOwnFile(path)) throw CommandError(kArchiveItselfText);
             const std::string bytes = readReportFile(path);
-            const auto counts = archive.importReportFile(path, bytes, SystemClock{}.utcSeconds());
+            const auto counts =
+                archive.importReportFile(path, bytes, SystemClock{}.utcSeconds(), room);
             context.say(path + ": " +
                         (counts ? mergeCountsText(*counts) : "zaimportowany już wcześniej"));
         } catch (const UserError& error) {

@@ -48,4 +48,7 @@ inline constexpr OptionRule kPeriodOutputOptions[] = {
 inline constexpr OptionRule kExportOptions[] = {
     {"--from", 0}, {"--to", 0}, {"--output", 'o'}, {"--excel", 0, false}};
 
+// The rooms command's: the port of a room added or changed.
+inline constexpr OptionRule kRoomsOptions[] = {{"--port", 0}};
+
 }  // namespace kalorvis

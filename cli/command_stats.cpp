@@ -5,6 +5,7 @@
 #include "archive/archive.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "cli/room_choice.h"
 #include "model/tenths.h"
 
 namespace kalorvis {
@@ -22,13 +23,15 @@ int runStatsCommand(CommandContext& context) {
     expectOperands(options, 0, 0);
     const Period period = readPeriod(options);
 
-    const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
-    const std::vector<ArchivedSample> samples = archive.samples(period);
+    const ProgramSettings settings = readSettings(context).settings;
+    Archive archive(context.archivePath, Archive::Mode::ReadOnly);
+    const RoomId room = roomToRead(context, settings, archive).id;
+    const std::vector<ArchivedSample> samples = archive.samples(period, room);
     std::ostream& out = context.out;
     out << "samples\t" << samples.size() << "\n";
     if (samples.empty()) throw CommandError("w podanym okresie nie ma pomiarów");
     const PeriodFigures f =
-        periodFigures(samples, period, knownUntilMinute(archive.lastReceivedUtc()));
+        periodFigures(samples, period, knownUntilMinute(archive.lastReceivedUtc(room)));
     const bool any = f.temperatures() > 0;
     const auto orNone = [any](const std::string& text) { return any ? text : kNoFigure; };
     out << "out_of_range\t" << f.outOfRange.size() << "\n"

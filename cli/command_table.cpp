@@ -5,6 +5,9 @@ namespace kalorvis {
 namespace {
 
 constexpr Command kCommands[] = {
+    {"rooms", "rooms [add|set|remove NAZWA [--port PORT]]",
+     "pomieszczenia (nazwa<TAB>port<TAB>pomiary); dodaje, zmienia port, usuwa", runRoomsCommand,
+     kRoomsOptions},
     {"download", "download [PORT]", "pobiera dziennik rejestratora", runDownloadCommand, {}},
     {"import", "import PLIK...", "dodaje zapisane raporty", runImportCommand, {}},
     {"export", "export [--from T] [--to T] [--excel] [-o PLIK]", "pomiary jako CSV",
@@ -19,6 +22,8 @@ constexpr Command kCommands[] = {
      runExcursionsCommand, kPeriodOptions},
     {"report", "report [--from T] [--to T] -o PLIK.pdf", "raport dla kontroli (PDF)",
      runReportCommand, kPeriodOutputOptions},
+    {"held", "held", "odłożone pobrania, niezgodne z pomiarami pomieszczenia", runHeldCommand, {}},
+    {"assign", "assign NR", "dołącza odłożone pobranie do pomieszczenia", runAssignCommand, {}},
     {"backup",
      "backup PLIK",
      "bezpieczna kopia archiwum (także w trakcie zapisu)",

@@ -35,5 +35,8 @@ int runCheckCommand(CommandContext& context);
 int runExcursionsCommand(CommandContext& context);
 int runReportCommand(CommandContext& context);
 int runBackupCommand(CommandContext& context);
+int runRoomsCommand(CommandContext& context);
+int runHeldCommand(CommandContext& context);
+int runAssignCommand(CommandContext& context);
 
 }  // namespace kalorvis

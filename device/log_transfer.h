@@ -22,6 +22,9 @@ struct LogTransfer {
 
 // The sample table holds the samples and, after them, the terminator's value.
 inline constexpr std::size_t kMaxLogSamples = SampleTable::kLast - 1;
+// The recorder logs one sample every ten minutes into a memory of
+// kMaxLogSamples, the oldest giving way to the newest once it is full.
+inline constexpr int kLogSampleMinutes = 10;
 
 // Collects the bytes of a log transfer as they come, in chunks of any size,
 // and tells when the whole transfer is there. Words are taken only at even

@@ -1,20 +1,15 @@
 #include "graphics/report_document.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QTextLayout>
-#include <QTextOption>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <functional>
 #include <memory>
 
+#include "graphics/report_layout.h"
 #include "graphics/report_texts.h"
 #include "graphics/temperature_chart.h"
 #include "model/terms.h"
@@ -26,325 +21,7 @@ namespace kalorvis {
 
 namespace {
 
-// The page, in millimetres: A4 portrait, the same margins on paper and in
-// the file so that a printout looks like the PDF.
-constexpr double kPageWidthMm = 210;
-constexpr double kPageHeightMm = 297;
-constexpr double kMarginMm = 15;
-constexpr double kBottomMarginMm = 20;
-constexpr double kFooterFromBottomMm = 12;
-constexpr double kChartHeightMm = 80;
-constexpr double kCellPaddingMm = 1.0;
-constexpr double kSectionGapMm = 5;
-constexpr double kSignatureHeightMm = 28;
-// The widest a column of labels grows to, as a share of the line.
-constexpr double kLongestLabelShare = 0.6;
-constexpr int kPdfResolution = 300;
-
-constexpr double kTitlePt = 15;
-constexpr double kHeadingPt = 10.5;
-constexpr double kTextPt = 9;
-constexpr double kTablePt = 8;
-
-const QString kFontFamily = QStringLiteral("DejaVu Sans");
-const QString kNone = QStringLiteral("\u2014");
-const QString kNoSamples = QStringLiteral("brak pomiarów");
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QFont reportFont(double points, bool bold = false) {
-    QFont font(kFontFamily);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
-    // Letters as they are, no ligatures: "fi" stays two letters, so a search
-    // of the PDF for "filia" finds it (Latin needs no shaping).
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
-// What the page's painters need: millimetres in device units, measuring.
-struct Page {
-    QPaintDevice* device = nullptr;
-    double dotsPerMm = 1;
-    double mm(double v) const { return v * dotsPerMm; }
-    double left() const { return mm(kMarginMm); }
-    double width() const { return mm(kPageWidthMm - 2 * kMarginMm); }
-    double lineHeight(const QFont& font) const { return QFontMetricsF(font, device).lineSpacing(); }
-    double advance(const QFont& font, const QString& text) const {
-        return QFontMetricsF(font, device).horizontalAdvance(text);
-    }
-    // The lines text takes in width: broken at its line breaks and spaces,
-    // and inside a word too long for the line (initials without spaces, a
-    // site's name in one piece), so that nothing runs past its column.
-    QStringList wrap(const QFont& font, double width, const QString& text) const {
-        QStringList lines;
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-            if (paragraph.isEmpty()) {
-                lines << QString();
-                continue;
-            }
-            QTextLayout layout(paragraph, font, device);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(width);
-                QString piece = paragraph.mid(line.textStart(), line.textLength());
-                while (!piece.isEmpty() && piece.back().isSpace()) piece.chop(1);
-                lines << piece;
-            }
-            layout.endLayout();
-        }
-        return lines;
-    }
-    double textHeight(const QFont& font, double width, const QString& text) const {
-        return static_cast<double>(wrap(font, width, text).size()) * lineHeight(font);
-    }
-};
-
-using Painting = std::function<void(QPainter&, double top)>;
-
-// Draws lines first..last of lines from top down, one line height apart.
-void drawLines(QPainter& p, const QFont& font, double left, double top, double width,
-               double lineHeight, const QStringList& lines, qsizetype first, qsizetype last,
-               int align = Qt::AlignLeft) {
-    p.setFont(font);
-    for (qsizetype i = first; i < std::min(last, lines.size()); ++i) {
-        const double y = top + static_cast<double>(i - first) * lineHeight;
-        p.drawText(QRectF(left, y, width, lineHeight), align | Qt::AlignTop, lines[i]);
-    }
-}
-
-// Places blocks down the pages: a block that does not fit on what is left of
-// a page goes to the next one.
-class Flow {
-  public:
-    Flow(double top, double bottom) : top_(top), bottom_(bottom), y_(top) { pages_.emplace_back(); }
-
-    double room() const { return bottom_ - y_; }
-    double pageRoom() const { return bottom_ - top_; }
-    bool pageEmpty() const { return pages_.back().empty(); }
-    void newPage() {
-        pages_.emplace_back();
-        y_ = top_;
-    }
-    // Starts a new page unless height still fits on this one.
-    void keep(double height) {
-        if (height > room() + kTolerance && !pageEmpty()) newPage();
-    }
-    void place(double height, Painting painting) {
-        keep(height);
-        pages_.back().push_back({y_, std::move(painting)});
-        y_ += height;
-    }
-    void gap(double height) {
-        if (!pageEmpty()) y_ += height;
-    }
-
-    struct Placed {
-        double top;
-        Painting painting;
-    };
-    const std::vector<std::vector<Placed>>& pages() const { return pages_; }
-
-  private:
-    static constexpr double kTolerance = 1e-6;  // device units: rounding, nothing more
-    double top_;
-    double bottom_;
-    double y_;
-    std::vector<std::vector<Placed>> pages_;
-};
-
-// A block of lines (a table's row, a label with its value) as the flow
-// places it: whole where it fits on this page, or on the next one when it
-// fits a page; one taller than a page is cut between lines over as many pages
-// as it takes. keepAfter is the height of what must follow the block's last
-// line on its page (the signature block after the last row). On each new
-// page `continued` first places what the page repeats (a table's title and
-// headings, continuedHeight high).
-struct LineBlock {
-    qsizetype lines = 0;
-    double lineHeight = 0;
-    double padding = 0;  // above and below the lines together
-    std::function<Painting(qsizetype first, qsizetype last, double height)> piece;
-};
-
-void placeLines(Flow& flow, const LineBlock& block, double keepAfter, double continuedHeight,
-                const std::function<void()>& continued) {
-    const auto height = [&](qsizetype lines) {
-        return static_cast<double>(lines) * block.lineHeight + block.padding;
-    };
-    bool fresh = flow.pageEmpty();
-    qsizetype first = 0;
-    for (;;) {
-        const qsizetype left = block.lines - first;
-        if (height(left) + keepAfter <= flow.room()) break;
-        const double freshRoom = flow.pageRoom() - continuedHeight;
-        if (first == 0 && !fresh && height(left) + keepAfter <= freshRoom) {
-            flow.newPage();
-            continued();
-            break;
-        }
-        // Cut: what fits here, leaving the last line for the next page when
-        // something must go with it.
-        qsizetype fit = static_cast<qsizetype>(
-            std::floor((flow.room() - block.padding) / std::max(1.0, block.lineHeight)));
-        fit = std::min(fit, keepAfter > 0 ? left - 1 : left);
-        if (fit < 1) {
-            if (fresh) break;  // a page holds no less: it goes here as it is
-            flow.newPage();
-            continued();
-            fresh = true;
-            continue;
-        }
-        flow.place(height(fit), block.piece(first, first + fit, height(fit)));
-        first += fit;
-        flow.newPage();
-        continued();
-        fresh = true;
-    }
-    const qsizetype left = block.lines - first;
-    flow.place(height(left), block.piece(first, block.lines, height(left)));
-}
-
-struct Column {
-    QString heading;
-    double widthMm;
-    int align = Qt::AlignLeft;
-};
-
-// A table with a title; split between pages at rows (a row taller than a
-// page between its lines), the title (marked as continued) and the column
-// headings repeated on each. keepLastWith: the height of what must stand on
-// the last row's page.
-void addTable(Flow& flow, const Page& page, const QString& title,
-              const std::vector<Column>& columns, const std::vector<std::vector<QString>>& rows,
-              double keepLastWith = 0) {
-    const QFont titleFont = reportFont(kHeadingPt, true);
-    const QFont headFont = reportFont(kTablePt, true);
-    const QFont cellFont = reportFont(kTablePt);
-    const double pad = page.mm(kCellPaddingMm);
-
-    using Cells = std::vector<QStringList>;
-    auto cellsOf = [&](const std::vector<QString>& texts, const QFont& font) {
-        Cells cells;
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            cells.push_back(page.wrap(font, page.mm(columns[c].widthMm) - 2 * pad, texts[c]));
-        return cells;
-    };
-    auto blockOf = [columns, page, pad](const Cells& cells, const QFont& font, bool shaded) {
-        LineBlock block;
-        for (const QStringList& cell : cells) block.lines = std::max(block.lines, cell.size());
-        block.lineHeight = page.lineHeight(font);
-        block.padding = 2 * pad;
-        block.piece = [columns, page, pad, cells, font, shaded, lineHeight = block.lineHeight](
-                          qsizetype first, qsizetype last, double height) -> Painting {
-            return [=](QPainter& p, double top) {
-                double x = page.left();
-                for (std::size_t c = 0; c < columns.size(); ++c) {
-                    const QRectF cell(x, top, page.mm(columns[c].widthMm), height);
-                    if (shaded) p.fillRect(cell, QColor(230, 230, 230));
-                    p.drawRect(cell);
-                    drawLines(p, font, cell.left() + pad, top + pad, cell.width() - 2 * pad,
-                              lineHeight, cells[c], first, last, columns[c].align);
-                    x += cell.width();
-                }
-            };
-        };
-        return block;
-    };
-    auto heightOf = [](const LineBlock& block) {
-        return static_cast<double>(block.lines) * block.lineHeight + block.padding;
-    };
-
-    std::vector<QString> headings;
-    for (const Column& column : columns) headings.push_back(column.heading);
-    const LineBlock head = blockOf(cellsOf(headings, headFont), headFont, true);
-    const double headHeight = heightOf(head);
-    const double titleHeight = page.textHeight(titleFont, page.width(), title) + page.mm(1.5);
-
-    auto startOnPage = [&](const QString& text) {
-        flow.place(titleHeight, [text, titleFont, page](QPainter& p, double top) {
-            p.setFont(titleFont);
-            p.drawText(QRectF(page.left(), top, page.width(), 1e6), Qt::AlignLeft | Qt::AlignTop,
-                       text);
-        });
-        flow.place(headHeight, head.piece(0, head.lines, headHeight));
-    };
-    const auto continued = [&] { startOnPage(title + QStringLiteral(" (cd.)")); };
-
-    std::vector<LineBlock> blocks;
-    blocks.reserve(rows.size());
-    for (const auto& row : rows) blocks.push_back(blockOf(cellsOf(row, cellFont), cellFont, false));
-    // The title stays with the first row, or with its first lines when the
-    // row is long; a single row also with what must follow it.
-    double firstRow = 0;
-    if (!blocks.empty()) {
-        const LineBlock& b = blocks.front();
-        firstRow = blocks.size() == 1 ? heightOf(b) + keepLastWith
-                                      : std::min(heightOf(b), 3 * b.lineHeight + b.padding);
-    }
-    flow.keep(titleHeight + headHeight + firstRow);
-    startOnPage(title);
-    for (std::size_t r = 0; r < blocks.size(); ++r) {
-        placeLines(flow, blocks[r], r + 1 == blocks.size() ? keepLastWith : 0,
-                   titleHeight + headHeight, continued);
-    }
-}
-
-void addHeading(Flow& flow, const Page& page, const QString& text, double followingMm) {
-    const QFont font = reportFont(kHeadingPt, true);
-    const QStringList lines = page.wrap(font, page.width(), text);
-    const double lineHeight = page.lineHeight(font);
-    const double height = static_cast<double>(lines.size()) * lineHeight + page.mm(1.5);
-    flow.keep(height + page.mm(followingMm));
-    flow.place(height, [lines, font, page, lineHeight](QPainter& p, double top) {
-        drawLines(p, font, page.left(), top, page.width(), lineHeight, lines, 0, lines.size());
-    });
-}
-
-// Label and value lines, the labels in a column of their own: at least
-// labelWidthMm wide, wider for a longer label (up to most of the line), so
-// that a label stays on one line where it can. A label that still wraps has
-// a one-line value beside its last line, where the label ends.
-void addPairs(Flow& flow, const Page& page, const std::vector<std::pair<QString, QString>>& pairs,
-              double labelWidthMm) {
-    const QFont labelFont = reportFont(kTextPt, true);
-    const QFont valueFont = reportFont(kTextPt);
-    double widest = 0;
-    for (const auto& pair : pairs) {
-        if (pair.second.isEmpty()) continue;  // a sentence alone keeps its given width
-        widest = std::max(widest, page.advance(labelFont, pair.first) + page.mm(3));
-    }
-    const double labelWidth =
-        std::max(page.mm(labelWidthMm), std::min(widest, page.width() * kLongestLabelShare));
-    const double valueWidth = page.width() - labelWidth;
-    const double lineHeight = std::max(page.lineHeight(labelFont), page.lineHeight(valueFont));
-    for (const auto& [label, value] : pairs) {
-        const QStringList labelLines = page.wrap(labelFont, labelWidth, label);
-        QStringList valueLines = page.wrap(valueFont, valueWidth, value);
-        // Numbered as the block's lines: a one-line value beside the label's last.
-        if (valueLines.size() == 1)
-            for (qsizetype i = 1; i < labelLines.size(); ++i) valueLines.prepend(QString());
-        LineBlock block;
-        block.lines = std::max(labelLines.size(), valueLines.size());
-        block.lineHeight = lineHeight;
-        block.padding = page.mm(0.8);
-        block.piece = [=](qsizetype first, qsizetype last, double) -> Painting {
-            return [=](QPainter& p, double top) {
-                drawLines(p, labelFont, page.left(), top, labelWidth, lineHeight, labelLines, first,
-                          last);
-                drawLines(p, valueFont, page.left() + labelWidth, top, valueWidth, lineHeight,
-                          valueLines, first, last);
-            };
-        };
-        placeLines(flow, block, 0, 0, [] {});
-    }
-}
+using namespace report_layout;
 
 QString limitsText(const Limits& limits, std::string_view separator) {
     if (!limits.any()) return QStringLiteral("nie ustawiono");
@@ -421,11 +98,6 @@ void addHeader(Flow& flow, const Page& page, const ReportData& data) {
         for (const std::string& problem : data.settingsProblems) problems << q(problem);
         addPairs(flow, page, {{q(settingsProblemsTitle()), problems.join(QLatin1Char('\n'))}}, 45);
     }
-}
-
-QString label(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())) +
-           QStringLiteral(":");
 }
 
 void addFigures(Flow& flow, const Page& page, const ReportData& data) {
@@ -671,18 +343,11 @@ void addSignatures(Flow& flow, const Page& page) {
     });
 }
 
-void paintFooter(QPainter& p, const Page& page, const QString& period, int number, int count) {
-    const double y = page.mm(kPageHeightMm - kFooterFromBottomMm);
-    p.setFont(reportFont(kTablePt));
-    p.drawLine(QPointF(page.left(), y), QPointF(page.left() + page.width(), y));
-    const QRectF line(page.left(), y + page.mm(1), page.width(), page.mm(6));
-    p.drawText(line, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Okres: ") + period);
-    p.drawText(line, Qt::AlignRight | Qt::AlignTop,
-               QStringLiteral("Strona %1 z %2").arg(number).arg(count));
-}
+}  // namespace
 
-// The report's pages: where each block goes.
-Flow layOut(const Page& page, const ReportData& data) {
+namespace report_layout {
+
+Flow layOutReport(const Page& page, const ReportData& data) {
     Flow flow(page.mm(kMarginMm), page.mm(kPageHeightMm - kBottomMarginMm));
     addHeader(flow, page, data);
     flow.gap(page.mm(kSectionGapMm));
@@ -704,42 +369,18 @@ Flow layOut(const Page& page, const ReportData& data) {
     return flow;
 }
 
-Page pageOf(QPagedPaintDevice& device) {
-    Page page;
-    page.device = &device;
-    page.dotsPerMm = device.logicalDpiY() / 25.4;
-    return page;
-}
-
-}  // namespace
+}  // namespace report_layout
 
 int reportPageCount(QPagedPaintDevice& device, const ReportData& data) {
-    return static_cast<int>(layOut(pageOf(device), data).pages().size());
+    return static_cast<int>(
+        report_layout::layOutReport(report_layout::pageOf(device), data).pages().size());
 }
 
 int paintReport(QPagedPaintDevice& device, const ReportData& data, const QPageRanges& only) {
+    using namespace report_layout;
     const Page page = pageOf(device);
-    const Flow flow = layOut(page, data);
-    const auto& pages = flow.pages();
-    const int count = static_cast<int>(pages.size());
-    const QString period = q(reportPeriodText(data.from, data.to));
-    const auto wanted = [&only](int number) { return only.isEmpty() || only.contains(number); };
-    QPainter painter;
-    bool begun = false;
-    for (int i = 0; i < count; ++i) {
-        if (!wanted(i + 1)) continue;
-        if (!begun) {
-            if (!painter.begin(&device)) return 0;
-            begun = true;
-        } else {
-            device.newPage();
-        }
-        painter.setPen(QPen(Qt::black, page.mm(0.2)));
-        for (const auto& placed : pages[i]) placed.painting(painter, placed.top);
-        paintFooter(painter, page, period, i + 1, count);
-    }
-    if (begun) painter.end();
-    return count;
+    return paintPages(device, page, {Part{layOutReport(page, data).pages(), {}}},
+                      q(reportPeriodText(data.from, data.to)), only);
 }
 
 ReportPdf renderReportPdf(const ReportData& data) {
@@ -748,20 +389,10 @@ ReportPdf renderReportPdf(const ReportData& data) {
         result.error = reportNoSamplesMessage(data.from, data.to);
         return result;
     }
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPdfResolution);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setTitle(QStringLiteral("Raport temperatur ") +
-                        q(reportPeriodText(data.from, data.to)));
-        writer.setCreator(QStringLiteral("Kalorvis"));
-        result.pages = paintReport(writer, data);
-    }
-    result.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    result.bytes = report_layout::pdfOf(
+        QStringLiteral("Raport temperatur ") +
+            report_layout::q(reportPeriodText(data.from, data.to)),
+        [&](QPagedPaintDevice& device) { return paintReport(device, data); }, result.pages);
     return result;
 }
 

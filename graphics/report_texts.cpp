@@ -71,6 +71,10 @@ std::string excursionsNotJudgedText() {
     return "Nie ustawiono granic temperatury: przekroczeń nie oceniano.";
 }
 
+std::string excursionsNotJudgedMark() {
+    return "nie oceniano";
+}
+
 std::string settingsProblemsTitle() {
     return "Uwagi do pliku ustawień:";
 }

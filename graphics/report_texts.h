@@ -47,6 +47,9 @@ std::string acknowledgementLimitsText(const Acknowledgement& entry,
 std::string unmatchedAcknowledgementsTitle();
 // Said where excursions would be listed when no limit is set.
 std::string excursionsNotJudgedText();
+// The same in a table's cell (the site's line of a room without limits):
+// "nie oceniano".
+std::string excursionsNotJudgedMark();
 // Said on the report when the settings file could not be read as it is.
 std::string settingsProblemsTitle();
 

@@ -8,10 +8,11 @@
 
 namespace kalorvis {
 
-ReportWritten writeReportPdf(const std::string& path, const ReportData& data) {
+namespace {
+
+ReportWritten writePdf(const std::string& path, const ReportPdf& pdf) {
     ReportWritten written;
     written.path = outputFileName(path, "pdf");
-    const ReportPdf pdf = renderReportPdf(data);
     if (!pdf.error.empty()) {
         written.error = pdf.error;
         return written;
@@ -26,6 +27,16 @@ ReportWritten writeReportPdf(const std::string& path, const ReportData& data) {
         written.explanation = why.explanation();
     }
     return written;
+}
+
+}  // namespace
+
+ReportWritten writeReportPdf(const std::string& path, const ReportData& data) {
+    return writePdf(path, renderReportPdf(data));
+}
+
+ReportWritten writeSiteReportPdf(const std::string& path, const SiteReportData& site) {
+    return writePdf(path, renderSiteReportPdf(site));
 }
 
 }  // namespace kalorvis

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graphics/report_document.h"
+#include "graphics/site_report_document.h"
 
 namespace kalorvis {
 
@@ -18,5 +19,7 @@ struct ReportWritten {
 // way: a failed write leaves an existing file as it was. A period without
 // samples writes nothing.
 ReportWritten writeReportPdf(const std::string& path, const ReportData& data);
+// The same for the site's report (with one room: that room's report).
+ReportWritten writeSiteReportPdf(const std::string& path, const SiteReportData& site);
 
 }  // namespace kalorvis

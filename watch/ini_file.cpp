@@ -349,6 +349,14 @@ std::vector<std::string> IniFile::groups() const {
 }
 
 void IniFile::removeGroup(std::string_view group) {
+    // The blank lines that set its first header apart go with it.
+    const auto header = std::find_if(lines_.begin(), lines_.end(),
+                                     [&](const Line& l) { return l.header && l.group == group; });
+    auto blank = header;
+    while (blank != lines_.begin() && trimmed((blank - 1)->text).empty() &&
+           (blank - 1)->key.empty() && !(blank - 1)->header)
+        --blank;
+    if (header != lines_.end()) lines_.erase(blank, header);
     lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
                                 [&](const Line& l) { return l.group == group; }),
                  lines_.end());

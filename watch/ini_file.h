@@ -33,7 +33,7 @@ class IniFile {
     // ([General] only where it has a line of its own).
     std::vector<std::string> groups() const;
     // Takes the group out: its headers, keys and the comments and blank
-    // lines written under it.
+    // lines written under it, and the blank lines before it.
     void removeGroup(std::string_view group);
     // Gives the group another name, its lines where they stand.
     void renameGroup(std::string_view from, std::string_view to);

@@ -264,7 +264,7 @@ void setFurtherRoom(IniFile& file, const std::string& group, const RoomSettings&
         setVerbatimIfChanged(file, group, kCommand, room.alarmCommand);
 }
 
-void setSettings(IniFile& file, const ProgramSettings& settings) {
+void setSettings(IniFile& file, const ProgramSettings& settings, EmptyFirstPort emptyFirstPort) {
     const RoomSettings& first = settings.firstRoom();
     file.set(kArchive, kDownloadEvery, std::to_string(first.downloadEveryHours));
     setLimits(file, kLimits, first.limits);
@@ -277,6 +277,8 @@ void setSettings(IniFile& file, const ProgramSettings& settings) {
     // The port picker keeps its own form of the port; only a new one is written.
     if (!first.port.empty() && file.value(kGeneral, kPort) != first.port)
         file.set(kGeneral, kPort, first.port);
+    else if (first.port.empty() && emptyFirstPort == EmptyFirstPort::IsWritten)
+        file.remove(kGeneral, kPort);
 
     // The further rooms in order into [room 2], [room 3], ...: the groups
     // already there are renumbered in place (their comments and other keys
@@ -392,10 +394,11 @@ void editSettingsFile(const std::string& path, const std::function<void(IniFile&
     writeWholeFileOrFail(path, file.text());
 }
 
-void saveSettings(const std::string& path, const ProgramSettings& settings) {
+void saveSettings(const std::string& path, const ProgramSettings& settings,
+                  EmptyFirstPort emptyFirstPort) {
     if (const auto refusal = roomsRefusal(settings.rooms))
         throw UserError("Ustawienia nie zostały zapisane w pliku „" + path + "”.", *refusal);
-    editSettingsFile(path, [&settings](IniFile& file) { setSettings(file, settings); });
+    editSettingsFile(path, [&](IniFile& file) { setSettings(file, settings, emptyFirstPort); });
 }
 
 std::string rememberedPort(const std::string& path) {

@@ -81,10 +81,17 @@ LoadedSettings loadSettings(const std::string& path);
 
 // Writes the settings' keys, keeping every other group and key of the file,
 // the safe way: whole or not at all. The first room's port is written only
-// where it differs from the file's (an empty one leaves the file's alone).
+// where it differs from the file's; an empty one leaves the file's alone
+// unless told otherwise (a room taking the first place has no port).
 // Rooms the file may not hold (roomsRefusal) are refused before anything is
 // written. Throws UserError with a Polish message naming the file.
-void saveSettings(const std::string& path, const ProgramSettings& settings);
+// What an empty first-room port means to saveSettings.
+enum class EmptyFirstPort {
+    KeepsTheFiles,  // the caller does not know it: the file's stays
+    IsWritten,      // the first room has none: the file's goes
+};
+void saveSettings(const std::string& path, const ProgramSettings& settings,
+                  EmptyFirstPort emptyFirstPort = EmptyFirstPort::KeepsTheFiles);
 
 // The one writer of the settings file: reads it (a missing file is empty),
 // lets change edit it line by line and writes it back whole, every other

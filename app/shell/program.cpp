@@ -189,23 +189,26 @@ void Program::startRoomDownloads(ProgramRoom& room) {
     });
 }
 
+void Program::startRoomSchedule(ProgramRoom& room) {
+    AutoDownload* download = room.autoDownload.get();
+    if (!download) return;
+    if (options_.autoDownloadEverySeconds <= 0) {
+        ProgramRoom* bound = &room;
+        const auto interval = [this, download, bound] {
+            download->setIntervalHours(roomDownloadHours(settingsStore_->settings(), bound->index));
+        };
+        interval();
+        // "Ustawienia" changes the interval while the program runs.
+        QObject::connect(settingsStore_.get(), &SettingsStore::changed, download, interval);
+    }
+    download->start();
+}
+
 void Program::startAutoDownload() {
     if (rooms_.empty() || !rooms_.front()->autoDownload) return;
     startRooms();
-    for (auto& room : rooms_) {
-        AutoDownload* download = room->autoDownload.get();
-        if (!download) continue;
-        if (options_.autoDownloadEverySeconds <= 0) {
-            const std::size_t index = room->index;
-            const auto interval = [this, download, index] {
-                download->setIntervalHours(roomDownloadHours(settingsStore_->settings(), index));
-            };
-            interval();
-            // "Ustawienia" changes the interval while the program runs.
-            QObject::connect(settingsStore_.get(), &SettingsStore::changed, download, interval);
-        }
-        download->start();
-    }
+    autoDownloadStarted_ = true;
+    for (auto& room : rooms_) startRoomSchedule(*room);
 
     settings();
     const auto backupFolder = [this] {
@@ -364,18 +367,80 @@ void Program::startRooms() {
     roomsStarted_ = true;
     const ProgramSettings& site = settings().settings();
     const std::vector<RoomPlan> plans = roomPlans(site);
+    // Connected before any room's alarms follow the settings, so they find
+    // their room at its new place.
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, form1_.get(),
+                     [this] { followRooms(); });
     if (plans.size() < 2) return;
     rooms_.front()->name = plans.front().name;
     for (std::size_t i = 1; i < plans.size(); ++i) addRoom(i, plans[i].name, plans[i].port);
-    // The main window names the room it shows.
-    form1_->showSession(*rooms_.front()->session, QString::fromStdString(rooms_.front()->name));
-    form1_->logViewActions().setRoomsOpener([this] { showRoomsOverview(); });
+    roomChoicesChanged();
+}
+
+void Program::roomChoicesChanged() {
+    const bool several = rooms_.size() > 1;
+    // The main window names the room it shows, where there are several.
+    form1_->showSession(*shown().session,
+                        several ? QString::fromStdString(shown().name) : QString());
+    if (several)
+        form1_->logViewActions().setRoomsOpener([this] { showRoomsOverview(); });
+    else
+        form1_->logViewActions().setRoomsOpener({});
+    if (trayIcon_) {
+        QStringList names;
+        for (const auto& room : rooms_) names << QString::fromStdString(room->name);
+        trayIcon_->setRoomChoice(names, shown_);
+        if (!several) trayIcon_->showRooms({}, nowUtc());
+    }
+    roomsChanged();
+    if (roomsOverview_ && roomsOverview_->isVisible())
+        roomsOverview_->showRooms(roomStatuses(), nowUtc());
+}
+
+void Program::followRooms() {
+    const std::vector<RoomPlan> plans = roomPlans(settingsStore_->settings());
+    bool same = plans.size() == rooms_.size();
+    for (std::size_t i = 0; same && i < plans.size(); ++i) {
+        same = plans[i].name == rooms_[i]->name && (i == 0 || plans[i].port == rooms_[i]->port);
+    }
+    if (same) return;
+    ProgramRoom* shownBefore = &shown();
+    // The further rooms that stay, by name and port; the rest are let go.
+    std::vector<std::unique_ptr<ProgramRoom>> old;
+    for (std::size_t i = 1; i < rooms_.size(); ++i) old.push_back(std::move(rooms_[i]));
+    rooms_.resize(1);
+    rooms_.front()->name = plans.front().name;
+    shown_ = 0;
+    std::vector<std::unique_ptr<ProgramRoom>> kept;
+    for (std::size_t i = 1; i < plans.size(); ++i) {
+        const auto same_room = std::find_if(old.begin(), old.end(), [&](const auto& room) {
+            return room && room->name == plans[i].name && room->port == plans[i].port;
+        });
+        if (same_room == old.end()) {
+            addRoom(i, plans[i].name, plans[i].port);
+            continue;
+        }
+        std::unique_ptr<ProgramRoom> room = std::move(*same_room);
+        room->index = i;
+        if (room->liveAlarms) room->liveAlarms->setRoomIndex(i);
+        if (room.get() == shownBefore) shown_ = rooms_.size();
+        rooms_.push_back(std::move(room));
+    }
+    // The main window leaves a room let go before it goes.
+    roomChoicesChanged();
+    for (auto& room : old) {
+        if (!room) continue;
+        room->autoDownload.reset();
+        room->liveAlarms.reset();
+        room->session->shutDown();
+    }
 }
 
 void Program::addRoom(std::size_t index, const std::string& name, const std::string& port) {
     auto room = std::make_unique<ProgramRoom>();
     room->index = index;
     room->name = name;
+    room->port = port;
     room->hasPort = !port.empty();
     auto makeLine = [this, port](UiDispatcher& dispatcher) {
         if (options_.makeRoomLine) return options_.makeRoomLine(dispatcher, port);
@@ -388,7 +453,11 @@ void Program::addRoom(std::size_t index, const std::string& name, const std::str
         makeLine,
         &serialPorts(),
     });
-    if (rooms_.front()->autoDownload) startRoomDownloads(*room);
+    if (rooms_.front()->autoDownload) {
+        startRoomDownloads(*room);
+        // Started with the others, or at once when they already are.
+        if (autoDownloadStarted_) startRoomSchedule(*room);
+    }
     ProgramRoom& added = *room;
     rooms_.push_back(std::move(room));
     // Its link start-up, as the main window's create handler runs the first
@@ -449,11 +518,10 @@ RoomStatus Program::roomStatus(const ProgramRoom& room) const {
     }
     if (room.autoDownload) {
         status.lastDownloadUtc = room.autoDownload->lastDownloadUtc();
-        if (const auto newest = room.autoDownload->newestSample()) {
-            const std::int64_t age = wallSecondsNow(clock()) - *newest;
-            status.hoursUntilMemoryFull =
-                std::max<double>(0.0, static_cast<double>(kRecorderMemorySeconds - age) / 3600.0);
-        }
+        const std::optional<std::int64_t> newest = room.autoDownload->newestSample();
+        status.hoursUntilMemoryFull =
+            hoursUntilMemoryFull(newest ? std::optional<WallMinute>(*newest / 60) : std::nullopt,
+                                 wallSecondsNow(clock()) / 60);
     }
     return status;
 }
@@ -498,6 +566,14 @@ void Program::showSettings() {
     if (!settingsDialog_) {
         settingsDialog_ = new SettingsDialog(*settingsStore_, form1_.get());
         settingsDialog_->setWindowFlag(Qt::Window);
+        // A room's port through the port picker of Ctrl+P; a renamed room's
+        // records follow it in the program's archive.
+        settingsDialog_->setPortChooser([this](const std::string& current) {
+            PortPicker& picker = options_.portPicker ? *options_.portPicker : qtPortPicker_;
+            picker.setPortInUse({});
+            return picker.pick(serialPorts(), current);
+        });
+        settingsDialog_->setArchive([this] { return archive_->archive(); });
     }
     if (!settingsDialog_->isVisible()) settingsDialog_->load();
     settingsDialog_->show();
@@ -568,10 +644,13 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(ReportActions::kPrintText,
                      [this, &window] { reportActions_->print(&window, window.shownPeriod()); });
 
-    window.setLimits(settings().settings().firstRoom().limits);
-    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window, [this, &window] {
-        window.setLimits(settingsStore_->settings().firstRoom().limits);
-    });
+    // The site's rooms: the window shows one of them, judged by its limits.
+    window.setRooms(settings().settings().rooms);
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window,
+                     [this, &window] { window.setRooms(settingsStore_->settings().rooms); });
+    // "Pomieszczenia..." of the archive window.
+    QObject::connect(&window, &ArchiveWindow::roomsOverviewRequested, &window,
+                     [this] { showRoomsOverview(); });
     window.setAutoDownloadStatus(archiveStatusText());
     const auto showStatus = [this, &window] { window.setAutoDownloadStatus(archiveStatusText()); };
     for (auto& room : rooms_) {

@@ -165,7 +165,15 @@ class Program {
     // A further room's session on its own port, its downloads and, once the
     // watch runs, its alarms.
     void addRoom(std::size_t index, const std::string& name, const std::string& port);
+    // "Ustawienia" saved: the rooms follow the settings' rooms. A further
+    // room whose name and port stay goes on as it was (its cyclic reading,
+    // its alarms); one added starts, one removed or changed is let go.
+    void followRooms();
+    // The tray's and the pane's room choices, after the rooms changed.
+    void roomChoicesChanged();
     void startRoomDownloads(ProgramRoom& room);
+    // Its schedule, on the room's own interval, following "Ustawienia".
+    void startRoomSchedule(ProgramRoom& room);
     void startRoomWatch(ProgramRoom& room);
     // Something of a room changed: the tray's worst room and the overview.
     void roomsChanged();
@@ -206,6 +214,7 @@ class Program {
     std::size_t shown_ = 0;
     bool roomsStarted_ = false;
     bool watchStarted_ = false;
+    bool autoDownloadStarted_ = false;
     RoomsOverview* roomsOverview_ = nullptr;  // a child of Form1, made on first use
     // Destroyed in reverse: the secondary windows first, the main window last.
     std::unique_ptr<TForm1> form1_;

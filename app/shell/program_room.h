@@ -26,6 +26,7 @@ struct ProgramRoom {
     // Whether the room has a port to read (a room without one is shown,
     // never read).
     bool hasPort = true;
+    std::string port;  // a further room's, as the settings give it
     std::unique_ptr<RecorderSession> session;
     std::unique_ptr<AutoDownload> autoDownload;
     std::unique_ptr<LiveAlarms> liveAlarms;

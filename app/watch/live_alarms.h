@@ -63,6 +63,9 @@ class LiveAlarms final : public QObject {
     void reading(TempValue value);
     void cyclic(bool on);
     void settingsChanged(const ProgramSettings& settings);
+    // The room watched is now at this place of the settings' rooms (before
+    // settingsChanged with the settings that moved it).
+    void setRoomIndex(std::size_t index) { room_ = index; }
     // Ticks the watch now (the timer calls it).
     void tick();
 

@@ -32,17 +32,9 @@ RoomRowTexts roomRowTexts(const RoomStatus& room, std::int64_t nowUtc,
     row.readAt = room.latestAtUtc ? momentText(*room.latestAtUtc, nowUtc) : QStringLiteral("—");
     row.limits = limitsRangeText(room.limits, separator);
     row.state = QString::fromStdString(roomConditionText(room));
-    if (room.condition == RoomCondition::Alarm && room.alarmSinceUtc)
-        row.state += QStringLiteral(" od ") + momentText(*room.alarmSinceUtc, nowUtc);
     row.lastDownload =
         room.lastDownloadUtc ? momentText(*room.lastDownloadUtc, nowUtc) : QStringLiteral("—");
-    if (!room.hoursUntilMemoryFull)
-        row.memoryLeft = QStringLiteral("—");
-    else if (*room.hoursUntilMemoryFull <= 0)
-        row.memoryLeft = QStringLiteral("pełna");
-    else
-        row.memoryLeft =
-            QStringLiteral("%1 h").arg(static_cast<qint64>(*room.hoursUntilMemoryFull));
+    row.memoryLeft = QString::fromStdString(memoryLeftText(room.hoursUntilMemoryFull));
     return row;
 }
 

@@ -68,9 +68,11 @@ TEST(RoomsOverview, EachRowSaysItsRoomAndItsStateInWordsAndColour) {
     EXPECT_EQ(cell(0, 2), QStringLiteral("11:59"));
     EXPECT_EQ(cell(0, 3), QStringLiteral("od 2,0 °C do 8,0 °C"));
     EXPECT_EQ(cell(0, 5), QStringLiteral("11:00"));
-    EXPECT_EQ(cell(0, 6), QStringLiteral("65 h"));
+    EXPECT_EQ(cell(0, 6).toStdString(), memoryLeftText(65.4));
     EXPECT_EQ(cell(1, 1), QStringLiteral("-12,1 °C"));
-    EXPECT_EQ(cell(1, 4).toStdString(), roomConditionText(freezer) + " od 11:30");
+    EXPECT_EQ(cell(1, 4).toStdString(), roomConditionText(freezer));
+    EXPECT_NE(cell(1, 4).toStdString(), roomConditionText(room("", RoomCondition::Alarm, 0, 0)))
+        << "the alarm's beginning is said";
     EXPECT_EQ(cell(1, 6), QStringLiteral("pełna"));
     EXPECT_EQ(cell(3, 1), QStringLiteral("—"));
     EXPECT_EQ(cell(4, 3), QStringLiteral("nie ustawiono"));
@@ -78,8 +80,7 @@ TEST(RoomsOverview, EachRowSaysItsRoomAndItsStateInWordsAndColour) {
     // Every state its own words and its own colour.
     for (int row = 0; row < 5; ++row) {
         const std::size_t k = static_cast<std::size_t>(row);
-        EXPECT_TRUE(cell(row, 4).startsWith(QString::fromStdString(roomConditionText(rooms[k]))))
-            << row;
+        EXPECT_EQ(cell(row, 4).toStdString(), roomConditionText(rooms[k])) << row;
         EXPECT_EQ(table.item(row, 4)->background().color(),
                   RoomsOverview::conditionColour(rooms[k].condition))
             << row;

@@ -11,6 +11,7 @@
 
 #include "archive/analysis.h"
 #include "graphics/report_document.h"
+#include "graphics/site_report_document.h"
 #include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "watch/excursions.h"
@@ -70,6 +71,58 @@ inline ReportData reportFixture(int days = 7) {
          "Wezwano serwis, leki przeniesiono do lodówki 1", 1800000600},
     };
     return data;
+}
+
+// A room's report over the period of `like` from samples given by tenths(i)
+// for sample i, every ten minutes, with the limits given.
+template <typename Tenths>
+ReportData roomReport(const ReportData& like, const Limits& limits, Tenths tenths) {
+    ReportData data;
+    data.from = like.from;
+    data.to = like.to;
+    data.madeAt = like.madeAt;
+    data.settings.siteName = like.settings.siteName;
+    data.settings.firstRoom().limits = limits;
+    data.port = "/dev/ttyUSB1";
+    for (WallMinute m = data.from; m <= data.to; m += 10) {
+        data.samples.push_back({m, tenths((m - data.from) / 10)});
+    }
+    data.figures = periodFigures(data.samples, {data.from, data.to}, data.to + 60);
+    data.gaps = data.figures.gaps;
+    data.days = dailyExtremes(data.samples, data.from, data.to);
+    data.excursions = findExcursions(data.samples, limits);
+    data.outside = timeOutside(data.samples, limits);
+    return data;
+}
+
+// A site of three rooms over the days of reportFixture: the fridge of
+// reportFixture (two excursions, one acknowledged), a freezer near -20 °C
+// whose defrost on the third day goes above its -15 °C limit for an hour
+// (not acknowledged), and a cold room near 3 °C with no limits set.
+inline SiteReportData siteReportFixture(int days = 7) {
+    SiteReportData site;
+    ReportData fridge = reportFixture(days);
+    site.from = fridge.from;
+    site.to = fridge.to;
+    site.madeAt = fridge.madeAt;
+    site.siteName = fridge.settings.siteName;
+    Limits freezerLimits;
+    freezerLimits.lowerTenths = -250;
+    freezerLimits.upperTenths = -150;
+    ReportData freezer = roomReport(fridge, freezerLimits, [](std::int64_t i) {
+        if (i >= 2 * 144 + 66 && i < 2 * 144 + 72) return std::int32_t{-120};
+        return static_cast<std::int32_t>(-200 + (i % 9) - 4);
+    });
+    freezer.settings.firstRoom().name = "Zamrażarka";
+    ReportData coldRoom = roomReport(fridge, Limits{}, [](std::int64_t i) {
+        return static_cast<std::int32_t>(30 + (i % 11) - 5);
+    });
+    coldRoom.settings.firstRoom().name = "Chłodnia";
+    coldRoom.port = "/dev/ttyUSB2";
+    site.rooms = {{fridge.settings.firstRoom().name, fridge},
+                  {"Zamrażarka", freezer},
+                  {"Chłodnia", coldRoom}};
+    return site;
 }
 
 }  // namespace kalorvis::testing_support

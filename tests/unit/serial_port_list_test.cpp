@@ -133,5 +133,54 @@ TEST(SerialPortListingRoot, AMissingRootGivesNoPortsAndNoError) {
     EXPECT_TRUE(SystemSerialPorts("/nonexistent/kalorvis-root").ports().empty());
 }
 
+// The name kept for a room's port: the by-id link to the same device where
+// udev made one, however the port was named.
+TEST(StablePortName, IsTheByIdLinkOfTheSameDeviceWhereThereIsOne) {
+    FixtureRoot r;
+    for (const char* d : {"ttyUSB0", "ttyUSB1", "ttyACM0"}) r.device(d);
+    r.byId(kFtdi, "ttyUSB1");
+    r.byId("usb-FTDI_second_name-if00-port0", "ttyUSB1");  // two links: the first by name
+    r.byId(kArduino, "ttyACM0");
+    r.byId("usb-pulled-if00-port0", "ttyUSB3");                // left behind by a pulled adapter
+    fs::create_symlink("ttyUSB1", r.path() / "dev/recorder");  // a link of the user's own
+    const std::string root = r.path().string();
+    const std::pair<std::string, std::string> rows[] = {
+        {"/dev/ttyUSB1", "/dev/serial/by-id/" + kFtdi},
+        {"/dev/ttyACM0", "/dev/serial/by-id/" + kArduino},
+        {"/dev/recorder", "/dev/serial/by-id/" + kFtdi},
+        {"/dev/serial/by-id/usb-FTDI_second_name-if00-port0", "/dev/serial/by-id/" + kFtdi},
+        {"/dev/serial/by-id/" + kFtdi, "/dev/serial/by-id/" + kFtdi},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},  // no link
+        {"/dev/ttyUSB3", "/dev/ttyUSB3"},  // not there now
+        {"/dev/serial/by-id/usb-pulled-if00-port0", "/dev/serial/by-id/usb-pulled-if00-port0"},
+        {"", ""},
+    };
+    for (const auto& [port, stable] : rows) EXPECT_EQ(stablePortName(port, root), stable) << port;
+}
+
+TEST(StablePortName, SamePortFollowsTheLinks) {
+    FixtureRoot r;
+    for (const char* d : {"ttyUSB0", "ttyUSB1"}) r.device(d);
+    r.byId(kFtdi, "ttyUSB1");
+    const std::string root = r.path().string();
+    struct Row {
+        std::string a, b;
+        bool same;
+    };
+    const Row rows[] = {
+        {"/dev/ttyUSB1", "/dev/serial/by-id/" + kFtdi, true},
+        {"/dev/ttyUSB1", "/dev/ttyUSB1", true},
+        {"/dev/ttyUSB3", "/dev/ttyUSB3", true},  // the same name, there or not
+        {"/dev/ttyUSB0", "/dev/ttyUSB1", false},
+        {"/dev/ttyUSB0", "/dev/serial/by-id/" + kFtdi, false},
+        {"/dev/ttyUSB3", "/dev/ttyUSB4", false},  // neither there
+        {"/dev/ttyUSB3", "/dev/ttyUSB1", false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(samePort(row.a, row.b, root), row.same) << row.a << " " << row.b;
+        EXPECT_EQ(samePort(row.b, row.a, root), row.same) << row.b << " " << row.a;
+    }
+}
+
 }  // namespace
 }  // namespace kalorvis

@@ -1,6 +1,8 @@
 // The inspector's report: a week's and a year's PDF made in memory, with the
-// file's size as a counter. KALORVIS_REPORT_SAMPLE=FILE also writes the
-// week's report there (the README's picture is made from it).
+// file's size as a counter; the site's report of three rooms over a week.
+// KALORVIS_REPORT_SAMPLE=FILE also writes the week's report there, and
+// KALORVIS_SITE_REPORT_SAMPLE=FILE the site's (the README's pictures are
+// made from them).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 
 #include "graphics/offscreen_gui.h"
 #include "graphics/report_document.h"
+#include "graphics/site_report_document.h"
 #include "tests/support/report_fixture.h"
 
 namespace kalorvis {
@@ -26,6 +29,18 @@ void renderDays(benchmark::State& state) {
 }
 BENCHMARK(renderDays)->Name("ReportPdf/days")->Arg(7)->Arg(365)->Unit(benchmark::kMillisecond);
 
+void renderSite(benchmark::State& state) {
+    const SiteReportData site = testing_support::siteReportFixture(7);
+    ReportPdf pdf;
+    for (auto _ : state) {
+        pdf = renderSiteReportPdf(site);
+        benchmark::DoNotOptimize(pdf.bytes.data());
+    }
+    state.counters["bytes"] = static_cast<double>(pdf.bytes.size());
+    state.counters["pages"] = pdf.pages;
+}
+BENCHMARK(renderSite)->Name("SiteReportPdf/three_rooms_week")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace kalorvis
 
@@ -35,6 +50,10 @@ int main(int argc, char** argv) {
         const kalorvis::ReportPdf pdf =
             kalorvis::renderReportPdf(kalorvis::testing_support::reportFixture(7));
         std::ofstream(sample, std::ios::binary) << pdf.bytes;
+    }
+    if (const char* sample = std::getenv("KALORVIS_SITE_REPORT_SAMPLE")) {
+        std::ofstream(sample, std::ios::binary)
+            << kalorvis::renderSiteReportPdf(kalorvis::testing_support::siteReportFixture(7)).bytes;
     }
     // KALORVIS_REPORT_LONG_SAMPLE=FILE: the same week with an acknowledgement
     // of a 7,000-character comment and 300-character initials without a

@@ -1,0 +1,107 @@
+// rooms: the site's rooms, one a line (name, port, samples archived), and
+// adding, re-porting and removing them in the settings file for a computer
+// without a screen. Removing a room leaves its records in the archive.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "archive/archive.h"
+#include "cli/command_options.h"
+#include "cli/command_table.h"
+#include "cli/room_choice.h"
+#include "platform/serial_port_list.h"
+#include "watch/program_settings.h"
+#include "watch/room_rules.h"
+
+namespace kalorvis {
+
+namespace {
+
+bool fileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::size_t roomOf(const ProgramSettings& settings, const std::string& name) {
+    const auto index = roomNamed(settings.rooms, name);
+    if (!index) throw CommandError(noSuchRoomText(name, settings));
+    return *index;
+}
+
+void save(const CommandContext& context, const ProgramSettings& settings) {
+    saveSettings(context.settingsPath, settings, EmptyFirstPort::IsWritten);
+}
+
+// The room taking the first place would be bound to an archive's unnamed
+// room (its records from before rooms): the first room's records are named
+// for it first, so they stay its own.
+void keepFirstRoomsRecords(const CommandContext& context, const RoomSettings& first) {
+    if (!fileExists(context.archivePath)) return;
+    Archive archive(context.archivePath);
+    tellMigration(context, archive);
+    const auto id = archive.roomFor(first.name, true);
+    if (id && first.name.empty()) archive.renameRoom(*id, roomDisplayName(first, 0));
+}
+
+int listRooms(const CommandContext& context, const ProgramSettings& settings) {
+    std::string text;
+    for (const RoomLine& line : roomLines(context, settings))
+        text += line.name + "\t" + line.port + "\t" + std::to_string(line.samples) + "\n";
+    context.out << text;
+    return kExitOk;
+}
+
+}  // namespace
+
+int runRoomsCommand(CommandContext& context) {
+    const ParsedOptions options = parseOptions(context.args, kRoomsOptions);
+    if (context.room) throw UsageError("polecenie „rooms” nie przyjmuje opcji „--room”");
+    const std::string* port = options.value("--port");
+    const std::string action = options.operands.empty() ? "" : options.operands.front();
+    if (action.empty()) {
+        expectOperands(options, 0, 0);
+        if (port) throw UsageError("opcja „--port” należy do „rooms add” i „rooms set”");
+        return listRooms(context, readSettings(context).settings);
+    }
+    if (action != "add" && action != "set" && action != "remove")
+        throw UsageError("nieznane polecenie „rooms " + action + "”");
+    expectOperands(options, 2, 2);
+    const std::string& name = options.operands[1];
+    if (name.empty()) throw UsageError("pusta nazwa pomieszczenia");
+    // The name a room is kept by: the one given for the port, stable where
+    // udev gives the device a link of its own.
+    const std::string stablePort = port ? stablePortName(*port) : std::string();
+
+    ProgramSettings settings = readSettings(context).settings;
+    if (action == "add") {
+        RoomSettings room;
+        room.name = name;
+        room.port = stablePort;
+        settings.rooms.push_back(room);
+        save(context, settings);
+        context.say("Dodano pomieszczenie „" + name + "”" +
+                    (stablePort.empty() ? " bez portu." : " na porcie " + stablePort + "."));
+    } else if (action == "set") {
+        if (!port) throw UsageError("podaj port: rooms set NAZWA --port PORT");
+        const std::size_t index = roomOf(settings, name);
+        settings.rooms[index].port = stablePort;
+        save(context, settings);
+        context.say("Pomieszczenie „" + roomDisplayName(settings.rooms[index], index) +
+                    "”: " + (stablePort.empty() ? "bez portu." : "port " + stablePort + "."));
+    } else {
+        if (port) throw UsageError("opcja „--port” należy do „rooms add” i „rooms set”");
+        const std::size_t index = roomOf(settings, name);
+        if (settings.rooms.size() == 1)
+            throw CommandError("nie można usunąć jedynego pomieszczenia „" +
+                               roomDisplayName(settings.rooms[index], index) + "”");
+        const std::string shown = roomDisplayName(settings.rooms[index], index);
+        if (index == 0) keepFirstRoomsRecords(context, settings.firstRoom());
+        settings.rooms.erase(settings.rooms.begin() + static_cast<std::ptrdiff_t>(index));
+        save(context, settings);
+        context.say("Usunięto pomieszczenie „" + shown +
+                    "” z ustawień; jego pomiary zostają w archiwum.");
+    }
+    return kExitOk;
+}
+
+}  // namespace kalorvis

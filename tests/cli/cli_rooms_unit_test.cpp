@@ -1,0 +1,266 @@
+// kalorvis-archive on a site of several rooms: the rooms listed and managed
+// in the settings file as the dialog keeps them, --room chosen beside
+// --archive, and a command that needs a room and has none named told which
+// rooms there are.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/cli/cli_fixture.h"
+#include "tests/support/archive_fixtures.h"
+#include "watch/program_settings.h"
+
+namespace kalorvis {
+namespace {
+
+using testing_support::bytesOf;
+using testing_support::CliHome;
+using testing_support::CliRun;
+using testing_support::downloadedOn;
+using testing_support::runCli;
+using testing_support::transferFrom;
+
+const std::string kTryHelp = "Polecenie „kalorvis-archive --help” opisuje sposób użycia.\n";
+
+// Today's settings file of one recorder, as a person may have edited it.
+const std::string kOneRoomFile =
+    "; lodówka w aptece\n"
+    "[General]\n"
+    "port=/dev/ttyUSB0\n"
+    "\n"
+    "[site]\n"
+    "name=Apteka\n"
+    "room=Lodówka\n"
+    "\n"
+    "[limits]\n"
+    "upper=8\n";
+
+class CliRooms : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::filesystem::create_directories(home_.path("config/kalorvis"));
+        writeSettings(kOneRoomFile);
+        Archive a(archive_);
+        a.addDownload(transferFrom(3, 9, 9, 40, {215, 216, 217}), {},
+                      downloadedOn(2026, 3, 10, 1773100000));
+    }
+    void writeSettings(const std::string& text) const {
+        std::ofstream(home_.settingsFile(), std::ios::trunc) << text;
+    }
+    std::string settingsText() const { return bytesOf(home_.settingsFile()); }
+    CliRun cli(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--archive", archive_});
+        return runCli(args);
+    }
+
+    CliHome home_;
+    std::string archive_ = home_.path("archive.sqlite3");
+};
+
+TEST_F(CliRooms, TodaysFileIsOneRoomAndCommandsNeedNoRoom) {
+    const CliRun rooms = cli({"rooms"});
+    EXPECT_EQ(rooms.code, 0) << rooms.err;
+    EXPECT_EQ(rooms.out, "Lodówka\t/dev/ttyUSB0\t3\n");
+    EXPECT_EQ(rooms.err, "");
+    EXPECT_EQ(cli({"stats"}).code, 0);
+    // --room naming the one room is the same.
+    EXPECT_EQ(cli({"--room", "Lodówka", "export"}).out, cli({"export"}).out);
+    EXPECT_EQ(cli({"export", "--room=Lodówka"}).out, cli({"export"}).out);
+    // Listing reads only: the settings stay byte for byte.
+    EXPECT_EQ(settingsText(), kOneRoomFile);
+}
+
+TEST_F(CliRooms, WithoutAnArchiveEveryRoomHasNoSamplesAndNoArchiveIsMade) {
+    const std::string none = home_.path("none.sqlite3");
+    const CliRun run = runCli({"--archive", none, "rooms"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "Lodówka\t/dev/ttyUSB0\t0\n");
+    EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+TEST_F(CliRooms, AddSetAndRemoveWriteTheSettingsAsTheDialogDoes) {
+    CliRun run = cli({"rooms", "add", "Chłodnia", "--port", "/dev/ttyUSB1"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(cli({"rooms", "add", "Mroźnia"}).code, 0);
+    EXPECT_EQ(cli({"rooms"}).out,
+              "Lodówka\t/dev/ttyUSB0\t3\nChłodnia\t/dev/ttyUSB1\t0\nMroźnia\t\t0\n");
+    // What the dialog reads back: the same rooms, the first one untouched.
+    LoadedSettings loaded = loadSettings(home_.settingsFile());
+    ASSERT_EQ(loaded.settings.rooms.size(), 3u);
+    EXPECT_EQ(loaded.settings.rooms[1].name, "Chłodnia");
+    EXPECT_EQ(loaded.settings.rooms[1].port, "/dev/ttyUSB1");
+    EXPECT_EQ(loaded.settings.firstRoom().limits.upperTenths, 80);
+    // The room without a port is told about, and works.
+    EXPECT_EQ(loaded.problems.size(), 1u);
+    EXPECT_TRUE(settingsText().starts_with(kOneRoomFile)) << settingsText();
+
+    run = cli({"-v", "rooms", "set", "Mroźnia", "--port", "/dev/ttyUSB2"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "Pomieszczenie „Mroźnia”: port /dev/ttyUSB2.\n");
+    EXPECT_EQ(cli({"rooms", "set", "Lodówka", "--port", "/dev/ttyACM0"}).code, 0);
+    EXPECT_EQ(cli({"rooms"}).out,
+              "Lodówka\t/dev/ttyACM0\t3\nChłodnia\t/dev/ttyUSB1\t0\nMroźnia\t/dev/ttyUSB2\t0\n");
+    EXPECT_EQ(cli({"rooms", "set", "Lodówka", "--port", "/dev/ttyUSB0"}).code, 0);
+
+    run = cli({"-v", "rooms", "remove", "Chłodnia"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Usunięto pomieszczenie „Chłodnia” z ustawień; jego pomiary zostają w "
+              "archiwum.\n");
+    EXPECT_EQ(cli({"rooms", "remove", "Mroźnia"}).code, 0);
+    // One room again: the file the program of one room writes, byte for byte.
+    const std::string oneRoom = home_.path("one-room.conf");
+    std::ofstream(oneRoom) << kOneRoomFile;
+    saveSettings(oneRoom, loadSettings(oneRoom).settings);
+    EXPECT_EQ(settingsText(), bytesOf(oneRoom));
+    EXPECT_EQ(Archive(archive_, Archive::Mode::ReadOnly).samples().size(), 3u);
+}
+
+TEST_F(CliRooms, RoomsThatCannotBeKeptAreRefusedAndTheFileIsLeftAlone) {
+    ASSERT_EQ(cli({"rooms", "add", "Chłodnia", "--port", "/dev/ttyUSB1"}).code, 0);
+    const std::string before = settingsText();
+    struct Row {
+        std::vector<std::string> args;
+        int code;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"rooms", "add", "Chłodnia"},
+         1,
+         "kalorvis-archive: Ustawienia nie zostały zapisane w pliku „" + home_.settingsFile() +
+             "”. Dwa pomieszczenia noszą tę samą nazwę „Chłodnia”.\n"},
+        {{"rooms", "add", "Mroźnia", "--port", "/dev/ttyUSB1"},
+         1,
+         "kalorvis-archive: Ustawienia nie zostały zapisane w pliku „" + home_.settingsFile() +
+             "”. Pomieszczenia „Chłodnia” i „Mroźnia” mają ten sam port /dev/ttyUSB1; każde "
+             "pomieszczenie potrzebuje własnego rejestratora.\n"},
+        {{"rooms", "set", "Chłodnia", "--port", "/dev/ttyUSB0"},
+         1,
+         "kalorvis-archive: Ustawienia nie zostały zapisane w pliku „" + home_.settingsFile() +
+             "”. Pomieszczenia „Lodówka” i „Chłodnia” mają ten sam port /dev/ttyUSB0; każde "
+             "pomieszczenie potrzebuje własnego rejestratora.\n"},
+        {{"rooms", "set", "Spiżarnia", "--port", "/dev/ttyUSB3"},
+         1,
+         "kalorvis-archive: nie ma pomieszczenia „Spiżarnia”; pomieszczenia: „Lodówka”, "
+         "„Chłodnia”\n"},
+        {{"rooms", "set", "Chłodnia"},
+         2,
+         "kalorvis-archive: podaj port: rooms set NAZWA --port PORT\n" + kTryHelp},
+        {{"rooms", "add"}, 2, "kalorvis-archive: brak argumentu\n" + kTryHelp},
+        {{"rooms", "add", ""}, 2, "kalorvis-archive: pusta nazwa pomieszczenia\n" + kTryHelp},
+        {{"rooms", "rename", "Chłodnia"},
+         2,
+         "kalorvis-archive: nieznane polecenie „rooms rename”\n" + kTryHelp},
+        {{"rooms", "--port", "/dev/ttyUSB3"},
+         2,
+         "kalorvis-archive: opcja „--port” należy do „rooms add” i „rooms set”\n" + kTryHelp},
+        {{"--room", "Chłodnia", "rooms"},
+         2,
+         "kalorvis-archive: polecenie „rooms” nie przyjmuje opcji „--room”\n" + kTryHelp},
+    };
+    for (const Row& row : rows) {
+        const CliRun run = cli(row.args);
+        EXPECT_EQ(run.code, row.code) << row.args.back();
+        EXPECT_EQ(run.err, row.err) << row.args.back();
+        EXPECT_EQ(settingsText(), before) << row.args.back();
+    }
+    // The last room cannot go: the site keeps one.
+    writeSettings(kOneRoomFile);
+    const CliRun last = cli({"rooms", "remove", "Lodówka"});
+    EXPECT_EQ(last.code, 1);
+    EXPECT_EQ(last.err, "kalorvis-archive: nie można usunąć jedynego pomieszczenia „Lodówka”\n");
+    EXPECT_EQ(settingsText(), kOneRoomFile);
+}
+
+// On a site of several rooms a command about one room needs --room; the
+// archive's own commands do not.
+TEST_F(CliRooms, SeveralRoomsWithoutRoomNameThemAndExitTwo) {
+    ASSERT_EQ(cli({"rooms", "add", "Chłodnia", "--port", "/dev/ttyUSB1"}).code, 0);
+    const std::string needsRoom =
+        "kalorvis-archive: podaj pomieszczenie opcją „--room NAZWA”; "
+        "pomieszczenia: „Lodówka”, „Chłodnia”\n" +
+        kTryHelp;
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"export"},
+                                               {"stats"},
+                                               {"gaps"},
+                                               {"conflicts"},
+                                               {"excursions"},
+                                               {"import", home_.path("raport.txt")},
+                                               {"download"},
+                                               {"assign", "1"}}) {
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.code, 2) << args.front();
+        EXPECT_EQ(run.out, "") << args.front();
+        EXPECT_EQ(run.err, needsRoom) << args.front();
+    }
+    EXPECT_EQ(cli({"check"}).code, 0);
+    EXPECT_EQ(cli({"held"}).code, 0);
+    EXPECT_EQ(cli({"backup", home_.path("kopia.sqlite3")}).code, 0);
+    // Naming the first room shows what it showed before.
+    const CliRun first = cli({"--room", "Lodówka", "export"});
+    EXPECT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out,
+              "time,temperature_c\r\n2026-03-09T09:40,21.5\r\n2026-03-09T09:50,"
+              "21.6\r\n2026-03-09T10:00,21.7\r\n");
+    EXPECT_EQ(cli({"--room", "Lodówka", "excursions"}).code, 0);
+
+    const CliRun unknown = cli({"--room", "Spiżarnia", "stats"});
+    EXPECT_EQ(unknown.code, 1);
+    EXPECT_EQ(unknown.err,
+              "kalorvis-archive: nie ma pomieszczenia „Spiżarnia”; pomieszczenia: "
+              "„Lodówka”, „Chłodnia”\n");
+    // A room without limits of its own says which room.
+    const CliRun noLimits = cli({"--room", "Chłodnia", "excursions"});
+    EXPECT_EQ(noLimits.code, 1);
+    EXPECT_EQ(noLimits.err,
+              "kalorvis-archive: nie ustawiono granic temperatury pomieszczenia "
+              "„Chłodnia” (plik " +
+                  home_.settingsFile() + ")\n");
+}
+
+TEST_F(CliRooms, ADownloadFromAPortOfNoRoomIsRefusedNamingTheRoomsPorts) {
+    ASSERT_EQ(cli({"rooms", "add", "Chłodnia", "--port", "/dev/ttyUSB1"}).code, 0);
+    ASSERT_EQ(cli({"rooms", "add", "Mroźnia"}).code, 0);
+    const CliRun run = cli({"download", "/dev/ttyUSB9"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("kalorvis-archive: port /dev/ttyUSB9 nie należy do żadnego "
+                           "pomieszczenia; porty pomieszczeń: „Lodówka” /dev/ttyUSB0, "
+                           "„Chłodnia” /dev/ttyUSB1, „Mroźnia” bez portu (z opcją --room NAZWA "
+                           "dziennik trafi do podanego pomieszczenia)\n"),
+              std::string::npos)
+        << run.err;
+    // A room without a port and no port given.
+    const CliRun noPort = cli({"--room", "Mroźnia", "download"});
+    EXPECT_EQ(noPort.code, 1);
+    EXPECT_NE(noPort.err.find("kalorvis-archive: pomieszczenie „Mroźnia” nie ma portu; podaj "
+                              "PORT albo ustaw go poleceniem „rooms set”\n"),
+              std::string::npos)
+        << noPort.err;
+    EXPECT_EQ(Archive(archive_, Archive::Mode::ReadOnly).samples().size(), 3u);
+}
+
+TEST(CliRoomOption, IsTheProgramsOwnAndNeedsAName) {
+    CliHome home;
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"--room"}, "kalorvis-archive: opcja „--room” wymaga argumentu\n" + kTryHelp},
+        {{"--room", "", "stats"}, "kalorvis-archive: pusta nazwa pomieszczenia\n" + kTryHelp},
+        {{"stats", "--room="}, "kalorvis-archive: pusta nazwa pomieszczenia\n" + kTryHelp},
+    };
+    for (const auto& row : rows) {
+        const CliRun run = runCli(row.args);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.err, row.err);
+    }
+    const CliRun help = runCli({"--help"});
+    EXPECT_NE(help.out.find("--room NAZWA"), std::string::npos);
+    EXPECT_NE(help.out.find("  rooms [add|set|remove NAZWA [--port PORT]]"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kalorvis

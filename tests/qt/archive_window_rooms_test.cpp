@@ -1,0 +1,191 @@
+// The archive window on a site of several rooms: the room chosen shows its
+// own samples only; with one room the chooser is hidden; a download held
+// aside as from another room is shown with the room it seems to belong to
+// and is assigned; a removed room's records are still shown and given to
+// another room; "Pomieszczenia..." asks for the rooms' overview.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include "app/archive/archive_access.h"
+#include "app/archive/archive_window.h"
+#include "tests/qt/main_window_fixture.h"
+#include "tests/qt/widgets_test_support.h"
+#include "tests/support/archive_fixtures.h"
+
+namespace kalorvis::testing_support {
+namespace {
+
+using widget_testing::pumpUntil;
+
+RoomSettings room(const char* name, const char* port) {
+    RoomSettings r;
+    r.name = name;
+    r.port = port;
+    return r;
+}
+
+// Two hours of ten-minute samples from 1 October 2024 0.00, all at tenths.
+LogTransfer twoHoursAt(std::int16_t tenths) {
+    return transferFrom(10, 1, 0, 0, std::vector<std::int16_t>(12, tenths));
+}
+
+class ArchiveWindowRoomsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        Archive archive(path_.toStdString());
+        fridge_ = *archive.roomFor("Lodówka", true);
+        cold_ = *archive.roomFor("Chłodnia", false);
+        DownloadContext intoFridge = downloadedOn(2024, 10, 1, 1'727'750'000, "/dev/ttyUSB0");
+        intoFridge.room = fridge_;
+        archive.addDownload(twoHoursAt(50), rawBytesOf(twoHoursAt(50)), intoFridge);
+        DownloadContext intoCold = downloadedOn(2024, 10, 1, 1'727'750'000, "/dev/ttyUSB1");
+        intoCold.room = cold_;
+        const LogTransfer colder = transferFrom(10, 1, 0, 0, std::vector<std::int16_t>(18, 30));
+        archive.addDownload(colder, rawBytesOf(colder), intoCold);
+    }
+
+    ArchiveWindow& open(std::vector<RoomSettings> rooms) {
+        window_ = std::make_unique<ArchiveWindow>(access_, errors_, LocaleInfo::polish());
+        window_->setRooms(std::move(rooms));
+        window_->reload();
+        window_->resize(1100, 640);
+        window_->show();
+        EXPECT_TRUE(pumpUntil([&] { return window_->isVisible(); }));
+        return *window_;
+    }
+    QComboBox& chooser() { return *window_->findChild<QComboBox*>(QStringLiteral("roomChooser")); }
+    QString figures() { return window_->figuresText(); }
+
+    QTemporaryDir dir_;
+    QString path_ = dir_.filePath(QStringLiteral("archive.sqlite3"));
+    ArchiveAccess access_{path_.toStdString()};
+    RecordingErrorBox errors_;
+    std::unique_ptr<ArchiveWindow> window_;
+    RoomId fridge_ = 0, cold_ = 0;
+};
+
+TEST_F(ArchiveWindowRoomsTest, TheRoomChosenShowsOnlyItsSamples) {
+    ArchiveWindow& window =
+        open({room("Lodówka", "/dev/ttyUSB0"), room("Chłodnia", "/dev/ttyUSB1")});
+    ASSERT_TRUE(chooser().isVisible());
+    ASSERT_EQ(chooser().count(), 2);
+    EXPECT_EQ(chooser().itemText(0), QStringLiteral("Lodówka"));
+    EXPECT_EQ(chooser().itemText(1), QStringLiteral("Chłodnia"));
+    EXPECT_EQ(window.shownRoom(), fridge_);
+    window.showPreset(ArchiveWindow::Preset::All);
+    EXPECT_TRUE(figures().contains(QStringLiteral("Pomiary: 12"))) << figures().toStdString();
+    EXPECT_TRUE(figures().contains(QStringLiteral("5,0 °C"))) << figures().toStdString();
+
+    QSignalSpy chosen(&window, &ArchiveWindow::roomChosen);
+    chooser().setCurrentIndex(1);
+    emit chooser().activated(1);
+    EXPECT_EQ(window.shownRoom(), cold_);
+    EXPECT_EQ(chosen.count(), 1);
+    window.showPreset(ArchiveWindow::Preset::All);
+    EXPECT_TRUE(figures().contains(QStringLiteral("Pomiary: 18"))) << figures().toStdString();
+    EXPECT_FALSE(figures().contains(QStringLiteral("5,0 °C"))) << figures().toStdString();
+    // Its downloads only.
+    EXPECT_EQ(window.downloadList().model()->rowCount(), 1);
+    EXPECT_TRUE(errors_.texts.empty());
+}
+
+TEST_F(ArchiveWindowRoomsTest, WithOneRoomTheChooserIsHidden) {
+    // The second room's records are given to the first first: one room left.
+    {
+        Archive archive(path_.toStdString());
+        archive.giveRecords(cold_, fridge_);
+    }
+    ArchiveWindow& window = open({room("Lodówka", "/dev/ttyUSB0")});
+    EXPECT_FALSE(chooser().isVisible());
+    EXPECT_EQ(window.rooms().size(), 1U);
+    EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("giveRecordsButton"))->isVisible());
+    QSignalSpy overview(&window, &ArchiveWindow::roomsOverviewRequested);
+    window.findChild<QPushButton*>(QStringLiteral("roomsOverviewButton"))->click();
+    EXPECT_EQ(overview.count(), 1);
+}
+
+TEST_F(ArchiveWindowRoomsTest, AHeldAsideDownloadIsShownAndAssigned) {
+    // The cold room's recorder on the fridge's port: its minutes disagree
+    // with the fridge's and match the cold room's.
+    {
+        Archive archive(path_.toStdString());
+        DownloadContext swapped = downloadedOn(2024, 10, 1, 1'727'760'000, "/dev/ttyUSB0");
+        swapped.room = fridge_;
+        const LogTransfer colder = transferFrom(10, 1, 0, 0, std::vector<std::int16_t>(24, 30));
+        const MergeCounts counts = archive.addDownload(colder, rawBytesOf(colder), swapped);
+        ASSERT_TRUE(counts.heldAside);
+        ASSERT_EQ(counts.seemsToBelongTo, cold_);
+    }
+    ArchiveWindow& window =
+        open({room("Lodówka", "/dev/ttyUSB0"), room("Chłodnia", "/dev/ttyUSB1")});
+    auto* tabs = window.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    const int heldTab = tabs->indexOf(window.heldList().parentWidget());
+    ASSERT_GE(heldTab, 0);
+    EXPECT_TRUE(tabs->isTabVisible(heldTab));
+    ASSERT_EQ(window.heldList().model()->rowCount(), 1);
+    EXPECT_TRUE(window.heldNoteText().contains(QStringLiteral("„Chłodnia”")))
+        << window.heldNoteText().toStdString();
+    EXPECT_TRUE(window.heldNoteText().contains(QStringLiteral("/dev/ttyUSB0")));
+
+    std::optional<RoomId> proposed;
+    window.setRoomAsker([&](const QString&, const std::vector<RoomChoice>& offered,
+                            std::optional<RoomId> p) -> std::optional<RoomId> {
+        proposed = p;
+        EXPECT_EQ(offered.size(), 2U);
+        return p;
+    });
+    window.assignHeld(0);
+    EXPECT_EQ(proposed, cold_);
+    EXPECT_EQ(window.heldList().model()->rowCount(), 0);
+    EXPECT_FALSE(tabs->isTabVisible(heldTab));
+    EXPECT_TRUE(window.heldNoteText().isEmpty());
+    Archive archive(path_.toStdString());
+    EXPECT_TRUE(archive.heldDownloads().empty());
+    EXPECT_EQ(archive.samples({}, cold_).size(), 24U);
+    EXPECT_EQ(archive.samples({}, fridge_).size(), 12U);
+    EXPECT_TRUE(errors_.texts.empty());
+}
+
+TEST_F(ArchiveWindowRoomsTest, ARemovedRoomsRecordsAreShownAndGivenToAnotherRoom) {
+    // "Chłodnia" is no room of the settings any more; its records stay.
+    ArchiveWindow& window =
+        open({room("Lodówka", "/dev/ttyUSB0"), room("Mroźnia", "/dev/ttyUSB2")});
+    ASSERT_EQ(window.rooms().size(), 3U);
+    EXPECT_EQ(chooser().itemText(2), QStringLiteral("Chłodnia (bez rejestratora)"));
+    auto* give = window.findChild<QPushButton*>(QStringLiteral("giveRecordsButton"));
+    EXPECT_FALSE(give->isVisible());
+    window.chooseRoom(cold_);
+    EXPECT_TRUE(give->isVisible());
+    window.showPreset(ArchiveWindow::Preset::All);
+    EXPECT_TRUE(figures().contains(QStringLiteral("Pomiary: 18"))) << figures().toStdString();
+
+    const RoomId freezer = window.rooms()[1].id;
+    window.setRoomAsker([&](const QString&, const std::vector<RoomChoice>& offered,
+                            std::optional<RoomId>) -> std::optional<RoomId> {
+        // Only the rooms with a recorder, never the room itself.
+        EXPECT_EQ(offered.size(), 2U);
+        return freezer;
+    });
+    give->click();
+    EXPECT_EQ(window.shownRoom(), freezer);
+    EXPECT_EQ(window.rooms().size(), 2U);
+    EXPECT_FALSE(give->isVisible());
+    window.showPreset(ArchiveWindow::Preset::All);
+    EXPECT_TRUE(figures().contains(QStringLiteral("Pomiary: 18"))) << figures().toStdString();
+    EXPECT_TRUE(window.noteText().contains(QStringLiteral("„Mroźnia”")));
+    Archive archive(path_.toStdString());
+    EXPECT_EQ(archive.samples({}, freezer).size(), 18U);
+    EXPECT_TRUE(archive.samples({}, cold_).empty());
+    EXPECT_TRUE(errors_.texts.empty());
+}
+
+}  // namespace
+}  // namespace kalorvis::testing_support
