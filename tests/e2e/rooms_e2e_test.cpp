@@ -14,7 +14,9 @@
 #include <fstream>
 #include <memory>
 
+#include "app/recorder/form1_main_window.h"
 #include "app/shell/program.h"
+#include "app/watch/settings_store.h"
 #include "archive/archive.h"
 #include "model/wall_time.h"
 #include "tests/e2e/run_until.h"
@@ -215,6 +217,45 @@ TEST_F(RoomsEndToEnd, EveryRoomsArchiveHoldsItsOwnRecordersLogWithoutAConflict) 
     }
     EXPECT_TRUE(archive.heldDownloads().empty());
     EXPECT_TRUE(archive.check().ok());
+}
+
+TEST_F(RoomsEndToEnd, TheRoomsFollowTheSettingsWhileTheProgramRuns) {
+    startProgram(3600);
+    ASSERT_TRUE(runUntil([&] { return measures(0) && measures(1) && measures(2); }, 30s));
+    RecorderSession* coldRoom = &session(2);
+    coldRoom->BitBtn8Click();
+    ASSERT_TRUE(coldRoom->cyclicOn());
+
+    // The freezer taken out: the cold room goes on as it was, now second.
+    ProgramSettings settings = program_->settingsStore()->settings();
+    ASSERT_EQ(settings.rooms.size(), 3u);
+    const RoomSettings freezer = settings.rooms[1];
+    settings.rooms.erase(settings.rooms.begin() + 1);
+    ASSERT_EQ(program_->settingsStore()->save(settings), "");
+    ASSERT_EQ(program_->roomCount(), 2u);
+    EXPECT_EQ(program_->room(1).name, "Chłodnia");
+    EXPECT_EQ(&session(1), coldRoom);
+    EXPECT_TRUE(coldRoom->cyclicOn());
+    const int read = measures(2);
+    ASSERT_TRUE(runUntil([&] { return measures(2) >= read + 2; }, 30s));
+    EXPECT_EQ(program_->roomStatuses().size(), 2u);
+
+    // A room added under another name on the freezer's port: read at once.
+    RoomSettings store = freezer;
+    store.name = "Magazyn";
+    settings.rooms.push_back(store);
+    const int greeted = rooms_[1]->emulator->counters().greetings;
+    ASSERT_EQ(program_->settingsStore()->save(settings), "");
+    ASSERT_EQ(program_->roomCount(), 3u);
+    EXPECT_EQ(program_->room(2).name, "Magazyn");
+    ASSERT_TRUE(runUntil([&] { return rooms_[1]->emulator->counters().greetings > greeted; }, 30s));
+
+    // Back to one room: the main window's caption as it always was.
+    settings.rooms.resize(1);
+    ASSERT_EQ(program_->settingsStore()->save(settings), "");
+    ASSERT_EQ(program_->roomCount(), 1u);
+    EXPECT_EQ(program_->form1().windowTitle(), QStringLiteral("Kalorvis v1.2"));
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
 }  // namespace
