@@ -1,6 +1,7 @@
 // Finds the printing module on first use: beside the program (the build
-// tree), in the program's own folder of the installed system, or by its name
-// alone (the tests, whose run path names the module's build folder).
+// tree), in the installed program's folder of libraries (lib/<arch>/kalorvis,
+// found from the program's own folder), or by its name alone (the tests,
+// whose run path names the module's build folder).
 #include <dlfcn.h>
 
 #include <QCoreApplication>
@@ -25,9 +26,13 @@ struct Found {
 Found findEntry() {
     Found found;
     QStringList places;
-    if (QCoreApplication::instance()) places << QCoreApplication::applicationDirPath();
-    if (const QString installed = QStringLiteral(KALORVIS_PRINT_MODULE_DIR); !installed.isEmpty())
-        places << installed;
+    if (QCoreApplication::instance()) {
+        const QString program = QCoreApplication::applicationDirPath();
+        places << program;
+        // The installed program's own folder of libraries, from where it is.
+        const QString installed = QStringLiteral(KALORVIS_PRINT_MODULE_DIR);
+        if (!installed.isEmpty()) places << program + QLatin1Char('/') + installed;
+    }
     QStringList files;
     for (const QString& place : places)
         files << place + QLatin1Char('/') + QLatin1String(kPrintModuleFile);
