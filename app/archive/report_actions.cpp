@@ -1,8 +1,6 @@
 #include "app/archive/report_actions.h"
 
-#include <QPrintDialog>
-#include <QPrinter>
-
+#include "app/archive/print_job.h"
 #include "graphics/report_inputs.h"
 #include "graphics/report_period.h"
 #include "graphics/report_texts.h"
@@ -70,27 +68,21 @@ void ReportActions::saveAsPdf(QWidget* parent, const Period& shown) {
 void ReportActions::print(QWidget* parent, const Period& shown) {
     const std::optional<ReportData> data = dataFor(shown);
     if (!data) return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    // The report keeps its own margins, as in the PDF.
-    printer.setFullPage(true);
-    printer.setDocName(QStringLiteral("Raport temperatur"));
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Drukuj raport"));
-    // The range offered: the report's pages, as their footers number them.
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-    dialog.setMinMax(1, std::max(1, reportPageCount(printer, *data)));
-    if (dialog.exec() != QDialog::Accepted) return;
-    if (printReport(printer, *data) == 0)
-        errors_.show("Nie udało się wydrukować raportu na drukarce " +
-                     printer.printerName().toStdString() + ".");
-}
-
-int printReport(QPrinter& printer, const ReportData& data) {
-    QPageRanges only;
-    if (printer.printRange() == QPrinter::PageRange) only = printer.pageRanges();
-    return paintReport(printer, data, only);
+    PrintJob job;
+    job.parent = parent;
+    job.documentName = QStringLiteral("Raport temperatur");
+    job.dialogTitle = QStringLiteral("Drukuj raport");
+    job.pageCount = [&data](QPagedPaintDevice& device) { return reportPageCount(device, *data); };
+    job.paint = [&data](QPagedPaintDevice& device, const QPageRanges& only) {
+        return paintReport(device, *data, only);
+    };
+    const PrintOutcome outcome = printThroughDialog(job);
+    if (outcome.kind == PrintOutcome::Kind::PrinterRefused)
+        errors_.show("Nie udało się wydrukować raportu na drukarce " + outcome.printer + ".");
+    if (outcome.kind == PrintOutcome::Kind::NoPrintModule)
+        showError(errors_, UserError("Nie udało się wydrukować raportu: brak modułu drukowania "
+                                     "programu.",
+                                     outcome.detail));
 }
 
 }  // namespace kalorvis

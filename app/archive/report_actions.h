@@ -13,8 +13,6 @@
 #include "graphics/report_document.h"
 #include "platform/clock.h"
 
-class QPrinter;
-
 namespace kalorvis {
 
 // What the report takes from outside the archive: the settings (site, room,
@@ -28,12 +26,8 @@ struct ReportSurroundings {
 // The archive window's "Raport PDF..." and "Drukuj...": the inspector's
 // report of the shown period, saved as a PDF the safe way or printed through
 // Qt's print dialog. An open end of the period is the archive's first or last
-// sample. Problems go to the error box in Polish.
-// Prints the report on printer as the print dialog left it: the pages of
-// its range (every page without one), each numbered as in the whole report.
-// Returns the report's number of pages, 0 when the printer refused.
-int printReport(QPrinter& printer, const ReportData& data);
-
+// sample. Problems go to the error box in Polish. The printing itself is a
+// module loaded on the first print (print_job.h, report_printing.h).
 class ReportActions {
   public:
     static inline const QString kSaveText = QStringLiteral("Raport PDF...");
