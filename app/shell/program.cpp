@@ -243,6 +243,18 @@ void Program::choosePort() {
     picker.setPortInUse(inUse ? current : std::string());
     const std::optional<std::string> chosen = picker.pick(serialPorts(), current);
     if (!chosen) return;
+    if (shown_ > 0) {
+        // A further room's port is its own key of the settings: written as
+        // "Ustawienia" writes it (two rooms on one port refused there), and
+        // the room then runs on the new port (followRooms).
+        ProgramSettings changed = settings().settings();
+        const std::size_t index = shown().index;
+        if (index >= changed.rooms.size()) return;
+        changed.rooms[index].port = *chosen;
+        if (const std::string error = settingsStore_->save(changed); !error.empty())
+            errorBox().show(error);
+        return;
+    }
     PortMemory* memory = options_.portMemory;
     if (!memory) {
         if (!settingsMemory_) settingsMemory_ = std::make_unique<SettingsPortMemory>();
@@ -405,6 +417,7 @@ void Program::followRooms() {
     }
     if (same) return;
     ProgramRoom* shownBefore = &shown();
+    const std::string shownName = shownBefore->name;
     // The further rooms that stay, by name and port; the rest are let go.
     std::vector<std::unique_ptr<ProgramRoom>> old;
     for (std::size_t i = 1; i < rooms_.size(); ++i) old.push_back(std::move(rooms_[i]));
@@ -425,6 +438,11 @@ void Program::followRooms() {
         if (room->liveAlarms) room->liveAlarms->setRoomIndex(i);
         if (room.get() == shownBefore) shown_ = rooms_.size();
         rooms_.push_back(std::move(room));
+    }
+    // A room moved to another port is shown again on its new one.
+    if (shown_ == 0 && shownBefore != rooms_.front().get()) {
+        for (std::size_t i = 1; i < rooms_.size(); ++i)
+            if (rooms_[i]->name == shownName) shown_ = i;
     }
     // The main window leaves a room let go before it goes.
     roomChoicesChanged();

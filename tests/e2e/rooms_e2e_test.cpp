@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "app/recorder/form1_main_window.h"
+#include "app/recorder/port_picker.h"
 #include "app/shell/program.h"
 #include "app/watch/settings_store.h"
 #include "archive/archive.h"
@@ -77,6 +78,15 @@ struct RoomRecorder {
     }
 };
 
+// The port picker's answer, given by the test.
+class AnsweringPicker final : public PortPicker {
+  public:
+    std::optional<std::string> pick(const SerialPortList&, const std::string&) override {
+        return answer;
+    }
+    std::optional<std::string> answer;
+};
+
 class RoomsEndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -99,6 +109,7 @@ class RoomsEndToEnd : public ::testing::Test {
         options.archivePath = folder_.path("archive.sqlite3");
         options.settingsPath = folder_.path("kalorvis.conf");
         options.autoDownloadEverySeconds = downloadEverySeconds;
+        options.portPicker = &picker_;
         program_ = std::make_unique<Program>(std::move(options));
         program_->qtErrorBox().setShownHook([this](QMessageBox& box) {
             boxes_.push_back(box.text().toStdString());
@@ -123,6 +134,7 @@ class RoomsEndToEnd : public ::testing::Test {
 
     testing_support::TempFolder folder_{"kalorvis-rooms"};
     std::array<std::unique_ptr<RoomRecorder>, 3> rooms_;
+    AnsweringPicker picker_;
     std::unique_ptr<Program> program_;
     std::vector<std::string> boxes_;
 };
@@ -256,6 +268,35 @@ TEST_F(RoomsEndToEnd, TheRoomsFollowTheSettingsWhileTheProgramRuns) {
     ASSERT_EQ(program_->roomCount(), 1u);
     EXPECT_EQ(program_->form1().windowTitle(), QStringLiteral("Kalorvis v1.2"));
     EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+TEST_F(RoomsEndToEnd, APortChosenForAFurtherRoomIsThatRoomsAlone) {
+    startProgram(3600);
+    ASSERT_TRUE(runUntil([&] { return measures(0) && measures(1) && measures(2); }, 30s));
+    RoomRecorder spare("Zapas", emu::Curve::Fridge);
+    program_->showRoom(1);
+    EXPECT_EQ(program_->form1().windowTitle(), QStringLiteral("Kalorvis v1.2 – Zamrażarka"));
+
+    // Another room's port: refused, with the sentence naming both rooms.
+    picker_.answer = rooms_[2]->link.path();
+    program_->choosePort();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_.front().find("Zamrażarka"), std::string::npos) << boxes_.front();
+    EXPECT_NE(boxes_.front().find("Chłodnia"), std::string::npos) << boxes_.front();
+    EXPECT_EQ(program_->room(1).port, rooms_[1]->link.path());
+
+    // A free port: the room runs there, shown as before; the first room's
+    // remembered port stays as it was.
+    picker_.answer = spare.link.path();
+    program_->choosePort();
+    ASSERT_EQ(program_->roomCount(), 3u);
+    EXPECT_EQ(program_->room(1).port, spare.link.path());
+    EXPECT_EQ(program_->shownRoom(), 1u);
+    EXPECT_EQ(program_->form1().windowTitle(), QStringLiteral("Kalorvis v1.2 – Zamrażarka"));
+    EXPECT_EQ(program_->settingsStore()->settings().rooms[1].port, spare.link.path());
+    EXPECT_EQ(rememberedPort(folder_.path("kalorvis.conf")), "");
+    ASSERT_TRUE(runUntil([&] { return spare.emulator->counters().measures > 0; }, 30s));
+    EXPECT_EQ(boxes_.size(), 1u);
 }
 
 }  // namespace
