@@ -51,8 +51,10 @@ struct RoomRecorder {
     emu::LogStart start;
     int year = 0;
 
-    RoomRecorder(const char* n, emu::Curve c) : name(n), curve(c) {
+    RoomRecorder(const char* n, emu::Curve c, emu::Fault fault = emu::Fault::None)
+        : name(n), curve(c) {
         emu::EmulatorOptions options;
+        options.fault = fault;
         options.logStart = start = twoDaysAgo(year);
         emu::useCurve(options, curve, kLogSamples);
         options.live.on = false;
@@ -89,9 +91,12 @@ class AnsweringPicker final : public PortPicker {
 
 class RoomsEndToEnd : public ::testing::Test {
   protected:
+    // The fault of the second room's recorder (none here).
+    virtual emu::Fault secondsFault() const { return emu::Fault::None; }
     void SetUp() override {
         rooms_[0] = std::make_unique<RoomRecorder>("Lodówka", emu::Curve::Fridge);
-        rooms_[1] = std::make_unique<RoomRecorder>("Zamrażarka", emu::Curve::Freezer);
+        rooms_[1] =
+            std::make_unique<RoomRecorder>("Zamrażarka", emu::Curve::Freezer, secondsFault());
         rooms_[2] = std::make_unique<RoomRecorder>("Chłodnia", emu::Curve::ColdRoom);
         // The first room is the groups of one recorder; the others their own.
         std::ofstream settings(folder_.path("kalorvis.conf"));
@@ -298,6 +303,58 @@ TEST_F(RoomsEndToEnd, APortChosenForAFurtherRoomIsThatRoomsAlone) {
     ASSERT_TRUE(runUntil([&] { return spare.emulator->counters().measures > 0; }, 30s));
     EXPECT_EQ(boxes_.size(), 1u);
 }
+
+// A recorder that refuses the greeting, one that stays silent and one whose
+// line goes away in the middle of every log: the other two rooms are read
+// and downloaded as if it were not there, each into its own room.
+class RoomsBesideAFaultyRecorder : public RoomsEndToEnd,
+                                   public ::testing::WithParamInterface<emu::Fault> {
+  protected:
+    emu::Fault secondsFault() const override { return GetParam(); }
+};
+
+TEST_P(RoomsBesideAFaultyRecorder, TheOtherRoomsAreReadAndDownloadedOnTheirOwn) {
+    startProgram(8);
+    ASSERT_TRUE(runUntil([&] { return measures(0) && measures(2); }, 30s));
+    for (std::size_t r = 0; r < 3; ++r) session(r).BitBtn8Click();
+    const int measured[] = {measures(0), measures(2)};
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return measures(0) >= measured[0] + 3 && measures(2) >= measured[1] + 3 &&
+                   downloads(0) >= 2 && downloads(2) >= 2;
+        },
+        90s))
+        << measures(0) << "/" << downloads(0) << " " << measures(2) << "/" << downloads(2);
+    for (const std::size_t r : {std::size_t{0}, std::size_t{2}}) {
+        ASSERT_TRUE(runUntil([&] { return !program_->room(r).autoDownload->fetching(); }, 30s));
+        EXPECT_TRUE(session(r).cyclicOn()) << rooms_[r]->name;
+    }
+    Archive archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly);
+    for (const std::size_t r : {std::size_t{0}, std::size_t{2}}) {
+        const std::optional<RoomId> room = archive.roomFor(rooms_[r]->name, r == 0);
+        ASSERT_TRUE(room.has_value()) << rooms_[r]->name;
+        EXPECT_EQ(archive.samples({}, *room), rooms_[r]->expectedSamples()) << rooms_[r]->name;
+        EXPECT_TRUE(archive.conflicts({}, *room).empty()) << rooms_[r]->name;
+    }
+    // Nothing of the faulty room in the others', nor anywhere else.
+    if (const auto freezer = archive.roomFor("Zamrażarka", false)) {
+        EXPECT_TRUE(archive.samples({}, *freezer).empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RoomsBesideAFaultyRecorder,
+                         ::testing::Values(emu::Fault::NoAck, emu::Fault::Silent,
+                                           emu::Fault::HangupDuringLog),
+                         [](const ::testing::TestParamInfo<emu::Fault>& fault) {
+                             switch (fault.param) {
+                                 case emu::Fault::NoAck:
+                                     return std::string("RefusedGreeting");
+                                 case emu::Fault::Silent:
+                                     return std::string("Silent");
+                                 default:
+                                     return std::string("LineGoneDuringTheLog");
+                             }
+                         });
 
 }  // namespace
 }  // namespace kalorvis
