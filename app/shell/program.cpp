@@ -383,27 +383,21 @@ void Program::startRooms() {
     // their room at its new place.
     QObject::connect(settingsStore_.get(), &SettingsStore::changed, form1_.get(),
                      [this] { followRooms(); });
-    if (plans.size() < 2) return;
     rooms_.front()->name = plans.front().name;
+    if (plans.size() < 2) return;
     for (std::size_t i = 1; i < plans.size(); ++i) addRoom(i, plans[i].name, plans[i].port);
     roomChoicesChanged();
 }
 
 void Program::roomChoicesChanged() {
     const bool several = rooms_.size() > 1;
-    // The main window names the room it shows, where there are several.
-    form1_->showSession(*shown().session,
-                        several ? QString::fromStdString(shown().name) : QString());
+    // The caption, the alarm line and the tray's choice of the room shown.
+    showRoom(shown_);
     if (several)
         form1_->logViewActions().setRoomsOpener([this] { showRoomsOverview(); });
     else
         form1_->logViewActions().setRoomsOpener({});
-    if (trayIcon_) {
-        QStringList names;
-        for (const auto& room : rooms_) names << QString::fromStdString(room->name);
-        trayIcon_->setRoomChoice(names, shown_);
-        if (!several) trayIcon_->showRooms({}, nowUtc());
-    }
+    if (trayIcon_ && !several) trayIcon_->showRooms({}, nowUtc());
     roomsChanged();
     if (roomsOverview_ && roomsOverview_->isVisible())
         roomsOverview_->showRooms(roomStatuses(), nowUtc());
