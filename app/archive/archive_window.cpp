@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/archive/acknowledgement_dialog.h"
 #include "app/archive/archive_access.h"
@@ -863,7 +864,15 @@ void ArchiveWindow::exportCsv() {
     char name[48];
     std::snprintf(name, sizeof name, "archiwum-%04d-%02d-%02d.csv", first.year, first.month,
                   first.day);
-    const auto path = askCsvPath_(QString::fromLatin1(name));
+    QString proposed = QString::fromLatin1(name);
+    // Several rooms: the room's name in the file's, so that exports of two
+    // rooms do not take each other's place.
+    if (const RoomChoice* shownRoom = shownRoomChoice(); shownRoom && choices_.size() > 1) {
+        QString room = QString::fromStdString(shownRoom->reportName);
+        room.replace(QLatin1Char('/'), QLatin1Char('-'));
+        proposed.insert(static_cast<qsizetype>(std::strlen("archiwum-")), room + QLatin1Char('-'));
+    }
+    const auto path = askCsvPath_(proposed);
     if (!path) return;
     std::vector<DatedSample> rows;
     rows.reserve(shown.size());

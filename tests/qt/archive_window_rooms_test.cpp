@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -185,6 +186,28 @@ TEST_F(ArchiveWindowRoomsTest, ARemovedRoomsRecordsAreShownAndGivenToAnotherRoom
     EXPECT_EQ(archive.samples({}, freezer).size(), 18U);
     EXPECT_TRUE(archive.samples({}, cold_).empty());
     EXPECT_TRUE(errors_.texts.empty());
+}
+
+TEST_F(ArchiveWindowRoomsTest, TheCsvExportHoldsTheRoomShownNamedByIt) {
+    ArchiveWindow& window =
+        open({room("Lodówka", "/dev/ttyUSB0"), room("Chłodnia", "/dev/ttyUSB1")});
+    window.chooseRoom(cold_);
+    window.showPreset(ArchiveWindow::Preset::All);
+    const QString csv = dir_.filePath(QStringLiteral("chlodnia.csv"));
+    QString proposed;
+    window.setCsvPathAsker([&](const QString& name) {
+        proposed = name;
+        return std::optional<std::string>(csv.toStdString());
+    });
+    window.exportCsv();
+    EXPECT_EQ(proposed, QStringLiteral("archiwum-Chłodnia-2024-10-01.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 18);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(",3"))) << lines[i].toStdString();
 }
 
 }  // namespace
