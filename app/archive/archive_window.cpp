@@ -262,7 +262,13 @@ void ArchiveWindow::buildContent() {
     heldNote_->setObjectName(QStringLiteral("heldNote"));
     heldNote_->setWordWrap(true);
     heldNote_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    heldNote_->setTextFormat(Qt::RichText);
     heldNote_->hide();
+    // The tab may be scrolled out of sight: the note's link brings it up.
+    connect(heldNote_, &QLabel::linkActivated, this, [this] {
+        tabs_->setCurrentWidget(heldPage_);
+        held_->setFocus(Qt::OtherFocusReason);
+    });
     tabs_ = new QTabWidget(this);
     tabs_->addTab(excursions_, QStringLiteral("Przekroczenia"));
     tabs_->addTab(downloads_, QStringLiteral("Pobrania i importy"));
@@ -313,6 +319,9 @@ void ArchiveWindow::buildContent() {
     auto* overview = new QPushButton(QStringLiteral("Pomieszczenia..."), this);
     overview->setObjectName(QStringLiteral("roomsOverviewButton"));
     connect(overview, &QPushButton::clicked, this, [this] { emit roomsOverviewRequested(); });
+    // One room: the window as it always was.
+    overview->hide();
+    severalRoomsButtons_.push_back(overview);
     connect(importButton_, &QPushButton::clicked, this, [this] {
         const QStringList files = askFiles_();
         if (!files.isEmpty()) importFiles(files);
@@ -592,13 +601,14 @@ void ArchiveWindow::showHeld(Archive& archive) {
     heldDownloads_ = archive.heldDownloads();
     heldModel_->setRows(heldRows(heldDownloads_, choices_));
     const QString note = kalorvis::heldNoteText(heldDownloads_, choices_);
-    heldNote_->setText(note);
+    heldNote_->setText(note.toHtmlEscaped() +
+                       QStringLiteral(" <a href=\"held\">Pokaż odłożone pobrania</a>"));
     heldNote_->setVisible(!note.isEmpty());
     tabs_->setTabVisible(tabs_->indexOf(heldPage_), !heldDownloads_.empty());
 }
 
 QString ArchiveWindow::heldNoteText() const {
-    return heldNote_->isHidden() ? QString() : heldNote_->text();
+    return heldNote_->isHidden() ? QString() : kalorvis::heldNoteText(heldDownloads_, choices_);
 }
 
 std::optional<RoomId> ArchiveWindow::askRoomDialog(const QString& question,
