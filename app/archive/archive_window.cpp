@@ -417,6 +417,7 @@ void ArchiveWindow::reload() {
         // committed meanwhile is read again on the next look, never missed.
         const ArchiveVersion version = archive->dataVersion();
         refreshRooms(*archive);
+        if (roomsGiven_) limits_ = shownLimits();
         newestSource_ = archive->sourcesSince(0, room_).newestId;
         samples_ = archive->samples({}, room_);
         knownUntil_ = knownUntilMinute(archive->lastReceivedUtc(room_));
@@ -449,7 +450,15 @@ void ArchiveWindow::followArchive() {
     try {
         const ArchiveVersion version = archive->dataVersion();
         if (version == *version_) return;
+        const RoomId shown = room_;
         refreshRooms(*archive);
+        // The room shown went away (its records given to another): read
+        // the one shown now from the start.
+        if (room_ != shown) {
+            readRoom(room_);
+            emit roomChosen(room_);
+            return;
+        }
         const SourcesSince added = archive->sourcesSince(newestSource_, room_);
         if (added.firstMinute && added.lastMinute) {
             // Sources only add: the minutes they brought are all that changed.
@@ -554,8 +563,14 @@ void ArchiveWindow::setRooms(std::vector<RoomSettings> rooms) {
             reload();
         }
     }
-    if (const RoomChoice* shown = shownRoomChoice(); shown && shown->settings)
-        setLimits(shown->settings->limits);
+    setLimits(shownLimits());
+}
+
+Limits ArchiveWindow::shownLimits() const {
+    // A room without a recorder has no limits any more: nothing is judged.
+    const RoomChoice* shown = shownRoomChoice();
+    if (!shown) return limits_;
+    return shown->settings ? shown->settings->limits : Limits{};
 }
 
 const RoomChoice* ArchiveWindow::shownRoomChoice() const {
@@ -565,8 +580,15 @@ const RoomChoice* ArchiveWindow::shownRoomChoice() const {
 void ArchiveWindow::refreshRooms(Archive& archive) {
     choices_ = roomChoices(archive, roomSettings_);
     if (!choices_.empty() && !roomChoiceOf(choices_, room_)) room_ = choices_.front().id;
-    roomChooser_->clear();
-    for (const RoomChoice& choice : choices_) roomChooser_->addItem(choice.name);
+    // Filled again only when the rooms changed: an open list stays open.
+    QStringList names;
+    for (const RoomChoice& choice : choices_) names << choice.name;
+    QStringList shownNames;
+    for (int i = 0; i < roomChooser_->count(); ++i) shownNames << roomChooser_->itemText(i);
+    if (names != shownNames) {
+        roomChooser_->clear();
+        roomChooser_->addItems(names);
+    }
     for (std::size_t i = 0; i < choices_.size(); ++i)
         if (choices_[i].id == room_) roomChooser_->setCurrentIndex(static_cast<int>(i));
     // One room: the window as it always was.
@@ -576,14 +598,12 @@ void ArchiveWindow::refreshRooms(Archive& archive) {
     for (QPushButton* b : severalRoomsButtons_) b->setVisible(several);
     const RoomChoice* shown = shownRoomChoice();
     giveButton_->setVisible(shown && !shown->settings);
-    if (roomsGiven_ && shown && shown->settings) limits_ = shown->settings->limits;
 }
 
 void ArchiveWindow::chooseRoom(RoomId id) {
     if (!roomChoiceOf(choices_, id)) return;
     if (id != room_) readRoom(id);
-    if (const RoomChoice* shown = shownRoomChoice(); shown && shown->settings && roomsGiven_)
-        setLimits(shown->settings->limits);
+    if (roomsGiven_) setLimits(shownLimits());
     emit roomChosen(room_);
 }
 

@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include "app/archive/archive_access.h"
+#include "app/archive/archive_chart_view.h"
 #include "app/archive/archive_window.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
@@ -101,6 +102,14 @@ TEST_F(ArchiveWindowRoomsTest, TheRoomChosenShowsOnlyItsSamples) {
     EXPECT_FALSE(figures().contains(QStringLiteral("5,0 °C"))) << figures().toStdString();
     // Its downloads only.
     EXPECT_EQ(window.downloadList().model()->rowCount(), 1);
+
+    // The room's limits, followed when the settings change them.
+    EXPECT_FALSE(window.chart().content().limits.upperTenths.has_value());
+    RoomSettings cold = room("Chłodnia", "/dev/ttyUSB1");
+    cold.limits.upperTenths = 20;
+    window.setRooms({room("Lodówka", "/dev/ttyUSB0"), cold});
+    EXPECT_EQ(window.chart().content().limits.upperTenths, 20);
+    EXPECT_EQ(window.shownExcursions().size(), 1u);
     EXPECT_TRUE(errors_.texts.empty());
 }
 
