@@ -38,10 +38,15 @@ constexpr Rule kRules[] = {
      "importy bez skrótu SHA-256 pliku"},
     // A room given to another brought minutes the other may have had: those
     // were counted twice, once by each room's sources.
+    // Held per room: Archive::rooms counts a room's minutes so.
     {"SELECT (SELECT count(*) FROM (SELECT DISTINCT room_id, minute FROM readings)) != "
      "(SELECT coalesce(sum(added), 0) FROM sources WHERE kind IN (0, 1)) - "
      "(SELECT coalesce(sum(same + conflicting), 0) FROM sources WHERE kind=2)",
      "liczba minut z pomiarem nie zgadza się z sumą nowych pomiarów źródeł"},
+    {"SELECT count(*) FROM rooms m WHERE (SELECT count(*) FROM (SELECT DISTINCT minute FROM "
+     "readings r WHERE r.room_id=m.id)) != (SELECT coalesce(sum(CASE WHEN kind=2 THEN "
+     "-(same + conflicting) ELSE added END), 0) FROM sources s WHERE s.room_id=m.id)",
+     "pomieszczenia, których liczba minut z pomiarem nie zgadza się z ich źródłami"},
     // A value a minute had before and shows again counts as conflicting
     // without a new row: conflicts are at least the values beyond the first.
     {"SELECT (SELECT count(*) FROM readings) > "
@@ -70,8 +75,9 @@ constexpr Rule kRules[] = {
     {"SELECT count(*) FROM held_samples h WHERE NOT EXISTS (SELECT 1 FROM sources s WHERE "
      "s.id=h.source_id AND s.held=1)",
      "odłożone pomiary bez odłożonego pobrania"},
-    {"SELECT count(*) FROM sources s WHERE kind=2 AND (from_room IS NULL OR from_room=room_id "
-     "OR NOT EXISTS (SELECT 1 FROM rooms m WHERE m.id=s.from_room))",
+    // A gift moves along when its room is given on: its from_room may be its room.
+    {"SELECT count(*) FROM sources s WHERE kind=2 AND (from_room IS NULL OR NOT EXISTS "
+     "(SELECT 1 FROM rooms m WHERE m.id=s.from_room))",
      "przekazania pomieszczenia bez pomieszczenia, z którego pochodzą"},
 };
 

@@ -232,6 +232,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "kalorvis-archive: podaj plik raportu: -o PLIK.pdf (albo -o - dla "
                     "standardowego wyjścia)\n" +
                         kTryHelp},
+        // A site of one room, as every archive before rooms.
+        CommandCase{"RoomsListsTheOneRoom", {"rooms"}, 0, "Pomieszczenie 1\t\t6\n", ""},
+        CommandCase{"HeldListsNoneOnASiteOfOneRoom", {"held"}, 0, "", ""},
+        CommandCase{"AssignTakesTheNumberOfAHeldDownload",
+                    {"assign", "siedem"},
+                    2,
+                    "",
+                    "kalorvis-archive: „siedem” nie jest numerem odłożonego pobrania (polecenie "
+                    "„held”)\n" +
+                        kTryHelp},
         CommandCase{"DownloadTakesOnePort",
                     {"download", "/dev/ttyUSB0", "/dev/ttyUSB1"},
                     2,
