@@ -94,8 +94,11 @@ IntegrityReport Archive::check() const {
     }
     if (!report.ok()) return report;  // our rules need sound tables
 
-    if (impl_->scalar("PRAGMA application_id") != kArchiveApplicationId ||
-        impl_->scalar("PRAGMA user_version") != kArchiveSchemaVersion) {
+    // An archive of an earlier format not yet migrated (opened read-only)
+    // is sound in its own format: it is read through the views of this one.
+    const std::int64_t version = impl_->scalar("PRAGMA main.user_version");
+    if (impl_->scalar("PRAGMA main.application_id") != kArchiveApplicationId || version < 1 ||
+        version > kArchiveSchemaVersion) {
         report.problems.emplace_back("nagłówek pliku nie oznacza archiwum pomiarów");
     }
     for (const Rule& rule : kRules) {

@@ -1,8 +1,10 @@
 // A site's archive: eight rooms with ten years each of downloads every 12
 // hours (each the recorder's whole memory, so every sample comes with about
 // five downloads): the file's size, a year's stats of one room as
-// `kalorvis-archive stats` computes them, the list of rooms, the check.
+// `kalorvis-archive stats` computes them, the list of rooms, the check; and
+// the migration of ten years written before rooms.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -124,5 +126,58 @@ void BM_CheckTheSite(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(archive.check());
 }
 BENCHMARK(BM_CheckTheSite)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ten years of one recorder in the layout of format 2 (the fixture's
+// tables, filled through SQLite): 7,300 downloads with their raw bytes,
+// 525,600 minutes.
+std::string format2TenYears() {
+    static const std::string path = [] {
+        const std::string made = (folder().dir / "format-2-ten-years.sqlite3").string();
+        std::filesystem::copy_file(
+            std::filesystem::path(KALORVIS_FIXTURES_DIR) / "archive-format-2.sqlite3", made);
+        std::filesystem::permissions(
+            made, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        sqlite3* db = nullptr;
+        sqlite3_open(made.c_str(), &db);
+        const std::string start = std::to_string(kStart);
+        const std::string fill =
+            "BEGIN; DELETE FROM readings; DELETE FROM raw_transfers; DELETE FROM sources;"
+            "WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM k WHERE n < 7300) "
+            "INSERT INTO sources(id, kind, added_at_utc, name, byte_count, sample_count, "
+            "first_minute, last_minute, added, same) SELECT n, 0, (" +
+            start + " + 720 * n) * 60, '/dev/ttyUSB0', 802, 399, " + start + " + 720 * n - 3980, " +
+            start +
+            " + 720 * n, 72, 327 FROM k;"
+            "INSERT INTO raw_transfers(source_id, bytes) SELECT id, randomblob(802) FROM sources;"
+            "WITH RECURSIVE m(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM m WHERE i < 525599) "
+            "INSERT INTO readings(minute, tenths, first_source, last_source) SELECT " +
+            start +
+            " + 10 * i, 30 + i % 37, min(7300, i / 72 + 1), min(7300, i / 72 + 5) FROM m;"
+            "COMMIT;";
+        sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return made;
+    }();
+    return path;
+}
+
+// Opening ten years of format 2 for writing: the copy beside it, then the
+// migration in one transaction.
+void BM_MigrateTenYearsOfFormat2(benchmark::State& state) {
+    const std::string source = format2TenYears();
+    const std::string path = (folder().dir / "migrated.sqlite3").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* name : {"migrated.sqlite3", "migrated.format-2.sqlite3"})
+            std::filesystem::remove(folder().dir / name);
+        std::filesystem::copy_file(source, path);
+        state.ResumeTiming();
+        const Archive archive(path);
+        benchmark::DoNotOptimize(archive.migrationNote());
+    }
+    state.counters["before_MB"] = double(std::filesystem::file_size(source)) / 1e6;
+    state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_MigrateTenYearsOfFormat2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
