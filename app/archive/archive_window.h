@@ -171,6 +171,8 @@ class ArchiveWindow final : public QWidget {
     // The rooms offered and the chooser, from the archive; the room shown
     // stays where it still is offered.
     void refreshRooms(Archive& archive);
+    // The limits of the room shown (setRooms').
+    Limits shownLimits() const;
     // Reads the records of room id from the start.
     void readRoom(RoomId id);
     void showHeld(Archive& archive);

@@ -246,5 +246,46 @@ TEST_F(SettingsDialogRoomsTest, ARenamedRoomsRecordsFollowItAndARemovedRoomsStay
     EXPECT_EQ(archive.roomFor("Lodówka na szczepionki", true), fridge);
 }
 
+// A site that never named its first room: the archive keeps that room
+// unnamed. Removed, it gets its shown name there, so that the room that is
+// first now never takes up its records as its own.
+TEST_F(SettingsDialogRoomsTest, ARemovedUnnamedFirstRoomKeepsItsRecordsApart) {
+    using namespace testing_support;
+    {
+        Archive archive(archivePath_);
+        archive.importReportFile("l.txt",
+                                 reportFileBytes("1 sierpień 2024", reportRows(0, 0, {40, 41, 42})),
+                                 1'730'000'000);
+    }
+    ProgramSettings settings;
+    RoomSettings second;
+    second.name = "Chłodnia";
+    second.port = "/dev/ttyUSB1";
+    settings.rooms.push_back(second);
+    saveSettings(path_, settings);
+
+    Archive archive(archivePath_);
+    SettingsStore store(path_);
+    SettingsDialog dialog(store);
+    dialog.setArchive([&] { return &archive; });
+    dialog.show();
+    dialog.removeRoom();
+    ASSERT_EQ(dialog.roomCount(), 1);
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+
+    ASSERT_EQ(loadSettings(path_).settings.rooms.size(), 1U);
+    EXPECT_EQ(loadSettings(path_).settings.rooms[0].name, "Chłodnia");
+    const std::optional<RoomId> cold = archive.roomFor("Chłodnia", true);
+    ASSERT_TRUE(cold.has_value());
+    EXPECT_NE(*cold, kFirstRoom);
+    EXPECT_TRUE(archive.samples({}, *cold).empty());
+    EXPECT_EQ(archive.samples({}, kFirstRoom).size(), 3U);
+    bool named = false;
+    for (const RoomRecord& r : archive.rooms())
+        named = named || (r.id == kFirstRoom && r.name == "Pomieszczenie 1");
+    EXPECT_TRUE(named);
+}
+
 }  // namespace
 }  // namespace kalorvis
