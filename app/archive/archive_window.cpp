@@ -338,18 +338,26 @@ void ArchiveWindow::buildContent() {
             [this] { note_->hide(); });
 
     buttons_ = new QHBoxLayout;
-    for (QPushButton* b :
-         {importButton_, cancelImportButton_, exportButton_, ackButton_, giveButton_, overview}) {
+    for (QPushButton* b : {importButton_, cancelImportButton_, exportButton_, ackButton_}) {
         b->setAutoDefault(false);
         buttons_->addWidget(b);
     }
     buttons_->addWidget(progress_, 1);
     buttons_->addStretch();
+    // The rooms' buttons in a row of their own, there only with several
+    // rooms: the window gets no wider than with one.
+    roomButtons_ = new QHBoxLayout;
+    for (QPushButton* b : {overview, giveButton_}) {
+        b->setAutoDefault(false);
+        roomButtons_->addWidget(b);
+    }
+    roomButtons_->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(6));
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons_);
+    layout->addLayout(roomButtons_);
     layout->addWidget(note_);
 }
 
@@ -362,7 +370,12 @@ void ArchiveWindow::addAction(const QString& text, std::function<void()> handler
         button->setVisible(choices_.size() > 1);
     }
     connect(button, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
-    buttons_->addWidget(button);
+    if (severalRoomsOnly) {
+        // Before the row's stretch.
+        roomButtons_->insertWidget(roomButtons_->count() - 1, button);
+    } else {
+        buttons_->addWidget(button);
+    }
 }
 
 void ArchiveWindow::setAutoDownloadStatus(const QString& text) {

@@ -223,6 +223,7 @@ class ArchiveWindow final : public QWidget {
     QLabel* note_ = nullptr;
     bool settingSpan_ = false;  // the window moves the span, not the user
     QHBoxLayout* buttons_ = nullptr;
+    QHBoxLayout* roomButtons_ = nullptr;  // shown with several rooms
     QTimer* settle_ = nullptr;
     QTimer* follow_ = nullptr;
     ArchiveImport* import_ = nullptr;

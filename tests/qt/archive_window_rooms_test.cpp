@@ -267,5 +267,28 @@ TEST_F(ArchiveWindowRoomsTest, Screenshot) {
     EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("archive-rooms.png"))));
 }
 
+// With several rooms the rooms' buttons take a row of their own: at its
+// smallest no button is cut, and the window fits a screen 1024 pixels wide.
+TEST_F(ArchiveWindowRoomsTest, AtItsSmallestWithRoomsNoButtonIsCut) {
+    ArchiveWindow& window =
+        open({room("Lodówka", "/dev/ttyUSB0"), room("Mroźnia", "/dev/ttyUSB2")});
+    for (const char* text : {"Ustawienia...", "Raport PDF...", "Drukuj..."})
+        window.addAction(QString::fromUtf8(text), [] {});
+    window.addAction(
+        QStringLiteral("Raport PDF zakładu..."), [] {}, true);
+    window.chooseRoom(cold_);  // a room without a recorder: "Przekaż pomiary..." too
+    window.resize(1, 1);
+    widget_testing::pumpFor(100);
+    EXPECT_LE(window.width(), 1024);
+    int shown = 0;
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        ++shown;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("giveRecordsButton"))->isVisible());
+    EXPECT_GT(shown, 0);
+}
+
 }  // namespace
 }  // namespace kalorvis::testing_support

@@ -15,6 +15,7 @@
 #include "app/watch/settings_dialog.h"
 #include "app/watch/settings_store.h"
 #include "archive/archive.h"
+#include "tests/qt/widgets_test_support.h"
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -48,8 +49,10 @@ TEST_F(SettingsDialogRoomsTest, RoomsAddedRenamedAndRemovedAreWrittenAndReadBack
     {
         SettingsDialog dialog(store);
         dialog.show();
-        // One room: no list, no "Usuń"; a second room is one click away.
+        // One room: no list, no port, no "Usuń"; a second room is one click
+        // away, beside the room's name.
         EXPECT_FALSE(field<QListWidget>(dialog, "rooms")->isVisible());
+        EXPECT_FALSE(field<QLineEdit>(dialog, "port")->isVisible());
         EXPECT_FALSE(field<QPushButton>(dialog, "removeRoom")->isVisible());
         EXPECT_TRUE(field<QPushButton>(dialog, "addRoom")->isVisible());
 
@@ -60,6 +63,9 @@ TEST_F(SettingsDialogRoomsTest, RoomsAddedRenamedAndRemovedAreWrittenAndReadBack
         EXPECT_EQ(dialog.roomCount(), 2);
         EXPECT_EQ(dialog.currentRoom(), 1);
         EXPECT_TRUE(field<QListWidget>(dialog, "rooms")->isVisible());
+        EXPECT_TRUE(field<QLineEdit>(dialog, "port")->isVisible());
+        EXPECT_FALSE(field<QPushButton>(dialog, "addRoom")->isVisible());
+        EXPECT_TRUE(field<QPushButton>(dialog, "addAnotherRoom")->isVisible());
         // The new room starts from the defaults, its name ready to be typed over.
         EXPECT_EQ(field<QLineEdit>(dialog, "upper")->text(), QString());
         EXPECT_EQ(field<QLineEdit>(dialog, "room")->text(), QStringLiteral("Pomieszczenie 2"));
