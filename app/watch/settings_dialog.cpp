@@ -196,11 +196,12 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     removedNote_ = new QLabel(
         QStringLiteral("Pomiary usuniętego pomieszczenia zostają w archiwum; w oknie „Archiwum "
                        "pomiarów” można je przekazać innemu pomieszczeniu."),
-        roomsGroup_);
+        this);
     removedNote_->setObjectName(QStringLiteral("removedNote"));
     removedNote_->setWordWrap(true);
     removedNote_->hide();
-    roomsLayout->addWidget(removedNote_);
+    // Outside the rooms' group, which goes when one room is left.
+    layout->addWidget(removedNote_);
     fieldsLayout->addWidget(roomsGroup_);
     connect(addRoom_, &QPushButton::clicked, this, &SettingsDialog::addRoom);
     connect(removeRoom_, &QPushButton::clicked, this, &SettingsDialog::removeRoom);

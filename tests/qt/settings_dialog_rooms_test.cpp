@@ -277,6 +277,9 @@ TEST_F(SettingsDialogRoomsTest, ARemovedUnnamedFirstRoomKeepsItsRecordsApart) {
     dialog.show();
     dialog.removeRoom();
     ASSERT_EQ(dialog.roomCount(), 1);
+    // One room left: the rooms' group goes, the note that its records stay
+    // does not.
+    EXPECT_TRUE(field<QLabel>(dialog, "removedNote")->isVisible());
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
 
