@@ -196,11 +196,12 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     removedNote_ = new QLabel(
         QStringLiteral("Pomiary usuniętego pomieszczenia zostają w archiwum; w oknie „Archiwum "
                        "pomiarów” można je przekazać innemu pomieszczeniu."),
-        roomsGroup_);
+        this);
     removedNote_->setObjectName(QStringLiteral("removedNote"));
     removedNote_->setWordWrap(true);
     removedNote_->hide();
-    roomsLayout->addWidget(removedNote_);
+    // Outside the rooms' group, which goes when one room is left.
+    layout->addWidget(removedNote_);
     fieldsLayout->addWidget(roomsGroup_);
     connect(addRoom_, &QPushButton::clicked, this, &SettingsDialog::addRoom);
     connect(removeRoom_, &QPushButton::clicked, this, &SettingsDialog::removeRoom);
@@ -351,8 +352,8 @@ void SettingsDialog::load() {
     command_->setText(QString::fromStdString(s.alarmCommand));
     backupFolder_->setText(QString::fromStdString(s.backupFolder));
     backupKeep_->setValue(s.backupKeep);
-    fillRoomList();
     showRoom(rooms_[0]);
+    fillRoomList();
     filling_ = false;
     matchPreset();
     removedNote_->hide();
@@ -427,7 +428,10 @@ void SettingsDialog::fillRoomList() {
     roomList_->setCurrentRow(current_);
     const bool several = rooms_.size() > 1;
     // One room: the dialog as it always was, and "Dodaj pomieszczenie".
-    roomsGroup_->setVisible(several);
+    // (and the group for a first room that still holds a command of its own,
+    // until it is moved or cleared).
+    const bool ownCommandOfFirst = current_ == 0 && !roomCommand_->text().trimmed().isEmpty();
+    roomsGroup_->setVisible(several || ownCommandOfFirst);
     addFirstRoom_->setVisible(!several);
     port_->setToolTip(port_->text());
     // The first room without a port of its own opens the program's default.
@@ -435,7 +439,8 @@ void SettingsDialog::fillRoomList() {
                                             : QStringLiteral("brak rejestratora"));
     // The first room's command is the site's, in its own field below.
     // A hidden row of a form keeps its spacing unless hidden as a row.
-    roomForm_->setRowVisible(roomCommand_, several && current_ > 0);
+    // (shown for it only while it holds one: a further room that became first).
+    roomForm_->setRowVisible(roomCommand_, (several && current_ > 0) || ownCommandOfFirst);
     // The fields' height follows the rooms' list.
     fieldsArea_->updateGeometry();
     fitToScreen();
@@ -618,6 +623,13 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
         if (!r.port.empty()) r.port = stablePortName(r.port);
     if (const std::optional<std::string> refusal = roomsRefusal(s.rooms))
         return QString::fromStdString(*refusal);
+    // The file keeps no command of the first room's own: the site's is its.
+    if (!s.rooms[0].alarmCommand.empty())
+        return QStringLiteral(
+                   "„%1” jest teraz pierwszym pomieszczeniem, a ono używa polecenia alarmowego "
+                   "zakładu: przenieś jego własne polecenie do pola „Polecenie alarmowe” albo "
+                   "zostaw je puste.")
+            .arg(QString::fromStdString(roomDisplayName(s.rooms[0], 0)));
     s.siteName = site_->text().trimmed().toStdString();
     s.alarmCommand = command_->text().trimmed().toStdString();
     const QString folder = backupFolder_->text().trimmed();

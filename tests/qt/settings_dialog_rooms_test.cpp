@@ -277,6 +277,9 @@ TEST_F(SettingsDialogRoomsTest, ARemovedUnnamedFirstRoomKeepsItsRecordsApart) {
     dialog.show();
     dialog.removeRoom();
     ASSERT_EQ(dialog.roomCount(), 1);
+    // One room left: the rooms' group goes, the note that its records stay
+    // does not.
+    EXPECT_TRUE(field<QLabel>(dialog, "removedNote")->isVisible());
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
 
@@ -291,6 +294,39 @@ TEST_F(SettingsDialogRoomsTest, ARemovedUnnamedFirstRoomKeepsItsRecordsApart) {
     for (const RoomRecord& r : archive.rooms())
         named = named || (r.id == kFirstRoom && r.name == "Pomieszczenie 1");
     EXPECT_TRUE(named);
+}
+
+// A further room with a command of its own that becomes the first: the file
+// keeps no such command for the first room, so saving is refused until it is
+// moved or cleared, with the field in sight.
+TEST_F(SettingsDialogRoomsTest, AFirstRoomsOwnCommandIsRefusedUntilMovedOrCleared) {
+    ProgramSettings settings;
+    settings.firstRoom().name = "Lodówka";
+    RoomSettings cold;
+    cold.name = "Chłodnia";
+    cold.alarmCommand = "/usr/local/bin/syrena";
+    settings.rooms.push_back(cold);
+    saveSettings(path_, settings);
+    SettingsStore store(path_);
+    SettingsDialog dialog(store);
+    dialog.show();
+    dialog.removeRoom();
+    ASSERT_EQ(dialog.roomCount(), 1);
+    auto* command = field<QLineEdit>(dialog, "roomCommand");
+    EXPECT_TRUE(command->isVisible());
+    const std::string before = bytesOf(path_);
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(field<QLabel>(dialog, "error")->text().contains(QStringLiteral("„Chłodnia”")));
+    EXPECT_EQ(bytesOf(path_), before);
+    field<QLineEdit>(dialog, "command")->setText(command->text());
+    command->clear();
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    const LoadedSettings loaded = loadSettings(path_);
+    ASSERT_EQ(loaded.settings.rooms.size(), 1U);
+    EXPECT_EQ(loaded.settings.rooms[0].name, "Chłodnia");
+    EXPECT_EQ(loaded.settings.alarmCommand, "/usr/local/bin/syrena");
 }
 
 }  // namespace
