@@ -91,10 +91,12 @@ wakeups() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $3} END {pr
 
 # Waits until a visible window with this name exists (of this process when a
 # pid is given: two Kalorvis windows share their name); prints the ms it took.
+# With --all both must match: by default xdotool takes a window that matches
+# either, so the Kalorvis started second found the first one's window at once.
 wait_window() {
     local name=$1 start=$2 pid=${3:-} deadline=$(($(now_ms) + 30000))
     local by=(--name "$name")
-    if [ -n "$pid" ]; then by=(--pid "$pid" --name "$name"); fi
+    if [ -n "$pid" ]; then by=(--all --pid "$pid" --name "$name"); fi
     while ! xdotool search --onlyvisible "${by[@]}" >/dev/null 2>&1; do
         if [ "$(now_ms)" -gt "$deadline" ]; then echo "timeout"; return; fi
         sleep 0.02

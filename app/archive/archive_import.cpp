@@ -26,16 +26,16 @@ ArchiveImport::~ArchiveImport() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool ArchiveImport::start(const QStringList& files) {
+bool ArchiveImport::start(const QStringList& files, RoomId room) {
     if (running_) return false;
     if (worker_.joinable()) worker_.join();  // the last one has ended
     running_ = true;
     stop_ = false;
-    worker_ = std::thread([this, files] { run(files); });
+    worker_ = std::thread([this, files, room] { run(files, room); });
     return true;
 }
 
-void ArchiveImport::run(QStringList files) {
+void ArchiveImport::run(QStringList files, RoomId room) {
     // Results go to the owner's thread; queued on this object, they are
     // dropped if it is gone by then (the destructor waits for this thread).
     const auto report = [this](int index, QString text, bool ok) {
@@ -73,7 +73,7 @@ void ArchiveImport::run(QStringList files) {
         const std::string& bytes = read.bytes;
         const std::int64_t now = SystemClock{}.utcSeconds();
         try {
-            const auto counts = archive->importReportFile(name.toStdString(), bytes, now);
+            const auto counts = archive->importReportFile(name.toStdString(), bytes, now, room);
             if (counts) {
                 report(i, importResultText(name, *counts), true);
             } else {

@@ -29,14 +29,14 @@ class ArchiveImport final : public QObject {
     // Stops after the file being imported and waits for it.
     ~ArchiveImport() override;
 
-    // Starts importing files; false while an import still runs.
-    bool start(const QStringList& files);
+    // Starts importing files into room; false while an import still runs.
+    bool start(const QStringList& files, RoomId room = kFirstRoom);
     bool running() const { return running_; }
     // Stops after the file under way: every file is in whole or not at all.
     void cancel() { stop_ = true; }
 
   private:
-    void run(QStringList files);
+    void run(QStringList files, RoomId room);
 
     std::string archivePath_;
     FileResult fileResult_;

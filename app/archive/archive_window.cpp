@@ -2,10 +2,12 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/archive/acknowledgement_dialog.h"
 #include "app/archive/archive_access.h"
@@ -31,6 +34,7 @@
 #include "app/shared/window_keys.h"
 #include "app/shared/window_layout.h"
 #include "archive/analysis.h"
+#include "archive/archive_messages.h"
 #include "graphics/report_period.h"
 #include "graphics/report_texts.h"
 #include "model/tenths.h"
@@ -166,8 +170,23 @@ void ArchiveWindow::buildContent() {
     follow_->setInterval(kArchiveFollowMs);
     connect(follow_, &QTimer::timeout, this, [this] { followArchive(); });
 
-    // The period buttons show which one is shown; a zoom or a pan leaves none.
+    // The room first: the period buttons and everything below are its.
     auto* presets = new QHBoxLayout;
+    roomLabel_ = new QLabel(QStringLiteral("Pomieszczenie:"), this);
+    roomChooser_ = new QComboBox(this);
+    roomChooser_->setObjectName(QStringLiteral("roomChooser"));
+    roomChooser_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    roomLabel_->setBuddy(roomChooser_);
+    presets->addWidget(roomLabel_);
+    presets->addWidget(roomChooser_);
+    presets->addSpacing(scaled(12));
+    roomLabel_->hide();
+    roomChooser_->hide();
+    connect(roomChooser_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(choices_.size()))
+            chooseRoom(choices_[static_cast<std::size_t>(index)].id);
+    });
+    // The period buttons show which one is shown; a zoom or a pan leaves none.
     presetButtons_ = new QButtonGroup(this);
     presetButtons_->setExclusive(true);
     for (const PresetButton& p : kPresets) {
@@ -220,17 +239,50 @@ void ArchiveWindow::buildContent() {
     gaps_ = makeList(QStringLiteral("gaps"), gapModel_, this);
     importResults_ = new QListWidget(this);
     importResults_->setObjectName(QStringLiteral("importResults"));
+    heldModel_ = new ArchiveListModel(heldHeaders(), this);
+    heldPage_ = new QWidget(this);
+    auto* heldLayout = new QVBoxLayout(heldPage_);
+    heldLayout->setContentsMargins(0, 0, 0, 0);
+    held_ = makeList(QStringLiteral("heldDownloads"), heldModel_, heldPage_);
+    heldLayout->addWidget(held_, 1);
+    auto* assign = new QPushButton(QStringLiteral("Przypisz do pomieszczenia..."), heldPage_);
+    assign->setObjectName(QStringLiteral("assignHeldButton"));
+    assign->setAutoDefault(false);
+    auto* assignRow = new QHBoxLayout;
+    assignRow->addWidget(assign);
+    assignRow->addStretch();
+    heldLayout->addLayout(assignRow);
+    connect(assign, &QPushButton::clicked, this, [this] {
+        const QModelIndex index = held_->currentIndex();
+        assignHeld(index.isValid() ? index.row() : (heldModel_->rowCount() == 1 ? 0 : -1));
+    });
+    connect(held_, &QTreeView::activated, this,
+            [this](const QModelIndex& index) { assignHeld(index.row()); });
+    heldNote_ = new QLabel(this);
+    heldNote_->setObjectName(QStringLiteral("heldNote"));
+    heldNote_->setWordWrap(true);
+    heldNote_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    heldNote_->setTextFormat(Qt::RichText);
+    heldNote_->hide();
+    // The tab may be scrolled out of sight: the note's link brings it up.
+    connect(heldNote_, &QLabel::linkActivated, this, [this] {
+        tabs_->setCurrentWidget(heldPage_);
+        held_->setFocus(Qt::OtherFocusReason);
+    });
     tabs_ = new QTabWidget(this);
     tabs_->addTab(excursions_, QStringLiteral("Przekroczenia"));
     tabs_->addTab(downloads_, QStringLiteral("Pobrania i importy"));
     tabs_->addTab(gaps_, QStringLiteral("Przerwy"));
     tabs_->addTab(importResults_, QStringLiteral("Import"));
+    tabs_->addTab(heldPage_, QStringLiteral("Odłożone pobrania"));
+    tabs_->setTabVisible(tabs_->indexOf(heldPage_), false);
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(figures_);
     rightLayout->addWidget(autoStatus_);
+    rightLayout->addWidget(heldNote_);
     rightLayout->addWidget(tabs_, 1);
 
     auto* splitter = new QSplitter(this);
@@ -258,6 +310,18 @@ void ArchiveWindow::buildContent() {
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("importProgress"));
     progress_->hide();
+    giveButton_ = new QPushButton(QStringLiteral("Przekaż pomiary..."), this);
+    giveButton_->setObjectName(QStringLiteral("giveRecordsButton"));
+    giveButton_->setToolTip(QStringLiteral(
+        "Pomiary pomieszczenia bez rejestratora przechodzą do wybranego pomieszczenia."));
+    giveButton_->hide();
+    connect(giveButton_, &QPushButton::clicked, this, [this] { giveShownRecords(); });
+    auto* overview = new QPushButton(QStringLiteral("Pomieszczenia..."), this);
+    overview->setObjectName(QStringLiteral("roomsOverviewButton"));
+    connect(overview, &QPushButton::clicked, this, [this] { emit roomsOverviewRequested(); });
+    // One room: the window as it always was.
+    overview->hide();
+    severalRoomsButtons_.push_back(overview);
     connect(importButton_, &QPushButton::clicked, this, [this] {
         const QStringList files = askFiles_();
         if (!files.isEmpty()) importFiles(files);
@@ -280,19 +344,38 @@ void ArchiveWindow::buildContent() {
     }
     buttons_->addWidget(progress_, 1);
     buttons_->addStretch();
+    // The rooms' buttons in a row of their own, there only with several
+    // rooms: the window gets no wider than with one.
+    roomButtons_ = new QHBoxLayout;
+    for (QPushButton* b : {overview, giveButton_}) {
+        b->setAutoDefault(false);
+        roomButtons_->addWidget(b);
+    }
+    roomButtons_->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(6));
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons_);
+    layout->addLayout(roomButtons_);
     layout->addWidget(note_);
 }
 
-void ArchiveWindow::addAction(const QString& text, std::function<void()> handler) {
+void ArchiveWindow::addAction(const QString& text, std::function<void()> handler,
+                              bool severalRoomsOnly) {
     auto* button = new QPushButton(text, this);
     button->setAutoDefault(false);
+    if (severalRoomsOnly) {
+        severalRoomsButtons_.push_back(button);
+        button->setVisible(choices_.size() > 1);
+    }
     connect(button, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
-    buttons_->addWidget(button);
+    if (severalRoomsOnly) {
+        // Before the row's stretch.
+        roomButtons_->insertWidget(roomButtons_->count() - 1, button);
+    } else {
+        buttons_->addWidget(button);
+    }
 }
 
 void ArchiveWindow::setAutoDownloadStatus(const QString& text) {
@@ -346,13 +429,17 @@ void ArchiveWindow::reload() {
         // The version and the newest source before the samples: whatever is
         // committed meanwhile is read again on the next look, never missed.
         const ArchiveVersion version = archive->dataVersion();
-        newestSource_ = archive->sourcesSince(0).newestId;
-        samples_ = archive->samples();
-        knownUntil_ = knownUntilMinute(archive->lastReceivedUtc());
+        refreshRooms(*archive);
+        if (roomsGiven_) limits_ = shownLimits();
+        newestSource_ = archive->sourcesSince(0, room_).newestId;
+        samples_ = archive->samples({}, room_);
+        knownUntil_ = knownUntilMinute(archive->lastReceivedUtc(room_));
         conflictMinutes_.clear();
-        for (const Conflict& c : archive->conflicts()) conflictMinutes_.push_back(c.minute);
-        acknowledgements_ = archive->acknowledgements();
+        for (const Conflict& c : archive->conflicts({}, room_))
+            conflictMinutes_.push_back(c.minute);
+        acknowledgements_ = archive->acknowledgements(room_);
         showDownloads(*archive);
+        showHeld(*archive);
         version_ = version;
     } catch (const ArchiveError& e) {
         error_->setText(QString::fromStdString(e.what()));
@@ -376,7 +463,16 @@ void ArchiveWindow::followArchive() {
     try {
         const ArchiveVersion version = archive->dataVersion();
         if (version == *version_) return;
-        const SourcesSince added = archive->sourcesSince(newestSource_);
+        const RoomId shown = room_;
+        refreshRooms(*archive);
+        // The room shown went away (its records given to another): read
+        // the one shown now from the start.
+        if (room_ != shown) {
+            readRoom(room_);
+            emit roomChosen(room_);
+            return;
+        }
+        const SourcesSince added = archive->sourcesSince(newestSource_, room_);
         if (added.firstMinute && added.lastMinute) {
             // Sources only add: the minutes they brought are all that changed.
             const Period changed{added.firstMinute, added.lastMinute};
@@ -386,7 +482,7 @@ void ArchiveWindow::followArchive() {
             const auto from =
                 std::lower_bound(samples_.begin(), samples_.end(), *changed.from, byMinute);
             const auto to = std::lower_bound(from, samples_.end(), *changed.to + 1, byMinute);
-            const std::vector<ArchivedSample> fresh = archive->samples(changed);
+            const std::vector<ArchivedSample> fresh = archive->samples(changed, room_);
             samples_.insert(samples_.erase(from, to), fresh.begin(), fresh.end());
 
             const auto firstConflict =
@@ -394,13 +490,15 @@ void ArchiveWindow::followArchive() {
             const auto lastConflict =
                 std::upper_bound(firstConflict, conflictMinutes_.end(), *changed.to);
             std::vector<WallMinute> conflicts;
-            for (const Conflict& c : archive->conflicts(changed)) conflicts.push_back(c.minute);
+            for (const Conflict& c : archive->conflicts(changed, room_))
+                conflicts.push_back(c.minute);
             conflictMinutes_.insert(conflictMinutes_.erase(firstConflict, lastConflict),
                                     conflicts.begin(), conflicts.end());
         }
         newestSource_ = added.newestId;
-        acknowledgements_ = archive->acknowledgements();
+        acknowledgements_ = archive->acknowledgements(room_);
         showDownloads(*archive);
+        showHeld(*archive);
         version_ = version;
     } catch (const ArchiveError& e) {
         error_->setText(QString::fromStdString(e.what()));
@@ -455,7 +553,188 @@ void ArchiveWindow::hideEvent(QHideEvent* event) {
 }
 
 void ArchiveWindow::showDownloads(Archive& archive) {
-    downloadModel_->setRows(sourceRows(archive.downloads(), archive.imports()));
+    downloadModel_->setRows(sourceRows(archive.downloads(room_), archive.imports(room_)));
+}
+
+void ArchiveWindow::setRooms(std::vector<RoomSettings> rooms) {
+    if (rooms.empty()) rooms.emplace_back();
+    const bool changed = !roomsGiven_ || rooms != roomSettings_;
+    roomSettings_ = std::move(rooms);
+    roomsGiven_ = true;
+    if (!changed) return;
+    if (Archive* archive = access_.archive()) {
+        const RoomId before = room_;
+        try {
+            refreshRooms(*archive);
+        } catch (const ArchiveError& e) {
+            error_->setText(QString::fromStdString(e.what()));
+            error_->show();
+        }
+        // A room that went away: the window shows the first one, read anew.
+        if (room_ != before && version_) {
+            samples_.clear();
+            reload();
+        }
+    }
+    setLimits(shownLimits());
+}
+
+Limits ArchiveWindow::shownLimits() const {
+    // A room without a recorder has no limits any more: nothing is judged.
+    const RoomChoice* shown = shownRoomChoice();
+    if (!shown) return limits_;
+    return shown->settings ? shown->settings->limits : Limits{};
+}
+
+const RoomChoice* ArchiveWindow::shownRoomChoice() const {
+    return roomChoiceOf(choices_, room_);
+}
+
+void ArchiveWindow::refreshRooms(Archive& archive) {
+    choices_ = roomChoices(archive, roomSettings_);
+    if (!choices_.empty() && !roomChoiceOf(choices_, room_)) room_ = choices_.front().id;
+    // Filled again only when the rooms changed: an open list stays open.
+    QStringList names;
+    for (const RoomChoice& choice : choices_) names << choice.name;
+    QStringList shownNames;
+    for (int i = 0; i < roomChooser_->count(); ++i) shownNames << roomChooser_->itemText(i);
+    if (names != shownNames) {
+        roomChooser_->clear();
+        roomChooser_->addItems(names);
+    }
+    for (std::size_t i = 0; i < choices_.size(); ++i)
+        if (choices_[i].id == room_) roomChooser_->setCurrentIndex(static_cast<int>(i));
+    // One room: the window as it always was.
+    const bool several = choices_.size() > 1;
+    roomLabel_->setVisible(several);
+    roomChooser_->setVisible(several);
+    for (QPushButton* b : severalRoomsButtons_) b->setVisible(several);
+    const RoomChoice* shown = shownRoomChoice();
+    giveButton_->setVisible(shown && !shown->settings);
+}
+
+void ArchiveWindow::chooseRoom(RoomId id) {
+    if (!roomChoiceOf(choices_, id)) return;
+    if (id != room_) readRoom(id);
+    if (roomsGiven_) setLimits(shownLimits());
+    emit roomChosen(room_);
+}
+
+void ArchiveWindow::readRoom(RoomId id) {
+    room_ = id;
+    // The room's samples from the start, shown as on opening.
+    samples_.clear();
+    conflictMinutes_.clear();
+    acknowledgements_.clear();
+    version_.reset();
+    reload();
+}
+
+void ArchiveWindow::showHeld(Archive& archive) {
+    heldDownloads_ = archive.heldDownloads();
+    heldModel_->setRows(heldRows(heldDownloads_, choices_));
+    const QString note = kalorvis::heldNoteText(heldDownloads_, choices_);
+    heldNote_->setText(note.toHtmlEscaped() +
+                       QStringLiteral(" <a href=\"held\">Pokaż odłożone pobrania</a>"));
+    heldNote_->setVisible(!note.isEmpty());
+    tabs_->setTabVisible(tabs_->indexOf(heldPage_), !heldDownloads_.empty());
+}
+
+QString ArchiveWindow::heldNoteText() const {
+    return heldNote_->isHidden() ? QString() : kalorvis::heldNoteText(heldDownloads_, choices_);
+}
+
+std::optional<RoomId> ArchiveWindow::askRoomDialog(const QString& question,
+                                                   const std::vector<RoomChoice>& offered,
+                                                   std::optional<RoomId> proposed) {
+    QStringList names;
+    int current = 0;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        names << offered[i].name;
+        if (proposed && offered[i].id == *proposed) current = static_cast<int>(i);
+    }
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(this, QStringLiteral("Wybierz pomieszczenie"),
+                                                 question, names, current, false, &ok);
+    if (!ok) return std::nullopt;
+    const auto at = names.indexOf(chosen);
+    if (at < 0) return std::nullopt;
+    return offered[static_cast<std::size_t>(at)].id;
+}
+
+void ArchiveWindow::assignHeld(int row) {
+    if (row < 0 || row >= heldModel_->rowCount()) {
+        tabs_->setCurrentWidget(heldPage_);
+        note_->setText(
+            QStringLiteral("Wybierz pobranie na liście „Odłożone pobrania”, potem "
+                           "kliknij „Przypisz do pomieszczenia...”."));
+        note_->show();
+        return;
+    }
+    Archive* archive = access_.archive();
+    if (!archive) return;
+    const std::int64_t sourceId = heldModel_->row(row).key.second;
+    const auto held = std::find_if(heldDownloads_.begin(), heldDownloads_.end(),
+                                   [&](const HeldDownload& h) { return h.sourceId == sourceId; });
+    if (held == heldDownloads_.end()) return;
+    // Only the rooms with a recorder take a download.
+    std::vector<RoomChoice> offered;
+    for (const RoomChoice& c : choices_)
+        if (c.settings) offered.push_back(c);
+    const auto askRoom = askRoom_
+                             ? askRoom_
+                             : [this](const QString& q, const std::vector<RoomChoice>& o,
+                                      std::optional<RoomId> p) { return askRoomDialog(q, o, p); };
+    const std::optional<RoomId> to =
+        askRoom(QStringLiteral("Do którego pomieszczenia należy pobranie z %1 (port %2)?")
+                    .arg(archiveUtcText(held->takenAtUtc), QString::fromStdString(held->port)),
+                offered, held->seemsToBelongTo ? held->seemsToBelongTo : std::optional(held->room));
+    if (!to) return;
+    try {
+        const MergeCounts counts = archive->assignHeldDownload(sourceId, *to);
+        const RoomChoice* target = roomChoiceOf(choices_, *to);
+        note_->setText(QStringLiteral("Pobranie przypisano do pomieszczenia „%1”: %2")
+                           .arg(target ? target->name : QString(),
+                                QString::fromStdString(mergeCountsText(counts))));
+        note_->show();
+    } catch (const ArchiveError& e) {
+        showError(errorBox_, e);
+    }
+    followArchive();
+    showHeld(*archive);
+}
+
+void ArchiveWindow::giveShownRecords() {
+    const RoomChoice* shown = shownRoomChoice();
+    Archive* archive = access_.archive();
+    if (!shown || shown->settings || !archive) return;
+    const RoomId from = shown->id;
+    const QString fromName = shown->name;
+    std::vector<RoomChoice> offered;
+    for (const RoomChoice& c : choices_)
+        if (c.settings && c.id != from) offered.push_back(c);
+    if (offered.empty()) return;
+    const auto askRoom = askRoom_
+                             ? askRoom_
+                             : [this](const QString& q, const std::vector<RoomChoice>& o,
+                                      std::optional<RoomId> p) { return askRoomDialog(q, o, p); };
+    const std::optional<RoomId> to =
+        askRoom(QStringLiteral("Któremu pomieszczeniu przekazać pomiary „%1”?").arg(fromName),
+                offered, std::nullopt);
+    if (!to) return;
+    try {
+        const MergeCounts counts = archive->giveRecords(from, *to);
+        const RoomChoice* target = roomChoiceOf(choices_, *to);
+        const QString targetName = target ? target->name : QString();
+        readRoom(*to);
+        emit roomChosen(room_);
+        note_->setText(
+            QStringLiteral("Pomiary „%1” przekazano pomieszczeniu „%2”: %3")
+                .arg(fromName, targetName, QString::fromStdString(mergeCountsText(counts))));
+        note_->show();
+    } catch (const ArchiveError& e) {
+        showError(errorBox_, e);
+    }
 }
 
 void ArchiveWindow::showPreset(Preset preset) {
@@ -579,6 +858,7 @@ void ArchiveWindow::acknowledgeExcursion(int row) {
     entry->excursionEnd = tied.excursionEnd;
     entry->lowerTenths = tied.lowerTenths;
     entry->upperTenths = tied.upperTenths;
+    entry->room = room_;
     try {
         archive->addAcknowledgement(*entry);
         acknowledgements_ = archive->acknowledgements();
@@ -614,7 +894,7 @@ void ArchiveWindow::importFiles(const QStringList& files) {
     progress_->setRange(0, static_cast<int>(files.size()));
     progress_->setValue(0);
     setBusy(true);
-    import_->start(files);
+    import_->start(files, room_);
 }
 
 void ArchiveWindow::exportCsv() {
@@ -627,7 +907,15 @@ void ArchiveWindow::exportCsv() {
     char name[48];
     std::snprintf(name, sizeof name, "archiwum-%04d-%02d-%02d.csv", first.year, first.month,
                   first.day);
-    const auto path = askCsvPath_(QString::fromLatin1(name));
+    QString proposed = QString::fromLatin1(name);
+    // Several rooms: the room's name in the file's, so that exports of two
+    // rooms do not take each other's place.
+    if (const RoomChoice* shownRoom = shownRoomChoice(); shownRoom && choices_.size() > 1) {
+        QString room = QString::fromStdString(shownRoom->reportName);
+        room.replace(QLatin1Char('/'), QLatin1Char('-'));
+        proposed.insert(static_cast<qsizetype>(std::strlen("archiwum-")), room + QLatin1Char('-'));
+    }
+    const auto path = askCsvPath_(proposed);
     if (!path) return;
     std::vector<DatedSample> rows;
     rows.reserve(shown.size());

@@ -7,15 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "app/archive/archive_rooms.h"
 #include "app/shared/save_as_dialog.h"
 #include "archive/archive.h"
 #include "graphics/temperature_chart.h"
 #include "model/wall_time.h"
 #include "platform/locale_info.h"
 #include "watch/limits.h"
+#include "watch/program_settings.h"
 
 class QButtonGroup;
 class QCloseEvent;
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
@@ -45,6 +48,13 @@ class ErrorBox;
 // import, the command line or another program) and reads again only the
 // minutes the new sources brought. A span that ended at the newest sample
 // moves on with it.
+//
+// Rooms: the window shows one room at a time, chosen above the chart among
+// the site's rooms and the archive's rooms without a recorder (the chooser
+// is hidden while there is one room). Downloads held aside as from another
+// room get a tab of their own, shown while there are any, and a line saying
+// which room each seems to belong to; each can be assigned to a room. A
+// room without a recorder can give its records to another room.
 class ArchiveWindow final : public QWidget {
     Q_OBJECT
   public:
@@ -64,9 +74,30 @@ class ArchiveWindow final : public QWidget {
     void followArchive();
 
     void setAutoDownloadStatus(const QString& text);
+    // The limits the excursions are found by (the room's, once setRooms was
+    // given the rooms).
     void setLimits(const Limits& limits);
-    // A further button in the button row.
-    void addAction(const QString& text, std::function<void()> handler);
+    // A further button in the button row; severalRoomsOnly: shown only while
+    // the site has more than one room.
+    void addAction(const QString& text, std::function<void()> handler,
+                   bool severalRoomsOnly = false);
+
+    // The site's rooms, as the settings hold them.
+    void setRooms(std::vector<RoomSettings> rooms);
+    // Shows the records of the archive room id.
+    void chooseRoom(RoomId id);
+    RoomId shownRoom() const { return room_; }
+    // The rooms offered, in the chooser's order, and the one shown.
+    const std::vector<RoomChoice>& rooms() const { return choices_; }
+    const RoomChoice* shownRoomChoice() const;
+    // "Przekaż pomiary...": the records of the room shown (one without a
+    // recorder) given to another room, asked for.
+    void giveShownRecords();
+    // The download held aside at row of its list, assigned to a room asked
+    // for (the one it seems to belong to proposed).
+    void assignHeld(int row);
+    QTreeView& heldList() const { return *held_; }
+    QString heldNoteText() const;
     // The minutes shown (from and to both set once anything is shown).
     Period shownPeriod() const;
 
@@ -108,6 +139,17 @@ class ArchiveWindow final : public QWidget {
     void setFilesAsker(FilesAsker asker) { askFiles_ = std::move(asker); }
     void setCsvPathAsker(PathAsker asker) { askCsvPath_ = std::move(asker); }
     void setAcknowledgementAsker(AcknowledgementAsker asker) { askAck_ = std::move(asker); }
+    // The room a held download or the records go to (nothing: cancelled).
+    using RoomAsker = std::function<std::optional<RoomId>(const QString& question,
+                                                          const std::vector<RoomChoice>& offered,
+                                                          std::optional<RoomId> proposed)>;
+    void setRoomAsker(RoomAsker asker) { askRoom_ = std::move(asker); }
+
+  signals:
+    // "Pomieszczenia...": the rooms' overview is asked for.
+    void roomsOverviewRequested();
+    // Another room is shown (the report's room follows it).
+    void roomChosen(RoomId room);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -126,6 +168,17 @@ class ArchiveWindow final : public QWidget {
     void showSpanAs(WallMinute from, WallMinute to, std::optional<Preset> preset);
     void markPreset(std::optional<Preset> preset);
     QStringList askImportFiles();
+    // The rooms offered and the chooser, from the archive; the room shown
+    // stays where it still is offered.
+    void refreshRooms(Archive& archive);
+    // The limits of the room shown (setRooms').
+    Limits shownLimits() const;
+    // Reads the records of room id from the start.
+    void readRoom(RoomId id);
+    void showHeld(Archive& archive);
+    std::optional<RoomId> askRoomDialog(const QString& question,
+                                        const std::vector<RoomChoice>& offered,
+                                        std::optional<RoomId> proposed);
 
     ArchiveAccess& access_;
     ErrorBox& errorBox_;
@@ -170,9 +223,25 @@ class ArchiveWindow final : public QWidget {
     QLabel* note_ = nullptr;
     bool settingSpan_ = false;  // the window moves the span, not the user
     QHBoxLayout* buttons_ = nullptr;
+    QHBoxLayout* roomButtons_ = nullptr;  // shown with several rooms
     QTimer* settle_ = nullptr;
     QTimer* follow_ = nullptr;
     ArchiveImport* import_ = nullptr;
+
+    std::vector<RoomSettings> roomSettings_{RoomSettings{}};
+    bool roomsGiven_ = false;  // setRooms was called: the limits are the room's
+    std::vector<RoomChoice> choices_;
+    RoomId room_ = kFirstRoom;
+    std::vector<HeldDownload> heldDownloads_;
+    QComboBox* roomChooser_ = nullptr;
+    QLabel* roomLabel_ = nullptr;
+    QTreeView* held_ = nullptr;
+    ArchiveListModel* heldModel_ = nullptr;
+    QWidget* heldPage_ = nullptr;
+    QLabel* heldNote_ = nullptr;
+    QPushButton* giveButton_ = nullptr;
+    std::vector<QPushButton*> severalRoomsButtons_;
+    RoomAsker askRoom_;
 
     SaveAsDialog csvDialog_;
     FilesAsker askFiles_;

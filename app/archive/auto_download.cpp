@@ -5,8 +5,10 @@
 
 #include "app/archive/archive_access.h"
 #include "archive/archive.h"
+#include "archive/archive_messages.h"
 #include "device/quiet_failure_text.h"
 #include "model/wall_time.h"
+#include "watch/program_settings.h"
 
 namespace kalorvis {
 
@@ -22,8 +24,31 @@ QString wallSecondsText(std::int64_t wallSeconds) {
 
 namespace {
 
+// A download whose room the archive cannot give: kept nowhere rather than in
+// another room's place.
+std::string noRoomText(const std::string& path) {
+    return "Archiwum " + path +
+           " nie ma miejsca na pomiary tego pomieszczenia; pobrany dziennik "
+           "nie został zapisany.";
+}
+
 QString failureText(QuietDownloadFailure why, const std::string& detail) {
     return QString::fromStdString(quietFailureText(why, detail));
+}
+
+// The archive's sentence on a download kept aside, naming the room whose
+// minutes it matches, where there is one with a name.
+std::string heldAsideNote(const Archive& archive, const MergeCounts& counts) {
+    std::optional<std::string> belongs;
+    if (counts.seemsToBelongTo) {
+        const std::vector<RoomRecord> rooms = archive.rooms();
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            // The unnamed first room by the name the windows give it.
+            if (rooms[i].id == *counts.seemsToBelongTo)
+                belongs = roomDisplayName(RoomSettings{rooms[i].name, {}, {}, 5, 12, {}}, i);
+        }
+    }
+    return heldAsideText(belongs);
 }
 
 }  // namespace
@@ -41,6 +66,10 @@ AutoDownload::AutoDownload(ArchiveAccess& archive, const Clock& clock, std::func
     connect(&timer_, &QTimer::timeout, this, [this] { due(); });
 }
 
+std::optional<RoomId> AutoDownload::room(Archive& archive) const {
+    return roomOf_ ? roomOf_(archive) : std::optional<RoomId>(kFirstRoom);
+}
+
 std::int64_t AutoDownload::wallNow() const {
     return wallSecondsNow(clock_);
 }
@@ -49,7 +78,10 @@ void AutoDownload::start() {
     started_ = true;
     if (Archive* archive = archive_.archive()) {
         try {
-            if (const auto newest = archive->newestMinute()) newestSample_ = *newest * 60;
+            if (const std::optional<RoomId> ours = room(*archive)) {
+                if (const auto newest = archive->newestMinute(*ours)) newestSample_ = *newest * 60;
+                lastDownloadUtc_ = archive->lastReceivedUtc(*ours);
+            }
         } catch (const ArchiveError& e) {
             lastFailure_ = QString::fromUtf8(e.what());
             lastFailureAt_ = wallNow();
@@ -129,14 +161,21 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
         context.port = portName_ ? portName_() : std::string();
         context.automatic = quiet;
         try {
+            const std::optional<RoomId> ours = room(*archive);
+            if (!ours) throw ArchiveError(noRoomText(archive_.path()));
+            context.room = *ours;
             const MergeCounts counts = archive->addDownload(transfer, rawBytes, context);
             lastSuccess_ =
-                Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet};
-            if (const auto newest = archive->newestMinute()) newestSample_ = *newest * 60;
+                Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet, {}};
+            if (counts.heldAside) lastSuccess_->heldAside = heldAsideNote(*archive, counts);
+            if (const auto newest = archive->newestMinute(context.room))
+                newestSample_ = *newest * 60;
+            lastDownloadUtc_ = context.takenAtUtc;
             schedule_.succeeded(wallNow());
             arm();
             emit statusChanged();
-            return {};
+            // Downloaded, but not in this room: the user who asked is told.
+            return lastSuccess_->heldAside;
         } catch (const ArchiveError& e) {
             error = e.what();
         }
@@ -169,7 +208,12 @@ QString AutoDownload::statusText() const {
         lines
             << QStringLiteral("Automatyczne pobieranie: co %1 s.").arg(schedule_.intervalSeconds());
     }
-    if (lastSuccess_) {
+    if (lastSuccess_ && !lastSuccess_->heldAside.empty()) {
+        lines << QStringLiteral("Ostatnie pobranie%1: %2, %3")
+                     .arg(lastSuccess_->automatic ? QStringLiteral(" automatyczne") : QString())
+                     .arg(wallSecondsText(lastSuccess_->at))
+                     .arg(QString::fromStdString(lastSuccess_->heldAside));
+    } else if (lastSuccess_) {
         lines << QStringLiteral(
                      "Ostatnie pobranie%1: %2, pomiarów %3 (nowych %4, tych samych %5, "
                      "sprzecznych %6).")

@@ -17,6 +17,7 @@
 
 namespace kalorvis {
 
+class Archive;
 class ArchiveAccess;
 
 // "16.12.2026 21:30": the moments the archive window's status names.
@@ -42,6 +43,10 @@ class AutoDownload final : public QObject {
     void setIntervalHours(int hours);
     // Tests and end-to-end runs: an interval in seconds.
     void setIntervalSeconds(std::int64_t seconds);
+    // The archive room this recorder's downloads go to, asked for when the
+    // archive is first needed (a site of several rooms); unset: the first
+    // room. None: the download is not kept (never in another room's place).
+    void setRoom(std::function<std::optional<RoomId>(Archive&)> room) { roomOf_ = std::move(room); }
 
     // Every whole transfer, before its report is shown: into the archive.
     // Returns the archive's error (Polish, naming the file) when it could
@@ -57,6 +62,11 @@ class AutoDownload final : public QObject {
     // The next due time on the local wall clock (seconds), for tests.
     std::optional<std::int64_t> nextDue() const { return schedule_.nextDue(); }
     bool fetching() const { return fetching_; }
+    // When a download was last kept (UTC seconds; the archive's last one
+    // until one is kept in this run), and the newest archived sample (local
+    // wall seconds): "Pomieszczenia" shows them.
+    std::optional<std::int64_t> lastDownloadUtc() const { return lastDownloadUtc_; }
+    std::optional<std::int64_t> newestSample() const { return newestSample_; }
 
   signals:
     void statusChanged();
@@ -66,11 +76,13 @@ class AutoDownload final : public QObject {
     void arm();
     void noteFailure(const QString& why);
     std::int64_t wallNow() const;
+    std::optional<RoomId> room(Archive& archive) const;
 
     ArchiveAccess& archive_;
     const Clock& clock_;
     std::function<bool()> fetch_;
     std::function<std::string()> portName_;
+    std::function<std::optional<RoomId>(Archive&)> roomOf_;
     DownloadSchedule schedule_;
     QTimer timer_;
     bool started_ = false;
@@ -81,11 +93,15 @@ class AutoDownload final : public QObject {
         int samples = 0;
         MergeCounts counts;
         bool automatic = false;
+        // Kept aside, not merged (another room's recorder on this port):
+        // what the archive says of it.
+        std::string heldAside;
     };
     std::optional<Success> lastSuccess_;
     std::optional<std::int64_t> lastFailureAt_;
     QString lastFailure_;
     std::optional<std::int64_t> newestSample_;  // wall seconds
+    std::optional<std::int64_t> lastDownloadUtc_;
 };
 
 }  // namespace kalorvis

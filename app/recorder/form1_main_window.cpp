@@ -54,7 +54,6 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kalorvis v1.2"));
-    setWindowIcon(pictures::programIcon());
     setFont(windowFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
@@ -68,7 +67,7 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
         kClockTickMs, true, [this] { Timer1Timer(); }, this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 
-    services_.session.setDisplay(this);
+    session_->setDisplay(this);
     services_.title.publishOn(this);
 
     // The pane's context menu also opens the log's chart and exports it as
@@ -81,12 +80,13 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
         addAction(action);
     }
     Memo1->addContextAction(logView_->settingsAction());
+    Memo1->addContextAction(logView_->roomsAction());
 }
 
 TForm1::~TForm1() {
     // The session outlives its display: nothing of it reaches this window
     // once it is gone.
-    if (services_.session.display() == this) services_.session.setDisplay(nullptr);
+    if (session_->display() == this) session_->setDisplay(nullptr);
     Timer1->setEnabled(false);
 }
 
@@ -194,20 +194,20 @@ void TForm1::guarded(const std::function<void()>& handler) {
 }
 
 void TForm1::FormCreate() {
-    services_.session.FormCreate();
+    session_->FormCreate();
 }
 
 void TForm1::BitBtn1Click() {
-    services_.session.BitBtn1Click();
+    session_->BitBtn1Click();
 }
 
 void TForm1::BitBtn2Click() {
-    services_.session.BitBtn2Click();
+    session_->BitBtn2Click();
 }
 
 void TForm1::BitBtn3Click() {
     guarded([this] {
-        services_.session.closeLine();
+        session_->closeLine();
         close();
     });
 }
@@ -244,7 +244,7 @@ void TForm1::BitBtn7Click() {
 }
 
 void TForm1::BitBtn8Click() {
-    services_.session.BitBtn8Click();
+    session_->BitBtn8Click();
 }
 
 void TForm1::BitBtn9Click() {
@@ -253,7 +253,7 @@ void TForm1::BitBtn9Click() {
 
 void TForm1::BitBtn10Click() {
     guarded([this] {
-        DeviceState& state = services_.session.deviceState();
+        DeviceState& state = session_->deviceState();
         if (!computeStatistics(state)) {
             if (auto* form4 = secondary(windows_.form4)) showWindow(form4);
             return;
@@ -274,6 +274,19 @@ void TForm1::PortActionExecute() {
     guarded([this] {
         if (services_.choosePort) services_.choosePort();
     });
+}
+
+void TForm1::showSession(RecorderSession& session, const QString& roomName) {
+    setWindowTitle(roomName.isEmpty() ? QStringLiteral("Kalorvis v1.2")
+                                      : QStringLiteral("Kalorvis v1.2 – ") + roomName);
+    if (&session == session_) return;
+    if (session_->display() == this) session_->setDisplay(nullptr);
+    // What the room left had on screen belongs to it alone.
+    hideBusyWindow();
+    hideNoDeviceNotice();
+    session_ = &session;
+    session.setDisplay(this);
+    session.redisplay();
 }
 
 void TForm1::setTemperatureText(const std::string& text) {

@@ -133,7 +133,12 @@ class TForm1 final : public QWidget, public DeviceView {
     void replaceReportLines(const std::vector<std::string>& lines);
 
     // For the program and for tests.
-    RecorderSession& session() { return services_.session; }
+    RecorderSession& session() { return *session_; }
+    // Shows another recorder's session (a site of several rooms): this window
+    // becomes its display, with its latest reading and Led1, and the room's
+    // name in the caption (an empty name: the caption of one recorder). The
+    // session left keeps running without a display.
+    void showSession(RecorderSession& session, const QString& roomName);
     ReportPane& reportPane() { return *Memo1; }
     LogViewActions& logViewActions() { return *logView_; }
     QtTimer& timer1() { return *Timer1; }
@@ -156,6 +161,8 @@ class TForm1 final : public QWidget, public DeviceView {
     void guarded(const std::function<void()>& handler);
 
     Form1Services services_;
+    // The session shown: the services' one at first, another room's later.
+    RecorderSession* session_ = &services_.session;
     QtTimer* Timer1 = nullptr;
 
     FramedPanel* Panel1 = nullptr;

@@ -71,6 +71,12 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     connect(settingsAction_, &QAction::triggered, this, [this] {
         if (openSettings_) openSettings_();
     });
+    roomsAction_ = new QAction(QStringLiteral("Pomieszczenia..."), this);
+    roomsAction_->setObjectName(QStringLiteral("roomsAction"));
+    roomsAction_->setVisible(false);
+    connect(roomsAction_, &QAction::triggered, this, [this] {
+        if (openRooms_) openRooms_();
+    });
     connect(chartAction_, &QAction::triggered, this, [this] { showChart(); });
     connect(csvAction_, &QAction::triggered, this, [this] { exportCsv(); });
 
@@ -101,6 +107,11 @@ std::vector<DatedSample> LogViewActions::samplesOrNotice(const QString& caption)
     std::vector<DatedSample> samples = readLogReport(pane_.paneText(), locale_.decimalSeparator);
     if (samples.empty()) notice_(caption, kNoSamplesNotice);
     return samples;
+}
+
+void LogViewActions::setRoomsOpener(std::function<void()> open) {
+    openRooms_ = std::move(open);
+    roomsAction_->setVisible(static_cast<bool>(openRooms_));
 }
 
 void LogViewActions::showChart() {

@@ -41,6 +41,8 @@ class LogViewActions final : public QObject {
     QAction* archiveAction() const { return archiveAction_; }
     // "Ustawienia..." (no shortcut): the program's settings.
     QAction* settingsAction() const { return settingsAction_; }
+    // "Pomieszczenia..." (no shortcut): shown only once it opens something.
+    QAction* roomsAction() const { return roomsAction_; }
 
     // Opens the chart of the pane's log, or brings it up to date and to the
     // front when it is open already.
@@ -51,6 +53,8 @@ class LogViewActions final : public QObject {
     void setArchiveOpener(std::function<void()> open) { openArchive_ = std::move(open); }
     // What "Ustawienia..." opens (the program's settings dialog).
     void setSettingsOpener(std::function<void()> open) { openSettings_ = std::move(open); }
+    // What "Pomieszczenia..." opens (a site of several rooms); empty: hidden.
+    void setRoomsOpener(std::function<void()> open);
 
     // The notice shown when the pane holds no sample, in place of the chart
     // or the dialog.
@@ -83,7 +87,9 @@ class LogViewActions final : public QObject {
     QAction* csvAction_ = nullptr;
     QAction* archiveAction_ = nullptr;
     QAction* settingsAction_ = nullptr;
+    QAction* roomsAction_ = nullptr;
     std::function<void()> openArchive_;
+    std::function<void()> openRooms_;
     std::function<void()> openSettings_;
     QPointer<ChartWindow> chartWindow_;
     QTimer* follow_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/shared/error_box.h"
 #include "app/shared/guarded_handler.h"
+#include "device/reading_display.h"
 #include "device/recorder_link.h"
 #include "device/timing.h"
 #include "platform/widgets/qt_timer.h"
@@ -59,6 +60,7 @@ class RecorderSession::Relay final : public DeviceView, public RecorderEvents {
         if (s_.quietFailed_) s_.quietFailed_(why, detail);
     }
     void temperatureRead(TempValue value) override {
+        s_.latestReading_ = value;
         emit s_.readingCompleted(static_cast<qint64>(value));
     }
 
@@ -95,6 +97,21 @@ void RecorderSession::shutDown() {
     Timer2->setEnabled(false);
     Timer4->setEnabled(false);
     display_ = nullptr;
+}
+
+void RecorderSession::redisplay() {
+    if (!display_) return;
+    if (latestReading_) {
+        const std::string& separator = services_.locale.decimalSeparator;
+        display_->setTemperatureText(readingDisplayText(*latestReading_, separator));
+        display_->setMeterPosition(static_cast<int>(meterPosition(*latestReading_)));
+        display_->setApplicationTitle(readingTitleText(*latestReading_, separator));
+    } else {
+        display_->setTemperatureText("");
+        display_->setMeterPosition(0);
+        display_->setApplicationTitle("");
+    }
+    display_->setCyclicLed(cyclicOn());
 }
 
 void RecorderSession::guarded(const std::function<void()>& handler) {

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "device/device_view.h"
 #include "device/recorder_events.h"
 #include "model/device_state.h"
+#include "model/temperature.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 #include "platform/serial_line.h"
@@ -59,6 +61,11 @@ class RecorderSession final : public QObject {
     // display must stay until it is detached (set to null or another).
     void setDisplay(DeviceView* display) { display_ = display; }
     DeviceView* display() const { return display_; }
+    // Shows the display attached what it would show had it been there all
+    // along: the latest reading (display, meter, title) and Led1.
+    void redisplay();
+    // The latest reading completed (ten-thousandths of a degree); none before.
+    std::optional<TempValue> latestReading() const { return latestReading_; }
 
     // The link start-up, run by Form1's create handler (resets the flags,
     // opens the line, greets the recorder, starts Timer4).
@@ -119,6 +126,7 @@ class RecorderSession final : public QObject {
     DownloadKeeper keepDownload_;
     QuietFailureHandler quietFailed_;
     DeviceState state_;
+    std::optional<TempValue> latestReading_;
     std::unique_ptr<Relay> relay_;
 
     // Declared in the order they must be built; destroyed in reverse, so the

@@ -17,7 +17,9 @@
 #include "platform/command_line.h"
 #include "platform/graphical_session.h"
 #include "platform/session_bus_probe.h"
+#include "platform/widgets/after_first_paint.h"
 #include "platform/widgets/pictures.h"
+#include "platform/widgets/style_pictures.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -43,11 +45,11 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     kalorvis::installQtPolishTexts(app);
+    kalorvis::readStylePicturesAhead();
     // Closing the main window ends the program, whatever else is shown.
     QApplication::setQuitOnLastWindowClosed(false);
     // Lets the desktop match the running program to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kalorvis"));
-    QApplication::setWindowIcon(kalorvis::pictures::programIcon());
 
     {
         kalorvis::Program::Options options;
@@ -78,6 +80,12 @@ int main(int argc, char** argv) {
                          Qt::QueuedConnection);
         if (!kalorvis::QuitOnSignal::signalled()) {
             program.showMainWindow();
+            // The icon of every window, the main one among them, once the
+            // main window has painted: converting its seven sizes for the
+            // desktop would otherwise come before the window's first picture.
+            kalorvis::afterFirstPaint(program.form1(), [] {
+                QApplication::setWindowIcon(kalorvis::pictures::programIcon());
+            });
             // The tray icon and the live alarms once the window is up, so
             // they never delay it.
             QTimer::singleShot(0, &app, [&program] { program.startWatch(); });

@@ -1,5 +1,6 @@
 #include "app/shell/program.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/archive/archive_access.h"
@@ -16,6 +17,7 @@
 #include "app/shared/timing.h"
 #include "app/watch/desktop_notifier.h"
 #include "app/watch/live_alarms.h"
+#include "app/watch/rooms_overview.h"
 #include "app/watch/settings_dialog.h"
 #include "app/watch/settings_store.h"
 #include "app/watch/tray_icon.h"
@@ -43,13 +45,13 @@ Program::Program(Options options)
 
 Program::~Program() {
     autoBackup_.reset();
-    autoDownload_.reset();
+    for (auto& room : rooms_) room->autoDownload.reset();
     // The watch first: it points at the main window and the tray.
-    liveAlarms_.reset();
+    for (auto& room : rooms_) room->liveAlarms.reset();
     trayIcon_.reset();
-    // The line first, so no line event can reach a window that is already
-    // gone; the session itself goes after the windows that show it.
-    if (session_) session_->shutDown();
+    // The lines first, so no line event can reach a window that is already
+    // gone; the sessions themselves go after the windows that show them.
+    for (auto& room : rooms_) room->session->shutDown();
     form1_.reset();
     form7_.reset();
     form6_.reset();
@@ -70,20 +72,23 @@ void Program::createWindows() {
     }
     const Clock& clock = this->clock();
     clock_ = &clock;
-    session_ = std::make_unique<RecorderSession>(RecorderSessionServices{
+    auto first = std::make_unique<ProgramRoom>();
+    first->session = std::make_unique<RecorderSession>(RecorderSessionServices{
         errorBox(),
         clock,
         options_.locale,
         makeLine,
         &serialPorts(),
     });
+    RecorderSession& session = *first->session;
+    rooms_.push_back(std::move(first));
     Form1Services services{
         title_,
         errorBox(),
         options_.dialogs ? *options_.dialogs : static_cast<ReportFileDialogs&>(qtDialogs_),
         clock,
         options_.locale,
-        *session_,
+        session,
         &serialPorts(),
         [this] { choosePort(); },
     };
@@ -118,19 +123,7 @@ void Program::createWindows() {
     if (!openArchiveWindow_) openArchiveWindow_ = [this] { archiveWindows_->show(); };
 
     if (!options_.useArchive) return;
-    autoDownload_ = std::make_unique<AutoDownload>(
-        *archive_, clock, [this] { return session_->fetchLogQuietly(); },
-        [this] { return session_->line().portName(); }, DownloadSchedule::kDefaultHours);
-    if (options_.autoDownloadEverySeconds > 0) {
-        autoDownload_->setIntervalSeconds(options_.autoDownloadEverySeconds);
-    }
-    session_->setDownloadKeeper(
-        [this](const LogTransfer& transfer, std::span<const std::uint8_t> raw, bool quiet) {
-            return autoDownload_->keep(transfer, raw, quiet);
-        });
-    session_->setQuietFailureHandler([this](QuietDownloadFailure why, const std::string& detail) {
-        autoDownload_->quietFailed(why, detail);
-    });
+    startRoomDownloads(*rooms_.front());
     autoBackup_ = std::make_unique<AutoBackup>(
         archive_->path(), clock, [this](const QString& summary, const QString& body) {
             notifier().notify(summary, body, DesktopNotifier::Urgency::Normal);
@@ -167,18 +160,55 @@ TForm7& Program::form7() {
     return *form7_;
 }
 
-void Program::startAutoDownload() {
-    if (!autoDownload_) return;
-    if (options_.autoDownloadEverySeconds <= 0) {
-        autoDownload_->setIntervalHours(settings().settings().firstRoom().downloadEveryHours);
-        // "Ustawienia" changes the interval while the program runs.
-        QObject::connect(settingsStore_.get(), &SettingsStore::changed, autoDownload_.get(),
-                         [this] {
-                             autoDownload_->setIntervalHours(
-                                 settingsStore_->settings().firstRoom().downloadEveryHours);
-                         });
+void Program::startRoomDownloads(ProgramRoom& room) {
+    RecorderSession* session = room.session.get();
+    room.autoDownload = std::make_unique<AutoDownload>(
+        *archive_, clock(), [session] { return session->fetchLogQuietly(); },
+        [session] { return session->line().portName(); }, DownloadSchedule::kDefaultHours);
+    AutoDownload* download = room.autoDownload.get();
+    ProgramRoom* bound = &room;
+    download->setRoom([this, bound](Archive& archive) { return archiveRoomOf(*bound, archive); });
+    if (options_.autoDownloadEverySeconds > 0) {
+        download->setIntervalSeconds(options_.autoDownloadEverySeconds);
     }
-    autoDownload_->start();
+    session->setDownloadKeeper(
+        [download](const LogTransfer& transfer, std::span<const std::uint8_t> raw, bool quiet) {
+            return download->keep(transfer, raw, quiet);
+        });
+    session->setQuietFailureHandler(
+        [download](QuietDownloadFailure why, const std::string& detail) {
+            download->quietFailed(why, detail);
+        });
+    const bool further = !rooms_.empty() && rooms_.front().get() != &room;
+    QObject::connect(download, &AutoDownload::statusChanged, download, [this, further] {
+        // The first room's status reaches the archive window through its wiring.
+        if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr;
+            window && further)
+            window->setAutoDownloadStatus(archiveStatusText());
+        roomsChanged();
+    });
+}
+
+void Program::startRoomSchedule(ProgramRoom& room) {
+    AutoDownload* download = room.autoDownload.get();
+    if (!download) return;
+    if (options_.autoDownloadEverySeconds <= 0) {
+        ProgramRoom* bound = &room;
+        const auto interval = [this, download, bound] {
+            download->setIntervalHours(roomDownloadHours(settingsStore_->settings(), bound->index));
+        };
+        interval();
+        // "Ustawienia" changes the interval while the program runs.
+        QObject::connect(settingsStore_.get(), &SettingsStore::changed, download, interval);
+    }
+    download->start();
+}
+
+void Program::startAutoDownload() {
+    if (rooms_.empty() || !rooms_.front()->autoDownload) return;
+    startRooms();
+    autoDownloadStarted_ = true;
+    for (auto& room : rooms_) startRoomSchedule(*room);
 
     settings();
     const auto backupFolder = [this] {
@@ -193,7 +223,7 @@ void Program::startAutoDownload() {
 
 void Program::showMainWindow() {
     form1_->show();
-    if (!autoDownload_) return;
+    if (!rooms_.front()->autoDownload) return;
     // The archive opens once the window is up and the link start-up has had
     // its first reading, so neither start-up nor the first fetch waits.
     QTimer::singleShot(kAutoDownloadStartDelayMs, form1_.get(), [this] { startAutoDownload(); });
@@ -206,13 +236,25 @@ const SerialPortList& Program::serialPorts() const {
 void Program::choosePort() {
     PortPicker& picker = options_.portPicker ? *options_.portPicker : qtPortPicker_;
     // The device the line uses now, so the picker can select it.
-    SerialLine& line = session_->line();
+    SerialLine& line = session().line();
     const std::string current = ComPort::devicePathFor(line.portName());
     // A line that is open and working: the picker offers to keep it.
     const bool inUse = line.connected() && !line.failed();
     picker.setPortInUse(inUse ? current : std::string());
     const std::optional<std::string> chosen = picker.pick(serialPorts(), current);
     if (!chosen) return;
+    if (shown_ > 0) {
+        // A further room's port is its own key of the settings: written as
+        // "Ustawienia" writes it (two rooms on one port refused there), and
+        // the room then runs on the new port (followRooms).
+        ProgramSettings changed = settings().settings();
+        const std::size_t index = shown().index;
+        if (index >= changed.rooms.size()) return;
+        changed.rooms[index].port = *chosen;
+        if (const std::string error = settingsStore_->save(changed); !error.empty())
+            errorBox().show(error);
+        return;
+    }
     PortMemory* memory = options_.portMemory;
     if (!memory) {
         if (!settingsMemory_) settingsMemory_ = std::make_unique<SettingsPortMemory>();
@@ -221,7 +263,7 @@ void Program::choosePort() {
     // Kept even when it cannot be opened right now: once the cause is dealt
     // with (a group joined, another program closed), the next start finds it.
     memory->save(*chosen);
-    session_->switchPort(*chosen);
+    session().switchPort(*chosen);
     if (!memory->lastSaveKept()) {
         ErrorBox& box = options_.errorBox ? *options_.errorBox : qtErrorBox_;
         box.show(portNotRememberedText(*chosen, memory->place()));
@@ -229,15 +271,17 @@ void Program::choosePort() {
 }
 
 bool Program::offerPortChoice() {
-    if (!session_ || session_->line().connected() || serialPorts().ports().empty()) return false;
+    if (rooms_.empty() || session().line().connected() || serialPorts().ports().empty())
+        return false;
     choosePort();
     return true;
 }
 
 void Program::startWatch() {
-    if (!form1_ || liveAlarms_) return;
+    if (!form1_ || watchStarted_) return;
+    watchStarted_ = true;
     settings();
-    DesktopNotifier* notifier = &this->notifier();
+    startRooms();
 
     TrayHandlers handlers;
     handlers.showWindow = [this] {
@@ -245,43 +289,26 @@ void Program::startWatch() {
         form1_->raise();
         form1_->activateWindow();
     };
-    handlers.readNow = [this] { session_->BitBtn1Click(); };
-    handlers.toggleCyclic = [this] { session_->BitBtn8Click(); };
+    handlers.readNow = [this] { session().BitBtn1Click(); };
+    handlers.toggleCyclic = [this] { session().BitBtn8Click(); };
     handlers.showArchive = [this] {
         if (openArchiveWindow_) openArchiveWindow_();
     };
     handlers.showSettings = [this] { showSettings(); };
+    handlers.showRooms = [this] { showRoomsOverview(); };
+    handlers.showRoom = [this](std::size_t index) { showRoom(index); };
     // As the close button does: the line, then the main window, which ends the program.
     handlers.quit = [this] { form1_->BitBtn3Click(); };
     trayIcon_ = std::make_unique<TrayIcon>(std::move(handlers), options_.locale.decimalSeparator);
-    trayIcon_->setCyclic(session_->cyclicOn());
+    trayIcon_->setCyclic(session().cyclicOn());
 
-    LiveAlarms::Channels channels;
-    channels.notifier = notifier;
-    channels.tray = trayIcon_.get();
-    channels.archive = [this] { return archiveAccess().archive(); };
-    channels.archiveError = [this] { return archiveAccess().error(); };
-    channels.nowUtc = options_.nowUtc;
-    if (!channels.nowUtc) channels.nowUtc = [this] { return clock().utcSeconds(); };
-    channels.commandTimeout = options_.alarmCommandTimeout;
-    liveAlarms_ = std::make_unique<LiveAlarms>(settingsStore_->settings(),
-                                               options_.locale.decimalSeparator, channels);
-    liveAlarms_->cyclic(session_->cyclicOn());
-
-    QObject::connect(session_.get(), &RecorderSession::readingCompleted, liveAlarms_.get(),
-                     [this](qint64 value) { liveAlarms_->reading(value); });
-    QObject::connect(session_.get(), &RecorderSession::cyclicSwitched, liveAlarms_.get(),
-                     [this](bool on) { liveAlarms_->cyclic(on); });
-    QObject::connect(liveAlarms_.get(), &LiveAlarms::alarmShown, form1_.get(),
-                     [this](const QString& text) { form1_->showAlarm(text); });
-    QObject::connect(settingsStore_.get(), &SettingsStore::changed, liveAlarms_.get(),
-                     [this] { liveAlarms_->settingsChanged(settingsStore_->settings()); });
-    // A failing alarm command is told in the archive window's status too.
-    QObject::connect(liveAlarms_.get(), &LiveAlarms::commandStatusChanged, liveAlarms_.get(),
-                     [this] {
-                         if (ArchiveWindow* window = archiveWindows_->window())
-                             window->setAutoDownloadStatus(archiveStatusText());
-                     });
+    for (auto& room : rooms_) startRoomWatch(*room);
+    if (rooms_.size() > 1) {
+        QStringList names;
+        for (const auto& room : rooms_) names << QString::fromStdString(room->name);
+        trayIcon_->setRoomChoice(names, shown_);
+        roomsChanged();
+    }
 
     // Bad values in a hand-edited file: told once, not as a box in the way
     // of the start-up; "Ustawienia" names them until the settings are saved.
@@ -291,12 +318,258 @@ void Program::startWatch() {
             lines << QString::fromStdString(problem);
             logError(problem);
         }
-        notifier->notify(
+        notifier().notify(
             QStringLiteral("Kalorvis: błędne ustawienia"),
             lines.join('\n') + QStringLiteral("\nPopraw je w oknie „Ustawienia” (menu ikony w "
                                               "zasobniku)."),
             DesktopNotifier::Urgency::Normal);
     }
+}
+
+void Program::startRoomWatch(ProgramRoom& room) {
+    // One room: the tray follows its alarms as it always did; several: the
+    // tray shows the worst room (roomsChanged).
+    const bool one = rooms_.size() == 1;
+    LiveAlarms::Channels channels;
+    channels.notifier = &notifier();
+    channels.tray = one ? trayIcon_.get() : nullptr;
+    channels.archive = [this] { return archiveAccess().archive(); };
+    channels.archiveError = [this] { return archiveAccess().error(); };
+    ProgramRoom* bound = &room;
+    channels.archiveRoom = [this, bound](Archive& archive) {
+        return archiveRoomOf(*bound, archive);
+    };
+    channels.nowUtc = options_.nowUtc;
+    if (!channels.nowUtc) channels.nowUtc = [this] { return clock().utcSeconds(); };
+    channels.commandTimeout = options_.alarmCommandTimeout;
+    room.liveAlarms = std::make_unique<LiveAlarms>(
+        settingsStore_->settings(), options_.locale.decimalSeparator, channels, room.index);
+    LiveAlarms* alarms = room.liveAlarms.get();
+    alarms->cyclic(room.session->cyclicOn());
+
+    ProgramRoom* watched = &room;
+    QObject::connect(room.session.get(), &RecorderSession::readingCompleted, alarms,
+                     [this, watched, alarms](qint64 value) {
+                         watched->latestAtUtc = nowUtc();
+                         alarms->reading(value);
+                         roomsChanged();
+                     });
+    QObject::connect(room.session.get(), &RecorderSession::cyclicSwitched, alarms,
+                     [this, watched, alarms](bool on) {
+                         alarms->cyclic(on);
+                         if (trayIcon_ && &shown() == watched) trayIcon_->setCyclic(on);
+                         roomsChanged();
+                     });
+    QObject::connect(alarms, &LiveAlarms::alarmShown, form1_.get(),
+                     [this, watched](const QString& text) {
+                         if (&shown() == watched) form1_->showAlarm(text);
+                         roomsChanged();
+                     });
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, alarms,
+                     [this, alarms] { alarms->settingsChanged(settingsStore_->settings()); });
+    // A failing alarm command is told in the archive window's status too.
+    QObject::connect(alarms, &LiveAlarms::commandStatusChanged, alarms, [this] {
+        if (ArchiveWindow* window = archiveWindows_->window())
+            window->setAutoDownloadStatus(archiveStatusText());
+    });
+}
+
+void Program::startRooms() {
+    if (roomsStarted_ || rooms_.empty()) return;
+    roomsStarted_ = true;
+    const ProgramSettings& site = settings().settings();
+    const std::vector<RoomPlan> plans = roomPlans(site);
+    // Connected before any room's alarms follow the settings, so they find
+    // their room at its new place.
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, form1_.get(),
+                     [this] { followRooms(); });
+    rooms_.front()->name = plans.front().name;
+    if (plans.size() < 2) return;
+    for (std::size_t i = 1; i < plans.size(); ++i) addRoom(i, plans[i].name, plans[i].port);
+    roomChoicesChanged();
+}
+
+void Program::roomChoicesChanged() {
+    const bool several = rooms_.size() > 1;
+    // The caption, the alarm line and the tray's choice of the room shown.
+    showRoom(shown_);
+    if (several)
+        form1_->logViewActions().setRoomsOpener([this] { showRoomsOverview(); });
+    else
+        form1_->logViewActions().setRoomsOpener({});
+    if (trayIcon_ && !several) trayIcon_->showRooms({}, nowUtc());
+    roomsChanged();
+    if (roomsOverview_ && roomsOverview_->isVisible())
+        roomsOverview_->showRooms(roomStatuses(), nowUtc());
+}
+
+void Program::followRooms() {
+    const std::vector<RoomPlan> plans = roomPlans(settingsStore_->settings());
+    bool same = plans.size() == rooms_.size();
+    for (std::size_t i = 0; same && i < plans.size(); ++i) {
+        same = plans[i].name == rooms_[i]->name && (i == 0 || plans[i].port == rooms_[i]->port);
+    }
+    if (same) return;
+    ProgramRoom* shownBefore = &shown();
+    const std::string shownName = shownBefore->name;
+    // The further rooms that stay, by name and port; the rest are let go.
+    std::vector<std::unique_ptr<ProgramRoom>> old;
+    for (std::size_t i = 1; i < rooms_.size(); ++i) old.push_back(std::move(rooms_[i]));
+    rooms_.resize(1);
+    rooms_.front()->name = plans.front().name;
+    shown_ = 0;
+    std::vector<std::unique_ptr<ProgramRoom>> kept;
+    for (std::size_t i = 1; i < plans.size(); ++i) {
+        const auto same_room = std::find_if(old.begin(), old.end(), [&](const auto& room) {
+            return room && room->name == plans[i].name && room->port == plans[i].port;
+        });
+        if (same_room == old.end()) {
+            addRoom(i, plans[i].name, plans[i].port);
+            continue;
+        }
+        std::unique_ptr<ProgramRoom> room = std::move(*same_room);
+        room->index = i;
+        if (room->liveAlarms) room->liveAlarms->setRoomIndex(i);
+        if (room.get() == shownBefore) shown_ = rooms_.size();
+        rooms_.push_back(std::move(room));
+    }
+    // A room moved to another port is shown again on its new one.
+    if (shown_ == 0 && shownBefore != rooms_.front().get()) {
+        for (std::size_t i = 1; i < rooms_.size(); ++i)
+            if (rooms_[i]->name == shownName) shown_ = i;
+    }
+    // The main window leaves a room let go before it goes.
+    roomChoicesChanged();
+    for (auto& room : old) {
+        if (!room) continue;
+        room->autoDownload.reset();
+        room->liveAlarms.reset();
+        room->session->shutDown();
+    }
+}
+
+void Program::addRoom(std::size_t index, const std::string& name, const std::string& port) {
+    auto room = std::make_unique<ProgramRoom>();
+    room->index = index;
+    room->name = name;
+    room->port = port;
+    room->hasPort = !port.empty();
+    auto makeLine = [this, port](UiDispatcher& dispatcher) {
+        if (options_.makeRoomLine) return options_.makeRoomLine(dispatcher, port);
+        return std::unique_ptr<SerialLine>(std::make_unique<ComPort>(port, dispatcher));
+    };
+    room->session = std::make_unique<RecorderSession>(RecorderSessionServices{
+        errorBox(),
+        clock(),
+        options_.locale,
+        makeLine,
+        &serialPorts(),
+    });
+    if (rooms_.front()->autoDownload) {
+        startRoomDownloads(*room);
+        // Started with the others, or at once when they already are.
+        if (autoDownloadStarted_) startRoomSchedule(*room);
+    }
+    ProgramRoom& added = *room;
+    rooms_.push_back(std::move(room));
+    // Its link start-up, as the main window's create handler runs the first
+    // room's; a room without a port is shown, never opened.
+    if (added.hasPort) added.session->FormCreate();
+    if (watchStarted_ && trayIcon_) startRoomWatch(added);
+}
+
+void Program::showRoom(std::size_t index) {
+    if (index >= rooms_.size() || !form1_) return;
+    shown_ = index;
+    ProgramRoom& room = shown();
+    form1_->showSession(*room.session,
+                        rooms_.size() > 1 ? QString::fromStdString(room.name) : QString());
+    form1_->showAlarm(room.liveAlarms ? room.liveAlarms->shownAlarmText() : QString());
+    if (trayIcon_) {
+        trayIcon_->setCyclic(room.session->cyclicOn());
+        QStringList names;
+        for (const auto& each : rooms_) names << QString::fromStdString(each->name);
+        trayIcon_->setRoomChoice(names, shown_);
+    }
+    if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
+        window->setAutoDownloadStatus(archiveStatusText());
+}
+
+std::optional<RoomId> Program::archiveRoomOf(ProgramRoom& room, Archive& archive) {
+    if (room.archiveRoom) return room.archiveRoom;
+    const std::vector<RoomSettings>& rooms = settings().settings().rooms;
+    const std::string name = room.index < rooms.size() ? rooms[room.index].name : room.name;
+    room.archiveRoom = archive.roomFor(name, room.index == 0);
+    return room.archiveRoom;
+}
+
+std::int64_t Program::nowUtc() const {
+    return options_.nowUtc ? options_.nowUtc() : clock().utcSeconds();
+}
+
+RoomStatus Program::roomStatus(const ProgramRoom& room) const {
+    RoomStatus status;
+    status.name = room.name;
+    status.limits =
+        roomLimits(settingsStore_ ? settingsStore_->settings() : ProgramSettings{}, room.index);
+    if (const auto value = room.session->latestReading())
+        status.latestTenths = static_cast<std::int32_t>(*value / kTenThousandthsPerTenth);
+    status.latestAtUtc = room.latestAtUtc;
+    SerialLine& line = room.session->line();
+    if (!room.hasPort || !line.connected() || line.failed()) {
+        status.condition = RoomCondition::PortMissing;
+    } else if (room.liveAlarms && !room.liveAlarms->lasting().empty()) {
+        const std::vector<AlarmEvent> lasting = room.liveAlarms->lasting();
+        const bool silent = lasting.front().kind == AlarmEvent::Kind::Silent;
+        status.condition = silent ? RoomCondition::Silent : RoomCondition::Alarm;
+        status.alarmSinceUtc = lasting.front().sinceUtc;
+    } else if (room.liveAlarms && room.liveAlarms->cyclicOn()) {
+        status.condition = RoomCondition::InRange;
+    } else {
+        status.condition = RoomCondition::NotWatched;
+    }
+    if (room.autoDownload) {
+        status.lastDownloadUtc = room.autoDownload->lastDownloadUtc();
+        const std::optional<std::int64_t> newest = room.autoDownload->newestSample();
+        status.hoursUntilMemoryFull =
+            hoursUntilMemoryFull(newest ? std::optional<WallMinute>(*newest / 60) : std::nullopt,
+                                 wallSecondsNow(clock()) / 60);
+    }
+    return status;
+}
+
+std::vector<RoomStatus> Program::roomStatuses() const {
+    std::vector<RoomStatus> statuses;
+    statuses.reserve(rooms_.size());
+    for (const auto& room : rooms_) statuses.push_back(roomStatus(*room));
+    return statuses;
+}
+
+void Program::roomsChanged() {
+    if (rooms_.size() < 2) return;
+    const bool overviewShown = roomsOverview_ && roomsOverview_->isVisible();
+    if (!trayIcon_ && !overviewShown) return;
+    const std::vector<RoomStatus> statuses = roomStatuses();
+    const std::int64_t now = nowUtc();
+    if (trayIcon_) trayIcon_->showRooms(statuses, now);
+    if (overviewShown) roomsOverview_->showRooms(statuses, now);
+}
+
+void Program::showRoomsOverview() {
+    if (!form1_) return;
+    if (!roomsOverview_) {
+        roomsOverview_ = new RoomsOverview(options_.locale.decimalSeparator, form1_.get());
+        QObject::connect(roomsOverview_, &RoomsOverview::roomChosen, form1_.get(), [this](int row) {
+            showRoom(static_cast<std::size_t>(row));
+            form1_->showNormal();
+            form1_->raise();
+            form1_->activateWindow();
+        });
+    }
+    roomsOverview_->showRooms(roomStatuses(), nowUtc());
+    roomsOverview_->show();
+    roomsOverview_->raise();
+    roomsOverview_->activateWindow();
 }
 
 void Program::showSettings() {
@@ -305,6 +578,14 @@ void Program::showSettings() {
     if (!settingsDialog_) {
         settingsDialog_ = new SettingsDialog(*settingsStore_, form1_.get());
         settingsDialog_->setWindowFlag(Qt::Window);
+        // A room's port through the port picker of Ctrl+P; a renamed room's
+        // records follow it in the program's archive.
+        settingsDialog_->setPortChooser([this](const std::string& current) {
+            PortPicker& picker = options_.portPicker ? *options_.portPicker : qtPortPicker_;
+            picker.setPortInUse({});
+            return picker.pick(serialPorts(), current);
+        });
+        settingsDialog_->setArchive([this] { return archive_->archive(); });
     }
     if (!settingsDialog_->isVisible()) settingsDialog_->load();
     settingsDialog_->show();
@@ -329,13 +610,25 @@ DesktopNotifier& Program::notifier() {
 
 QString Program::archiveStatusText() const {
     QStringList parts;
-    parts << (autoDownload_ ? autoDownload_->statusText()
-                            : QStringLiteral("Automatyczne pobieranie jest wyłączone."));
+    if (rooms_.size() > 1) {
+        // Every room's downloads, each under its name.
+        for (const auto& room : rooms_) {
+            parts << QString::fromStdString(room->name) + ':';
+            parts << (room->autoDownload
+                          ? room->autoDownload->statusText()
+                          : QStringLiteral("Automatyczne pobieranie jest wyłączone."));
+        }
+    } else {
+        AutoDownload* download = rooms_.empty() ? nullptr : rooms_.front()->autoDownload.get();
+        parts << (download ? download->statusText()
+                           : QStringLiteral("Automatyczne pobieranie jest wyłączone."));
+    }
     if (autoBackup_) {
         if (const QString backup = autoBackup_->statusText(); !backup.isEmpty()) parts << backup;
     }
-    if (liveAlarms_) {
-        if (const QString command = liveAlarms_->commandStatusText(); !command.isEmpty())
+    for (const auto& room : rooms_) {
+        if (!room->liveAlarms) continue;
+        if (const QString command = room->liveAlarms->commandStatusText(); !command.isEmpty())
             parts << command;
     }
     return parts.join(QLatin1Char('\n'));
@@ -353,23 +646,39 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     window.addAction(QStringLiteral("Ustawienia..."), [this] { showSettings(); });
     if (!reportActions_) {
         reportActions_ = std::make_unique<ReportActions>(*archive_, errorBox(), clock(), [this] {
-            return ReportSurroundings{settings().settings(), session_->line().portName(),
+            return ReportSurroundings{settings().settings(),
+                                      rooms_.front()->session->line().portName(),
                                       settings().problems()};
         });
     }
-    window.addAction(ReportActions::kSaveText,
-                     [this, &window] { reportActions_->saveAsPdf(&window, window.shownPeriod()); });
-    window.addAction(ReportActions::kPrintText,
-                     [this, &window] { reportActions_->print(&window, window.shownPeriod()); });
-
-    window.setLimits(settings().settings().firstRoom().limits);
-    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window, [this, &window] {
-        window.setLimits(settingsStore_->settings().firstRoom().limits);
+    // The report of the room shown; with several rooms also the site's.
+    window.addAction(ReportActions::kSaveText, [this, &window] {
+        reportActions_->saveAsPdf(&window, window.shownPeriod(), window.shownRoomChoice());
     });
+    window.addAction(ReportActions::kPrintText, [this, &window] {
+        reportActions_->print(&window, window.shownPeriod(), window.shownRoomChoice());
+    });
+    window.addAction(
+        ReportActions::kSiteSaveText,
+        [this, &window] {
+            reportActions_->saveSiteAsPdf(&window, window.shownPeriod(), window.rooms());
+        },
+        true);
+
+    // The site's rooms: the window shows one of them, judged by its limits.
+    window.setRooms(settings().settings().rooms);
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, &window,
+                     [this, &window] { window.setRooms(settingsStore_->settings().rooms); });
+    // "Pomieszczenia..." of the archive window.
+    QObject::connect(&window, &ArchiveWindow::roomsOverviewRequested, &window,
+                     [this] { showRoomsOverview(); });
     window.setAutoDownloadStatus(archiveStatusText());
     const auto showStatus = [this, &window] { window.setAutoDownloadStatus(archiveStatusText()); };
-    if (autoDownload_)
-        QObject::connect(autoDownload_.get(), &AutoDownload::statusChanged, &window, showStatus);
+    for (auto& room : rooms_) {
+        if (room->autoDownload)
+            QObject::connect(room->autoDownload.get(), &AutoDownload::statusChanged, &window,
+                             showStatus);
+    }
     if (autoBackup_)
         QObject::connect(autoBackup_.get(), &AutoBackup::statusChanged, &window, showStatus);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/archive/archive_access.h"
 #include "app/archive/auto_backup.h"
@@ -17,9 +18,11 @@
 #include "app/recorder/report_file_dialogs.h"
 #include "app/shared/application_title.h"
 #include "app/shared/error_box.h"
+#include "app/shell/program_room.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
 #include "platform/serial_port_list.h"
+#include "watch/room_status.h"
 
 namespace kalorvis {
 
@@ -31,6 +34,7 @@ class ArchiveWindowHost;
 class DesktopNotifier;
 class ReportActions;
 class LiveAlarms;
+class RoomsOverview;
 class SettingsDialog;
 class SettingsStore;
 class TrayIcon;
@@ -47,6 +51,10 @@ class Program {
         // The serial line ComPort1; when empty, the real port named portName.
         std::function<std::unique_ptr<SerialLine>(UiDispatcher&)> makeLine;
         std::string portName = "COM1";
+        // The further rooms' lines, given their ports; when empty, the real
+        // ports of the settings.
+        std::function<std::unique_ptr<SerialLine>(UiDispatcher&, const std::string& port)>
+            makeRoomLine;
         // The ports present, the port picker and where the chosen port is
         // kept, instead of the system's, the dialog and the settings file.
         const SerialPortList* serialPorts = nullptr;
@@ -94,9 +102,9 @@ class Program {
     // the machine has serial ports at all. Returns whether it was shown.
     bool offerPortChoice();
 
-    // The archive's automatic downloads and its status; null until the main
-    // window has been shown.
-    AutoDownload* autoDownload() { return autoDownload_.get(); }
+    // The archive's automatic downloads of the room the main window shows
+    // and their status; null without the archive.
+    AutoDownload* autoDownload() { return rooms_.empty() ? nullptr : shown().autoDownload.get(); }
     // The daily copy of the archive (settings' [backup]); null as above.
     AutoBackup* autoBackup() { return autoBackup_.get(); }
     ArchiveAccess& archiveAccess() { return *archive_; }
@@ -114,15 +122,34 @@ class Program {
         openArchiveWindow_ = std::move(open);
     }
     SettingsStore* settingsStore() { return settingsStore_.get(); }
-    LiveAlarms* liveAlarms() { return liveAlarms_.get(); }
+    // The live alarms of the room the main window shows; null before startWatch.
+    LiveAlarms* liveAlarms() { return rooms_.empty() ? nullptr : shown().liveAlarms.get(); }
     TrayIcon* trayIcon() { return trayIcon_.get(); }
     SettingsDialog* settingsDialog() { return settingsDialog_; }
 
     ApplicationTitle& title() { return title_; }
     QtErrorBox& qtErrorBox() { return qtErrorBox_; }
     QtPortPicker& qtPortPicker() { return qtPortPicker_; }
-    // The recorder's session, after createWindows.
-    RecorderSession& session() { return *session_; }
+    // The recorder's session of the room the main window shows, after
+    // createWindows.
+    RecorderSession& session() { return *shown().session; }
+
+    // The rooms of the site, after createWindows: the first room at once
+    // (the one recorder of a one-room site), the others once the settings
+    // have been read (startRooms, which startWatch and the automatic
+    // download's start run). Each is read, downloaded and watched on its own.
+    void startRooms();
+    std::size_t roomCount() const { return rooms_.size(); }
+    ProgramRoom& room(std::size_t index) { return *rooms_.at(index); }
+    // The room the main window shows, and switching it (its name then in
+    // the caption; the others keep being read and watched).
+    std::size_t shownRoom() const { return shown_; }
+    void showRoom(std::size_t index);
+    // Every room as it stands now, in the settings' order.
+    std::vector<RoomStatus> roomStatuses() const;
+    // "Pomieszczenia" (the tray, the pane's menu, the archive window).
+    void showRoomsOverview();
+    RoomsOverview* roomsOverview() { return roomsOverview_; }
     bool hasMainWindow() const { return form1_ != nullptr; }
     TForm1& form1() { return *form1_; }
     // The secondary windows, each made (hidden) on its first use.
@@ -134,6 +161,27 @@ class Program {
     TForm7& form7();
 
   private:
+    ProgramRoom& shown() const { return *rooms_[shown_]; }
+    // A further room's session on its own port, its downloads and, once the
+    // watch runs, its alarms.
+    void addRoom(std::size_t index, const std::string& name, const std::string& port);
+    // "Ustawienia" saved: the rooms follow the settings' rooms. A further
+    // room whose name and port stay goes on as it was (its cyclic reading,
+    // its alarms); one added starts, one removed or changed is let go.
+    void followRooms();
+    // The tray's and the pane's room choices, after the rooms changed.
+    void roomChoicesChanged();
+    void startRoomDownloads(ProgramRoom& room);
+    // Its schedule, on the room's own interval, following "Ustawienia".
+    void startRoomSchedule(ProgramRoom& room);
+    void startRoomWatch(ProgramRoom& room);
+    // Something of a room changed: the tray's worst room and the overview.
+    void roomsChanged();
+    RoomStatus roomStatus(const ProgramRoom& room) const;
+    // The archive room of a settings room: bound once per run, by the
+    // archive's one rule (roomFor), so a rename while it runs moves nothing.
+    std::optional<RoomId> archiveRoomOf(ProgramRoom& room, Archive& archive);
+    std::int64_t nowUtc() const;
     const SerialPortList& serialPorts() const;
     // Off the start-up path: opens the archive, reads the settings and
     // starts the automatic downloads.
@@ -161,8 +209,13 @@ class Program {
     std::unique_ptr<SettingsPortMemory> settingsMemory_;
     std::function<void()> openArchiveWindow_;
 
-    // The recorder; it outlives the windows that show it.
-    std::unique_ptr<RecorderSession> session_;
+    // The rooms, each with its recorder; they outlive the windows that show them.
+    std::vector<std::unique_ptr<ProgramRoom>> rooms_;
+    std::size_t shown_ = 0;
+    bool roomsStarted_ = false;
+    bool watchStarted_ = false;
+    bool autoDownloadStarted_ = false;
+    RoomsOverview* roomsOverview_ = nullptr;  // a child of Form1, made on first use
     // Destroyed in reverse: the secondary windows first, the main window last.
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
@@ -180,13 +233,11 @@ class Program {
     std::unique_ptr<ArchiveAccess> archive_;
     // "Archiwum pomiarów", made when first opened; gone before the archive.
     std::unique_ptr<ArchiveWindowHost> archiveWindows_;
-    std::unique_ptr<AutoDownload> autoDownload_;
     std::unique_ptr<AutoBackup> autoBackup_;
     // The watch; gone before the windows it points at.
     std::unique_ptr<SettingsStore> settingsStore_;
     std::unique_ptr<DesktopNotifier> ownNotifier_;
     std::unique_ptr<TrayIcon> trayIcon_;
-    std::unique_ptr<LiveAlarms> liveAlarms_;
     SettingsDialog* settingsDialog_ = nullptr;  // a child of Form1
     // The archive window's "Raport PDF..." and "Drukuj...".
     std::unique_ptr<ReportActions> reportActions_;

@@ -1,5 +1,8 @@
 #include "app/watch/alarm_texts.h"
 
+#include <QStringList>
+
+#include "model/tenths.h"
 #include "watch/alarm_texts.h"
 
 namespace kalorvis {
@@ -8,6 +11,18 @@ namespace kalorvis {
 
 QString watchedPlace(const std::string& siteName, const std::string& roomName) {
     return QString::fromStdString(alarmPlace(siteName, roomName));
+}
+
+QString limitsRangeText(const Limits& limits, const std::string& separator) {
+    if (!limits.any()) return QStringLiteral("nie ustawiono");
+    QStringList sides;
+    if (limits.lowerTenths)
+        sides << QStringLiteral("od ") +
+                     QString::fromStdString(degreesTextOfTenths(*limits.lowerTenths, separator));
+    if (limits.upperTenths)
+        sides << QStringLiteral("do ") +
+                     QString::fromStdString(degreesTextOfTenths(*limits.upperTenths, separator));
+    return sides.join(QLatin1Char(' '));
 }
 
 QString momentText(std::int64_t utc, std::int64_t todayUtc) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "watch/limits.h"
 #include "watch/live_watch.h"
 
 namespace kalorvis {
@@ -18,6 +19,10 @@ struct AlarmTexts {
 // Who is watched, as the notifications name it: "Lodówka 2 (Apteka Pod
 // Lipami)", the room or the site alone, or "Kalorvis" when neither is set.
 QString watchedPlace(const std::string& siteName, const std::string& roomName);
+
+// The limits as the tray and "Pomieszczenia" write them: "od 2,0 °C do
+// 8,0 °C", one side alone, or "nie ustawiono".
+QString limitsRangeText(const Limits& limits, const std::string& decimalSeparator);
 
 // A local moment as the notifications write it: "09:40" on the day of
 // `todayUtc`, "15.12.2026 09:40" on another day.

@@ -24,13 +24,13 @@ constexpr int kCommandKey = 3;
 }  // namespace
 
 LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSeparator,
-                       Channels channels, QObject* parent)
+                       Channels channels, std::size_t roomIndex, QObject* parent)
     : QObject(parent),
+      room_(roomIndex),
       settings_(settings),
       separator_(std::move(decimalSeparator)),
       channels_(std::move(channels)) {
-    watch_ = std::make_unique<LiveWatch>(settings_.firstRoom().limits,
-                                         settings_.firstRoom().silentMinutes,
+    watch_ = std::make_unique<LiveWatch>(room().limits, room().silentMinutes,
                                          [this](const AlarmEvent& event) { handle(event); });
     // The command's outcomes come from the runner's own thread; one line
     // each on stderr.
@@ -42,15 +42,29 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
                 this, [this, outcome] { commandEnded(outcome); }, Qt::QueuedConnection);
         });
     delivery_ = std::make_unique<AlarmDelivery>(
-        *runner_, AlarmDelivery::Outlets{channels_.archive, channels_.archiveError,
-                                         [](const std::string& line) { logError(line); }});
+        *runner_,
+        AlarmDelivery::Outlets{channels_.archive, channels_.archiveError,
+                               [](const std::string& line) { logError(line); }},
+        channels_.archiveRoom);
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kWatchTickMs);
     connect(tickTimer_, &QTimer::timeout, this, [this] { tick(); });
-    if (channels_.tray) channels_.tray->setLimits(settings_.firstRoom().limits);
+    if (channels_.tray) channels_.tray->setLimits(room().limits);
 }
 
 LiveAlarms::~LiveAlarms() = default;
+
+const RoomSettings& LiveAlarms::room() const {
+    // A room taken out of the settings while watched keeps the first's rules
+    // until the program lets it go.
+    return room_ < settings_.rooms.size() ? settings_.rooms[room_] : settings_.firstRoom();
+}
+
+std::string LiveAlarms::roomName() const {
+    // One room: its own name as written (none: the site's alone).
+    if (settings_.rooms.size() < 2) return room().name;
+    return roomDisplayName(room(), room_);
+}
 
 std::int64_t LiveAlarms::now() const {
     return channels_.nowUtc ? channels_.nowUtc() : SystemClock{}.utcSeconds();
@@ -75,8 +89,8 @@ void LiveAlarms::cyclic(bool on) {
 
 void LiveAlarms::settingsChanged(const ProgramSettings& settings) {
     settings_ = settings;
-    watch_->setLimits(settings_.firstRoom().limits, settings_.firstRoom().silentMinutes);
-    if (channels_.tray) channels_.tray->setLimits(settings_.firstRoom().limits);
+    watch_->setLimits(room().limits, room().silentMinutes);
+    if (channels_.tray) channels_.tray->setLimits(room().limits);
     afterWatch();
 }
 
@@ -87,6 +101,10 @@ void LiveAlarms::tick() {
 
 bool LiveAlarms::inAlarm() const {
     return watch_->inAlarm();
+}
+
+std::vector<AlarmEvent> LiveAlarms::lasting() const {
+    return watch_->lasting();
 }
 
 bool LiveAlarms::ticking() const {
@@ -117,7 +135,7 @@ void LiveAlarms::afterWatch() {
     // main window never name an older temperature than their own first line.
     QStringList lasting;
     if (alarm) {
-        const QString place = watchedPlace(settings_.siteName, settings_.firstRoom().name);
+        const QString place = watchedPlace(settings_.siteName, roomName());
         for (AlarmEvent event : watch_->lasting()) {
             event.atUtc = now();
             lasting << alarmTexts(event, place, separator_, watch_->lastReadingUtc()).body;
@@ -140,7 +158,7 @@ void LiveAlarms::afterWatch() {
 
 void LiveAlarms::handle(const AlarmEvent& event) {
     events_.push_back(event);
-    const QString place = watchedPlace(settings_.siteName, settings_.firstRoom().name);
+    const QString place = watchedPlace(settings_.siteName, roomName());
     // A reminder's reading may be old: it says when it was read.
     const AlarmTexts texts =
         alarmTexts(event, place, separator_,
@@ -159,8 +177,7 @@ void LiveAlarms::handle(const AlarmEvent& event) {
             silence ? kSilenceKey : kExcursionKey);
     }
     // The command and the archive: watch/'s rule, the same for the service.
-    delivery_->deliver(event, settings_.commandFor(settings_.firstRoom()),
-                       settings_.firstRoom().name);
+    delivery_->deliver(event, settings_.commandFor(room()), roomName());
 }
 
 }  // namespace kalorvis

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_types.h"
 #include "model/temperature.h"
 #include "watch/alarm_command.h"
 #include "watch/alarm_delivery.h"
@@ -46,24 +47,36 @@ class LiveAlarms final : public QObject {
         std::function<Archive*()> archive;
         // What the archive says when it cannot be opened (for the log).
         std::function<std::string()> archiveError;
+        // The archive room the alarms belong to; unset: the first room.
+        std::function<std::optional<RoomId>(Archive&)> archiveRoom;
         // UTC seconds; the system's clock when empty.
         std::function<std::int64_t()> nowUtc;
         // How long the alarm command may run (tests: shorter).
         std::chrono::milliseconds commandTimeout = std::chrono::seconds(30);
     };
 
+    // room: which of the settings' rooms is watched (its limits, silent
+    // minutes, name and command; the site's command where it has none).
     LiveAlarms(const ProgramSettings& settings, std::string decimalSeparator, Channels channels,
-               QObject* parent = nullptr);
+               std::size_t room = 0, QObject* parent = nullptr);
     ~LiveAlarms() override;
 
     void reading(TempValue value);
     void cyclic(bool on);
     void settingsChanged(const ProgramSettings& settings);
+    // The room watched is now at this place of the settings' rooms (before
+    // settingsChanged with the settings that moved it).
+    void setRoomIndex(std::size_t index) { room_ = index; }
     // Ticks the watch now (the timer calls it).
     void tick();
 
     bool inAlarm() const;
     bool ticking() const;
+    // Every alarm that lasts (excursions, then a silence), and what the
+    // main window shows of them (alarmShown's latest text).
+    std::vector<AlarmEvent> lasting() const;
+    const QString& shownAlarmText() const { return shownAlarmText_; }
+    bool cyclicOn() const { return cyclicOn_; }
 
     // While the alarm command fails: what its latest failure was ("" when
     // it ran well last, or has not run).
@@ -79,11 +92,15 @@ class LiveAlarms final : public QObject {
     void commandStatusChanged();
 
   private:
+    const RoomSettings& room() const;
+    // The room as notifications and the alarm command name it.
+    std::string roomName() const;
     void commandEnded(const AlarmCommandOutcome& outcome);
     void handle(const AlarmEvent& event);
     void afterWatch();
     std::int64_t now() const;
 
+    std::size_t room_ = 0;
     ProgramSettings settings_;
     std::string separator_;
     Channels channels_;

@@ -3,24 +3,36 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/shared/file_dialog.h"
+#include "app/shared/screen_fit.h"
 #include "app/watch/settings_store.h"
+#include "archive/archive.h"
 #include "model/temperature.h"
 #include "model/tenths.h"
 #include "platform/clock.h"
+#include "platform/command_line.h"
+#include "platform/serial_port_list.h"
 #include "watch/alarm_command.h"
+#include "watch/room_rules.h"
 #include "watch/settings_ranges.h"
 
 namespace kalorvis {
@@ -40,6 +52,62 @@ QString tenthsField(const std::optional<std::int32_t>& tenths) {
     if (!tenths) return {};
     return QString::fromStdString(temperatureText(tenthsToTemperature(*tenths), ","));
 }
+
+// What an unnamed first room is called where several rooms are shown.
+std::string unnamedFirstRoomName() {
+    return roomDisplayName(RoomSettings{}, 0);
+}
+
+// A scroll area as large as what it holds, shrinking only when the window
+// must (fitWithinScreen); no frame, so that it looks like no area at all.
+class FieldsArea final : public QScrollArea {
+  public:
+    explicit FieldsArea(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const QSize inner = widget()->sizeHint();
+        return {inner.width(), fieldsHeight(inner.width())};
+    }
+    // As tall as the fields wherever the screen has room for them, so that
+    // the dialog looks as if there were no area; on a lower screen a few
+    // lines, the rest scrolled to.
+    QSize minimumSizeHint() const override {
+        if (!widget()) return QScrollArea::minimumSizeHint();
+        const QSize inner = sizeHint();
+        // Beside the fields: the problems, the refusal's place, the buttons
+        // and the window's caption.
+        constexpr int kCaption = 40;
+        int around = kCaption;
+        if (const QLayout* outer = parentWidget() ? parentWidget()->layout() : nullptr) {
+            const QMargins margins = outer->contentsMargins();
+            around += margins.top() + margins.bottom();
+            for (int i = 0; i < outer->count(); ++i) {
+                const QLayoutItem* item = outer->itemAt(i);
+                if (item->widget() == this || item->isEmpty()) continue;
+                around += item->sizeHint().height() + outer->spacing();
+            }
+        }
+        const QScreen* on = screen();
+        const bool fits = !on || inner.height() <= on->availableGeometry().height() - around;
+        // Room for the vertical bar beside the fields' narrowest.
+        return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width(),
+                fits ? inner.height() : 4 * fontMetrics().lineSpacing()};
+    }
+
+  private:
+    // The fields' height at a width: their wrapped texts take more lines
+    // where the width is smaller than they would like.
+    int fieldsHeight(int width) const {
+        const int natural = widget()->sizeHint().height();
+        if (!widget()->hasHeightForWidth()) return natural;
+        const int shown = std::max(width, viewport()->width());
+        return std::max(natural, widget()->heightForWidth(std::min(width, shown)));
+    }
+};
 
 }  // namespace
 
@@ -69,7 +137,87 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     problems_->setStyleSheet(QStringLiteral("color: #b00000;"));
     layout->addWidget(problems_);
 
-    auto* limits = new QGroupBox(QStringLiteral("Granice temperatury"), this);
+    // The groups scroll on a screen lower than the dialog (several rooms on
+    // a small laptop); where they fit, nothing shows that they could.
+    auto* fields = new QWidget(this);
+    fields_ = fields;
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+
+    // The rooms come first: the fields below show the room chosen here.
+    roomsGroup_ = new QGroupBox(QStringLiteral("Pomieszczenia"), this);
+    roomsGroup_->setObjectName(QStringLiteral("roomsGroup"));
+    auto* roomsLayout = new QVBoxLayout(roomsGroup_);
+    roomList_ = new QListWidget(roomsGroup_);
+    roomList_->setObjectName(QStringLiteral("rooms"));
+    roomList_->setMaximumHeight(4 * roomList_->fontMetrics().lineSpacing());
+    // A long port name is cut, never scrolled to: the field below shows it whole.
+    roomList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    roomList_->setTextElideMode(Qt::ElideRight);
+    roomsLayout->addWidget(roomList_);
+    auto* roomButtons = new QHBoxLayout;
+    addRoom_ = new QPushButton(QStringLiteral("Dodaj pomieszczenie"), roomsGroup_);
+    addRoom_->setObjectName(QStringLiteral("addAnotherRoom"));
+    addRoom_->setAutoDefault(false);
+    removeRoom_ = new QPushButton(QStringLiteral("Usuń pomieszczenie"), roomsGroup_);
+    removeRoom_->setObjectName(QStringLiteral("removeRoom"));
+    removeRoom_->setAutoDefault(false);
+    roomButtons->addWidget(addRoom_);
+    roomButtons->addWidget(removeRoom_);
+    roomButtons->addStretch();
+    roomsLayout->addLayout(roomButtons);
+    roomForm_ = new QFormLayout;
+    auto* roomForm = roomForm_;
+    port_ = new QLineEdit(roomsGroup_);
+    port_->setObjectName(QStringLiteral("port"));
+    port_->setPlaceholderText(QStringLiteral("brak rejestratora"));
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(port_);
+    auto* pick = new QPushButton(QStringLiteral("Wybierz..."), roomsGroup_);
+    pick->setObjectName(QStringLiteral("choosePort"));
+    pick->setAutoDefault(false);
+    connect(pick, &QPushButton::clicked, this, &SettingsDialog::pickPort);
+    portRow->addWidget(pick);
+    roomForm->addRow(QStringLiteral("Port rejestratora:"), portRow);
+    roomCommand_ = new QLineEdit(roomsGroup_);
+    roomCommand_->setObjectName(QStringLiteral("roomCommand"));
+    roomCommand_->setPlaceholderText(QStringLiteral("jak dla zakładu"));
+    roomCommandLabel_ = new QLabel(QStringLiteral("Własne polecenie alarmowe:"), roomsGroup_);
+    roomForm->addRow(roomCommandLabel_, roomCommand_);
+    roomsLayout->addLayout(roomForm);
+    roomsHint_ = new QLabel(
+        QStringLiteral(
+            "Nazwa, granice, „Brak odczytu po” i pobieranie: dla wybranego pomieszczenia."),
+        roomsGroup_);
+    roomsHint_->setObjectName(QStringLiteral("roomsHint"));
+    roomsHint_->setWordWrap(true);
+    roomsHint_->setEnabled(false);
+    roomsLayout->addWidget(roomsHint_);
+    removedNote_ = new QLabel(
+        QStringLiteral("Pomiary usuniętego pomieszczenia zostają w archiwum; w oknie „Archiwum "
+                       "pomiarów” można je przekazać innemu pomieszczeniu."),
+        this);
+    removedNote_->setObjectName(QStringLiteral("removedNote"));
+    removedNote_->setWordWrap(true);
+    removedNote_->hide();
+    // Outside the rooms' group, which goes when one room is left.
+    layout->addWidget(removedNote_);
+    fieldsLayout->addWidget(roomsGroup_);
+    connect(addRoom_, &QPushButton::clicked, this, &SettingsDialog::addRoom);
+    connect(removeRoom_, &QPushButton::clicked, this, &SettingsDialog::removeRoom);
+    connect(roomList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (filling_ || row < 0 || row == current_) return;
+        if (!chooseRoom(row)) {
+            // The room shown keeps the list's mark until its fields are right.
+            const bool was = filling_;
+            filling_ = true;
+            roomList_->setCurrentRow(current_);
+            filling_ = was;
+        }
+    });
+
+    limitsGroup_ = new QGroupBox(QStringLiteral("Granice temperatury"), this);
+    auto* limits = limitsGroup_;
     auto* limitsForm = new QFormLayout(limits);
     preset_ = new QComboBox(limits);
     preset_->setObjectName(QStringLiteral("preset"));
@@ -92,7 +240,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     hysteresis_ = new QLineEdit(limits);
     hysteresis_->setObjectName(QStringLiteral("hysteresis"));
     limitsForm->addRow(QStringLiteral("Histereza (°C):"), hysteresis_);
-    layout->addWidget(limits);
+    fieldsLayout->addWidget(limits);
 
     auto* watch = new QGroupBox(QStringLiteral("Miejsce i alarm"), this);
     auto* watchForm = new QFormLayout(watch);
@@ -101,7 +249,15 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     watchForm->addRow(QStringLiteral("Nazwa zakładu:"), site_);
     room_ = new QLineEdit(watch);
     room_->setObjectName(QStringLiteral("room"));
-    watchForm->addRow(QStringLiteral("Pomieszczenie:"), room_);
+    // One room: the way to a second one beside its name, nothing else.
+    auto* roomRow = new QHBoxLayout;
+    roomRow->addWidget(room_);
+    addFirstRoom_ = new QPushButton(QStringLiteral("Dodaj pomieszczenie"), watch);
+    addFirstRoom_->setObjectName(QStringLiteral("addRoom"));
+    addFirstRoom_->setAutoDefault(false);
+    connect(addFirstRoom_, &QPushButton::clicked, this, &SettingsDialog::addRoom);
+    roomRow->addWidget(addFirstRoom_);
+    watchForm->addRow(QStringLiteral("Pomieszczenie:"), roomRow);
     command_ = new QLineEdit(watch);
     command_->setObjectName(QStringLiteral("command"));
     command_->setPlaceholderText(QStringLiteral("brak"));
@@ -123,7 +279,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     silent_->setRange(kMinSilentMinutes, kMaxSilentMinutes);
     silent_->setSuffix(QStringLiteral(" min"));
     watchForm->addRow(QStringLiteral("Brak odczytu po:"), silent_);
-    layout->addWidget(watch);
+    fieldsLayout->addWidget(watch);
 
     auto* archive = new QGroupBox(QStringLiteral("Archiwum"), this);
     auto* archiveForm = new QFormLayout(archive);
@@ -147,7 +303,12 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     backupKeep_->setObjectName(QStringLiteral("backupKeep"));
     backupKeep_->setRange(1, kMaxBackupKeep);
     archiveForm->addRow(QStringLiteral("Zachowywanych kopii:"), backupKeep_);
-    layout->addWidget(archive);
+    fieldsLayout->addWidget(archive);
+    auto* area = new FieldsArea(this);
+    fieldsArea_ = area;
+    area->setObjectName(QStringLiteral("fieldsArea"));
+    area->setWidget(fields);
+    layout->addWidget(area, 1);
 
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("error"));
@@ -173,25 +334,29 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     connect(preset_, &QComboBox::activated, this, [this](int index) { applyPreset(index); });
     for (QLineEdit* edit : {lower_, upper_})
         connect(edit, &QLineEdit::textEdited, this, [this] { matchPreset(); });
+    // The list and the limits' title follow the name and the port as typed.
+    for (QLineEdit* edit : {room_, port_})
+        connect(edit, &QLineEdit::textEdited, this, [this] { fillRoomList(); });
     load();
 }
 
 void SettingsDialog::load() {
     filling_ = true;
     const ProgramSettings& s = store_.settings();
-    lower_->setText(tenthsField(s.firstRoom().limits.lowerTenths));
-    upper_->setText(tenthsField(s.firstRoom().limits.upperTenths));
-    delay_->setValue(s.firstRoom().limits.delayMinutes);
-    hysteresis_->setText(tenthsField(s.firstRoom().limits.hysteresisTenths));
-    downloadHours_->setValue(s.firstRoom().downloadEveryHours);
+    rooms_ = s.rooms;
+    loadedNames_.clear();
+    for (const RoomSettings& room : rooms_) loadedNames_.emplace_back(room.name);
+    removedNames_.clear();
+    current_ = 0;
     site_->setText(QString::fromStdString(s.siteName));
-    room_->setText(QString::fromStdString(s.firstRoom().name));
     command_->setText(QString::fromStdString(s.alarmCommand));
-    silent_->setValue(s.firstRoom().silentMinutes);
     backupFolder_->setText(QString::fromStdString(s.backupFolder));
     backupKeep_->setValue(s.backupKeep);
+    showRoom(rooms_[0]);
+    fillRoomList();
     filling_ = false;
     matchPreset();
+    removedNote_->hide();
 
     QStringList problems;
     for (const std::string& p : store_.problems()) problems << QString::fromStdString(p);
@@ -206,6 +371,171 @@ void SettingsDialog::load() {
         problems_->show();
     }
     error_->hide();
+    fitToScreen();
+}
+
+void SettingsDialog::fitToScreen() {
+    // As tall as the fields, within the screen: several rooms on a small
+    // laptop scroll (Qt's own first size would stop at two thirds of it). A
+    // dialog already up only grows, as a room's fields come up.
+    constexpr int kCaption = 40;
+    const QScreen* on = screen();
+    if (!on) return;
+    for (QLayout* each : findChildren<QLayout*>()) each->invalidate();
+    // The area's sizes follow the fields' without Qt knowing: asked anew.
+    fieldsArea_->updateGeometry();
+    layout()->activate();
+    const QSize wanted = sizeHint();
+    const int height = std::min(wanted.height(), on->availableGeometry().height() - kCaption);
+    if (!isVisible()) {
+        resize(wanted.width(), height);
+    } else if (this->height() < height) {
+        resize(width(), height);
+        fitWithinScreen(*this);
+    }
+}
+
+void SettingsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once the layouts have settled with the rooms shown, the size is
+    // looked at again (it only grows).
+    QTimer::singleShot(0, this, [this] { fitToScreen(); });
+}
+
+int SettingsDialog::roomCount() const {
+    return static_cast<int>(rooms_.size());
+}
+
+void SettingsDialog::fillRoomList() {
+    const bool was = filling_;
+    filling_ = true;
+    roomList_->clear();
+    for (std::size_t i = 0; i < rooms_.size(); ++i) {
+        // The name typed so far for the room shown.
+        RoomSettings room = rooms_[i];
+        if (static_cast<int>(i) == current_) {
+            room.name = room_->text().trimmed().toStdString();
+            room.port = port_->text().trimmed().toStdString();
+        }
+        QString text = QString::fromStdString(roomDisplayName(room, i));
+        // The port by its last part: the by-id name or the device.
+        if (!room.port.empty())
+            text +=
+                QStringLiteral("  —  ") + QFileInfo(QString::fromStdString(room.port)).fileName();
+        roomList_->addItem(text);
+        roomList_->item(static_cast<int>(i))->setToolTip(QString::fromStdString(room.port));
+    }
+    roomList_->setCurrentRow(current_);
+    const bool several = rooms_.size() > 1;
+    // One room: the dialog as it always was, and "Dodaj pomieszczenie".
+    // (and the group for a first room that still holds a command of its own,
+    // until it is moved or cleared).
+    const bool ownCommandOfFirst = current_ == 0 && !roomCommand_->text().trimmed().isEmpty();
+    roomsGroup_->setVisible(several || ownCommandOfFirst);
+    addFirstRoom_->setVisible(!several);
+    port_->setToolTip(port_->text());
+    // The first room without a port of its own opens the program's default.
+    port_->setPlaceholderText(current_ == 0 ? QStringLiteral("%1 (domyślny)").arg(kDefaultPort)
+                                            : QStringLiteral("brak rejestratora"));
+    // The first room's command is the site's, in its own field below.
+    // A hidden row of a form keeps its spacing unless hidden as a row.
+    // (shown for it only while it holds one: a further room that became first).
+    roomForm_->setRowVisible(roomCommand_, (several && current_ > 0) || ownCommandOfFirst);
+    // The fields' height follows the rooms' list.
+    fieldsArea_->updateGeometry();
+    fitToScreen();
+    limitsGroup_->setTitle(several ? QStringLiteral("Granice temperatury: %1")
+                                         .arg(QString::fromStdString(roomDisplayName(
+                                             rooms_[static_cast<std::size_t>(current_)],
+                                             static_cast<std::size_t>(current_))))
+                                   : QStringLiteral("Granice temperatury"));
+    filling_ = was;
+}
+
+void SettingsDialog::showRoom(const RoomSettings& room) {
+    const bool was = filling_;
+    filling_ = true;
+    lower_->setText(tenthsField(room.limits.lowerTenths));
+    upper_->setText(tenthsField(room.limits.upperTenths));
+    delay_->setValue(room.limits.delayMinutes);
+    hysteresis_->setText(tenthsField(room.limits.hysteresisTenths));
+    downloadHours_->setValue(room.downloadEveryHours);
+    room_->setText(QString::fromStdString(room.name));
+    silent_->setValue(room.silentMinutes);
+    port_->setText(QString::fromStdString(room.port));
+    roomCommand_->setText(QString::fromStdString(room.alarmCommand));
+    filling_ = was;
+    matchPreset();
+}
+
+void SettingsDialog::refuse(const QString& why) {
+    error_->setText(why);
+    error_->show();
+}
+
+bool SettingsDialog::chooseRoom(int index) {
+    if (index < 0 || index >= roomCount()) return false;
+    if (index == current_) return true;
+    auto room = roomFromFields();
+    if (const QString* error = std::get_if<QString>(&room)) {
+        refuse(*error);
+        return false;
+    }
+    rooms_[static_cast<std::size_t>(current_)] = std::get<RoomSettings>(room);
+    current_ = index;
+    showRoom(rooms_[static_cast<std::size_t>(index)]);
+    fillRoomList();
+    error_->hide();
+    return true;
+}
+
+void SettingsDialog::addRoom() {
+    auto room = roomFromFields();
+    if (const QString* error = std::get_if<QString>(&room)) {
+        refuse(*error);
+        return;
+    }
+    rooms_[static_cast<std::size_t>(current_)] = std::get<RoomSettings>(room);
+    // A name no room has yet, to be typed over.
+    RoomSettings added;
+    for (std::size_t n = rooms_.size() + 1;; ++n) {
+        added.name = "Pomieszczenie " + std::to_string(n);
+        bool taken = false;
+        for (std::size_t i = 0; i < rooms_.size(); ++i)
+            taken = taken || sameRoomName(rooms_[i], i, added, rooms_.size());
+        if (!taken) break;
+    }
+    rooms_.push_back(added);
+    loadedNames_.emplace_back(std::nullopt);
+    current_ = roomCount() - 1;
+    showRoom(added);
+    fillRoomList();
+    error_->hide();
+    room_->setFocus(Qt::OtherFocusReason);
+    room_->selectAll();
+}
+
+void SettingsDialog::removeRoom() {
+    if (roomCount() <= 1) return;
+    const auto index = static_cast<std::size_t>(current_);
+    rooms_.erase(rooms_.begin() + static_cast<std::ptrdiff_t>(index));
+    const bool recorded = loadedNames_[index].has_value();
+    if (recorded) removedNames_.push_back(*loadedNames_[index]);
+    loadedNames_.erase(loadedNames_.begin() + static_cast<std::ptrdiff_t>(index));
+    current_ = std::min(current_, roomCount() - 1);
+    showRoom(rooms_[static_cast<std::size_t>(current_)]);
+    fillRoomList();
+    error_->hide();
+    // A room of the file may have records: they stay, and the user is told.
+    if (recorded) removedNote_->show();
+}
+
+void SettingsDialog::pickPort() {
+    if (!choosePort_) return;
+    const std::optional<std::string> chosen = choosePort_(port_->text().trimmed().toStdString());
+    if (!chosen) return;
+    port_->setText(QString::fromStdString(*chosen));
+    fillRoomList();
 }
 
 void SettingsDialog::applyPreset(int index) {
@@ -231,8 +561,8 @@ void SettingsDialog::matchPreset() {
     preset_->setCurrentIndex(match);
 }
 
-std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
-    ProgramSettings s = store_.settings();
+std::variant<RoomSettings, QString> SettingsDialog::roomFromFields() const {
+    RoomSettings r = rooms_[static_cast<std::size_t>(current_)];
     auto limit = [](const QLineEdit* edit, const QString& name,
                     std::optional<std::int32_t>& out) -> QString {
         const QString text = edit->text().trimmed();
@@ -252,16 +582,14 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
                 .arg(name, text, tenthsField(kLowestLimitTenths), tenthsField(kHighestLimitTenths));
         return {};
     };
-    if (QString e =
-            limit(lower_, QStringLiteral("Dolna granica"), s.firstRoom().limits.lowerTenths);
+    if (QString e = limit(lower_, QStringLiteral("Dolna granica"), r.limits.lowerTenths);
         !e.isEmpty())
         return e;
-    if (QString e =
-            limit(upper_, QStringLiteral("Górna granica"), s.firstRoom().limits.upperTenths);
+    if (QString e = limit(upper_, QStringLiteral("Górna granica"), r.limits.upperTenths);
         !e.isEmpty())
         return e;
-    if (s.firstRoom().limits.lowerTenths && s.firstRoom().limits.upperTenths &&
-        *s.firstRoom().limits.lowerTenths >= *s.firstRoom().limits.upperTenths)
+    if (r.limits.lowerTenths && r.limits.upperTenths &&
+        *r.limits.lowerTenths >= *r.limits.upperTenths)
         return QStringLiteral("Dolna granica musi być niższa od górnej.");
     const auto hysteresis = parseTenths(hysteresis_->text());
     if (!hysteresis || *hysteresis < 0)
@@ -269,19 +597,41 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
                    "Histereza: „%1” to nie liczba stopni nie mniejsza od zera, np. "
                    "0,5.")
             .arg(hysteresis_->text().trimmed());
-    if (*hysteresis > widestHysteresisTenths(s.firstRoom().limits))
+    if (*hysteresis > widestHysteresisTenths(r.limits))
         return QStringLiteral(
                    "Histereza: „%1” to za dużo; najwyżej %2 °C (do 10 °C i nie więcej niż "
                    "połowa odstępu między granicami).")
-            .arg(hysteresis_->text().trimmed(),
-                 tenthsField(widestHysteresisTenths(s.firstRoom().limits)));
-    s.firstRoom().limits.hysteresisTenths = *hysteresis;
-    s.firstRoom().limits.delayMinutes = delay_->value();
-    s.firstRoom().downloadEveryHours = downloadHours_->value();
+            .arg(hysteresis_->text().trimmed(), tenthsField(widestHysteresisTenths(r.limits)));
+    r.limits.hysteresisTenths = *hysteresis;
+    r.limits.delayMinutes = delay_->value();
+    r.downloadEveryHours = downloadHours_->value();
+    r.name = room_->text().trimmed().toStdString();
+    r.silentMinutes = silent_->value();
+    r.port = port_->text().trimmed().toStdString();
+    r.alarmCommand = roomCommand_->text().trimmed().toStdString();
+    return r;
+}
+
+std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
+    ProgramSettings s = store_.settings();
+    auto room = roomFromFields();
+    if (const QString* error = std::get_if<QString>(&room)) return *error;
+    s.rooms = rooms_;
+    s.rooms[static_cast<std::size_t>(current_)] = std::get<RoomSettings>(room);
+    // Names and ports by the rules the settings file's reader keeps.
+    for (RoomSettings& r : s.rooms)
+        if (!r.port.empty()) r.port = stablePortName(r.port);
+    if (const std::optional<std::string> refusal = roomsRefusal(s.rooms))
+        return QString::fromStdString(*refusal);
+    // The file keeps no command of the first room's own: the site's is its.
+    if (!s.rooms[0].alarmCommand.empty())
+        return QStringLiteral(
+                   "„%1” jest teraz pierwszym pomieszczeniem, a ono używa polecenia alarmowego "
+                   "zakładu: przenieś jego własne polecenie do pola „Polecenie alarmowe” albo "
+                   "zostaw je puste.")
+            .arg(QString::fromStdString(roomDisplayName(s.rooms[0], 0)));
     s.siteName = site_->text().trimmed().toStdString();
-    s.firstRoom().name = room_->text().trimmed().toStdString();
     s.alarmCommand = command_->text().trimmed().toStdString();
-    s.firstRoom().silentMinutes = silent_->value();
     const QString folder = backupFolder_->text().trimmed();
     if (!folder.isEmpty() && !folder.startsWith(QLatin1Char('/')))
         return QStringLiteral(
@@ -291,6 +641,54 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
     s.backupFolder = folder.toStdString();
     s.backupKeep = backupKeep_->value();
     return s;
+}
+
+QString SettingsDialog::renameArchiveRooms(const ProgramSettings& s, bool undo) {
+    struct Rename {
+        std::string from, to;
+    };
+    std::vector<Rename> renames;
+    for (std::size_t i = 0; i < s.rooms.size(); ++i) {
+        const std::optional<std::string>& loaded = loadedNames_[i];
+        if (!loaded || *loaded == s.rooms[i].name) continue;
+        renames.push_back({*loaded, s.rooms[i].name});
+    }
+    // A removed unnamed first room gets its shown name in the archive, so
+    // that the next first room never takes up its records as its own.
+    for (const std::string& removed : removedNames_)
+        if (removed.empty()) renames.push_back({removed, unnamedFirstRoomName()});
+    if (undo)
+        for (Rename& r : renames) std::swap(r.from, r.to);
+    if (renames.empty() || !archive_) return {};
+    Archive* archive = archive_();
+    if (!archive)
+        return QStringLiteral(
+            "Nie zmieniono nazwy pomieszczenia, bo archiwum nie daje się otworzyć; "
+            "jego pomiary muszą pójść za nową nazwą.");
+    try {
+        const std::vector<RoomRecord> present = archive->rooms();
+        auto find = [&](const std::string& name) -> std::optional<RoomId> {
+            for (const RoomRecord& r : present)
+                if (r.name == name) return r.id;
+            return std::nullopt;
+        };
+        // Every new name is checked before any room is renamed.
+        std::vector<std::pair<RoomId, std::string>> todo;
+        for (const Rename& r : renames) {
+            const std::optional<RoomId> id = find(r.from);
+            if (!id) continue;
+            if (find(r.to))
+                return QStringLiteral(
+                           "W archiwum jest już pomieszczenie „%1” z własnymi pomiarami; wybierz "
+                           "dla „%2” inną nazwę.")
+                    .arg(QString::fromStdString(r.to), QString::fromStdString(r.from));
+            todo.emplace_back(*id, r.to);
+        }
+        for (const auto& [id, name] : todo) archive->renameRoom(id, name);
+    } catch (const ArchiveError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
 }
 
 void SettingsDialog::chooseBackupFolder() {
@@ -356,14 +754,20 @@ void SettingsDialog::tryCommand() {
 void SettingsDialog::accept() {
     const auto form = formSettings();
     if (const QString* error = std::get_if<QString>(&form)) {
-        error_->setText(*error);
-        error_->show();
+        refuse(*error);
         return;
     }
-    const std::string failure = store_.save(std::get<ProgramSettings>(form));
+    const ProgramSettings& settings = std::get<ProgramSettings>(form);
+    // The records go with a renamed room: its archive room first, so that a
+    // refusal there leaves the file as it was.
+    if (const QString refusal = renameArchiveRooms(settings, false); !refusal.isEmpty()) {
+        refuse(refusal);
+        return;
+    }
+    const std::string failure = store_.save(settings);
     if (!failure.empty()) {
-        error_->setText(QString::fromStdString(failure));
-        error_->show();
+        renameArchiveRooms(settings, true);
+        refuse(QString::fromStdString(failure));
         return;
     }
     // Saved: the file's old bad values are gone.

@@ -3,21 +3,28 @@
 #include <QDialog>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "watch/program_settings.h"
 
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QSpinBox;
 
 namespace kalorvis {
 
 class AlarmCommandRunner;
+class Archive;
 struct AlarmCommandOutcome;
 class SettingsStore;
 
@@ -56,6 +63,29 @@ class SettingsDialog final : public QDialog {
     void setTryTimeout(std::chrono::milliseconds timeout) { tryTimeout_ = timeout; }
     ~SettingsDialog() override;
 
+    // The port picker: the port chosen for the room, nothing for a cancel.
+    using PortChooser = std::function<std::optional<std::string>(const std::string& current)>;
+    void setPortChooser(PortChooser chooser) { choosePort_ = std::move(chooser); }
+    // The program's archive (null: cannot be opened), so that a renamed
+    // room's records follow it.
+    void setArchive(std::function<Archive*()> archive) { archive_ = std::move(archive); }
+
+    // The rooms' list and its buttons (also for tests).
+    int roomCount() const;
+    int currentRoom() const { return current_; }
+    // Shows room index in the fields, once the fields of the room shown are
+    // taken; false (the refusal shown) while they hold a wrong value.
+    bool chooseRoom(int index);
+    // "Dodaj": a new room with the defaults, shown for its name.
+    void addRoom();
+    // "Usuń": the room shown leaves the list (never the last one).
+    void removeRoom();
+    // "Wybierz..." beside the port: the port picker for the room shown.
+    void pickPort();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   signals:
     // A try-out's outcome is shown.
     void tried();
@@ -63,6 +93,15 @@ class SettingsDialog final : public QDialog {
   private:
     void applyPreset(int index);
     void matchPreset();
+    // The room's fields <-> a room's settings.
+    void showRoom(const RoomSettings& room);
+    std::variant<RoomSettings, QString> roomFromFields() const;
+    void fillRoomList();
+    void fitToScreen();
+    void refuse(const QString& why);
+    // Renames the archive rooms of the renamed rooms; a Polish refusal, or
+    // empty when done. undo renames them back (a save that failed).
+    QString renameArchiveRooms(const ProgramSettings& s, bool undo);
 
     SettingsStore& store_;
     QLabel* problems_ = nullptr;
@@ -78,12 +117,35 @@ class SettingsDialog final : public QDialog {
     QSpinBox* silent_ = nullptr;
     QLineEdit* backupFolder_ = nullptr;
     QSpinBox* backupKeep_ = nullptr;
+    QGroupBox* roomsGroup_ = nullptr;
+    QGroupBox* limitsGroup_ = nullptr;
+    QListWidget* roomList_ = nullptr;
+    QPushButton* addRoom_ = nullptr;
+    QPushButton* addFirstRoom_ = nullptr;  // beside the name while there is one room
+    QPushButton* removeRoom_ = nullptr;
+    QLineEdit* port_ = nullptr;
+    QLineEdit* roomCommand_ = nullptr;
+    QLabel* roomCommandLabel_ = nullptr;
+    QFormLayout* roomForm_ = nullptr;
+    QLabel* removedNote_ = nullptr;
+    QLabel* roomsHint_ = nullptr;
+    QWidget* fields_ = nullptr;      // the groups, in fieldsArea_
+    QWidget* fieldsArea_ = nullptr;  // scrolls them on a low screen
     QLabel* error_ = nullptr;
     QPushButton* try_ = nullptr;
     QLabel* tryResult_ = nullptr;
     std::unique_ptr<AlarmCommandRunner> tryRunner_;
     std::chrono::milliseconds tryTimeout_ = std::chrono::seconds(30);
     bool filling_ = false;
+
+    // The rooms as edited; loadedNames_[i] the name room i had in the file
+    // (nullopt: added here), so that a renamed room is known on saving.
+    std::vector<RoomSettings> rooms_;
+    std::vector<std::optional<std::string>> loadedNames_;
+    int current_ = 0;
+    std::vector<std::string> removedNames_;  // the file's names of rooms removed here
+    PortChooser choosePort_;
+    std::function<Archive*()> archive_;
 };
 
 }  // namespace kalorvis

@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/watch/alarm_texts.h"
 #include "model/tenths.h"
 
 namespace kalorvis {
@@ -16,17 +17,6 @@ namespace {
 // none is scaled down from a larger one.
 constexpr int kIconSizes[] = {16, 22, 24, 32, 48};
 
-QString limitsText(const Limits& limits, const std::string& separator) {
-    if (!limits.any()) return QStringLiteral("Granice: nie ustawiono");
-    QString text = QStringLiteral("Granice:");
-    if (limits.lowerTenths)
-        text += QStringLiteral(" od ") +
-                QString::fromStdString(degreesTextOfTenths(*limits.lowerTenths, separator));
-    if (limits.upperTenths)
-        text += QStringLiteral(" do ") +
-                QString::fromStdString(degreesTextOfTenths(*limits.upperTenths, separator));
-    return text;
-}
 }  // namespace
 
 TrayIcon::TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject* parent,
@@ -54,7 +44,12 @@ TrayIcon::TrayIcon(TrayHandlers handlers, std::string decimalSeparator, QObject*
         cyclic_->setChecked(!cyclic_->isChecked());
         if (handlers_.toggleCyclic) handlers_.toggleCyclic();
     });
+    roomMenu_ = new QMenu(QStringLiteral("Pokaż pomieszczenie"), menu_);
+    roomMenu_->menuAction()->setVisible(false);
+    menu_->addMenu(roomMenu_);
     menu_->addSeparator();
+    roomsAction_ = add(QStringLiteral("Pomieszczenia..."), handlers_.showRooms);
+    roomsAction_->setVisible(false);
     add(QStringLiteral("Archiwum pomiarów..."), handlers_.showArchive);
     add(QStringLiteral("Ustawienia..."), handlers_.showSettings);
     menu_->addSeparator();
@@ -115,21 +110,72 @@ void TrayIcon::setCyclic(bool on) {
     cyclic_->setChecked(on);
 }
 
-void TrayIcon::refresh() {
-    const std::string text = trayText(value_);
-    const TrayLook look = alarm_ ? TrayLook::Alarm : value_ ? TrayLook::Normal : TrayLook::Unknown;
-    picture_ = trayPicture(text, look, 22);
+void TrayIcon::showRooms(std::span<const RoomStatus> rooms, std::int64_t nowUtc) {
+    rooms_.assign(rooms.begin(), rooms.end());
+    if (rooms_.size() < 2) rooms_.clear();
+    roomsAt_ = nowUtc;
+    refresh();
+}
 
-    QString tip = QStringLiteral("Kalorvis\n");
-    if (value_)
-        tip += QStringLiteral("Temperatura: ") +
-               QString::fromStdString(temperatureText(*value_, separator_)) +
-               QStringLiteral(" °C o ") + at_;
-    else
-        tip += QStringLiteral("Brak odczytu");
-    tip += QStringLiteral("\n") + limitsText(limits_, separator_);
-    if (alarm_ && !alarmText_.isEmpty()) tip += QStringLiteral("\n") + alarmText_;
+void TrayIcon::setRoomChoice(const QStringList& names, std::size_t shown) {
+    const bool several = names.size() > 1;
+    roomMenu_->menuAction()->setVisible(several);
+    roomsAction_->setVisible(several);
+    roomMenu_->clear();
+    if (!several) return;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QAction* action = roomMenu_->addAction(names[i]);
+        action->setCheckable(true);
+        action->setChecked(static_cast<std::size_t>(i) == shown);
+        connect(action, &QAction::triggered, this, [this, i] {
+            if (handlers_.showRoom) handlers_.showRoom(static_cast<std::size_t>(i));
+        });
+    }
+}
+
+void TrayIcon::refreshRooms(std::string& text, TrayLook& look) {
+    const RoomStatus& worst = rooms_[worstRoom(rooms_).value_or(0)];
+    const std::optional<TempValue> value =
+        worst.latestTenths ? std::optional<TempValue>(tenthsToTemperature(*worst.latestTenths))
+                           : std::nullopt;
+    text = trayText(value);
+    const bool alarm =
+        worst.condition == RoomCondition::Alarm || worst.condition == RoomCondition::Silent;
+    look = alarm ? TrayLook::Alarm : value ? TrayLook::Normal : TrayLook::Unknown;
+    QString tip = QStringLiteral("Kalorvis");
+    for (const RoomStatus& room : rooms_) {
+        tip += QStringLiteral("\n") + QString::fromStdString(room.name) + QStringLiteral(": ");
+        if (room.latestTenths)
+            tip +=
+                QString::fromStdString(degreesTextOfTenths(*room.latestTenths, separator_)) +
+                (room.latestAtUtc ? QStringLiteral(" o ") + momentText(*room.latestAtUtc, roomsAt_)
+                                  : QString()) +
+                QStringLiteral(", ");
+        tip += QString::fromStdString(roomConditionText(room));
+    }
     toolTip_ = tip;
+}
+
+void TrayIcon::refresh() {
+    std::string text;
+    TrayLook look = TrayLook::Unknown;
+    if (!rooms_.empty()) {
+        refreshRooms(text, look);
+    } else {
+        text = trayText(value_);
+        look = alarm_ ? TrayLook::Alarm : value_ ? TrayLook::Normal : TrayLook::Unknown;
+        QString tip = QStringLiteral("Kalorvis\n");
+        if (value_)
+            tip += QStringLiteral("Temperatura: ") +
+                   QString::fromStdString(temperatureText(*value_, separator_)) +
+                   QStringLiteral(" °C o ") + at_;
+        else
+            tip += QStringLiteral("Brak odczytu");
+        tip += QStringLiteral("\nGranice: ") + limitsRangeText(limits_, separator_);
+        if (alarm_ && !alarmText_.isEmpty()) tip += QStringLiteral("\n") + alarmText_;
+        toolTip_ = tip;
+    }
+    picture_ = trayPicture(text, look, 22);
 
     if (!tray_) return;
     QIcon icon;

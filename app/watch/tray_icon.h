@@ -2,12 +2,18 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "graphics/tray_picture.h"
 #include "model/temperature.h"
 #include "watch/limits.h"
+#include "watch/room_status.h"
 
 class QAction;
 class QMenu;
@@ -24,7 +30,10 @@ struct TrayHandlers {
     std::function<void()> toggleCyclic;  // "Odczyt cykliczny" (BitBtn8)
     std::function<void()> showArchive;   // "Archiwum pomiarów..."
     std::function<void()> showSettings;  // "Ustawienia..."
-    std::function<void()> quit;          // "Zakończ"
+    std::function<void()> showRooms;     // "Pomieszczenia..." (several rooms)
+    // "Pokaż pomieszczenie": the room the main window is to show (several rooms).
+    std::function<void(std::size_t)> showRoom;
+    std::function<void()> quit;  // "Zakończ"
 };
 
 // The program in the system tray: the last temperature drawn as digits
@@ -49,6 +58,15 @@ class TrayIcon final : public QObject {
     void setAlarm(bool on, const QString& what = {});
     // In step with Led1.
     void setCyclic(bool on);
+    // A site of several rooms: the icon shows the worst room (worstRoom) and
+    // the tooltip every room, one line each; the one-room calls above are then
+    // left aside. Fewer than two rooms: back to the one-room calls' picture.
+    void showRooms(std::span<const RoomStatus> rooms, std::int64_t nowUtc);
+    // The rooms the main window can show, the one it shows checked; the menu
+    // offers them (and "Pomieszczenia...") only where there are two or more.
+    void setRoomChoice(const QStringList& names, std::size_t shown);
+    QMenu* roomMenu() const { return roomMenu_; }
+    QAction* roomsAction() const { return roomsAction_; }
 
     // The tray exists on this desktop (else nothing is shown).
     bool available() const { return tray_ != nullptr; }
@@ -63,6 +81,8 @@ class TrayIcon final : public QObject {
 
   private:
     void refresh();
+    // What the icon draws and says for a site of several rooms.
+    void refreshRooms(std::string& text, TrayLook& look);
 
     TrayHandlers handlers_;
     std::string separator_;
@@ -71,10 +91,14 @@ class TrayIcon final : public QObject {
     Limits limits_;
     bool alarm_ = false;
     QString alarmText_;
+    std::vector<RoomStatus> rooms_;
+    std::int64_t roomsAt_ = 0;
     QImage picture_;
     QString toolTip_;
     QMenu* menu_ = nullptr;
     QAction* cyclic_ = nullptr;
+    QAction* roomsAction_ = nullptr;
+    QMenu* roomMenu_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
     std::function<bool()> trayPresent_;
     QTimer* look_ = nullptr;

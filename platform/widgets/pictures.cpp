@@ -1,8 +1,10 @@
 #include "platform/widgets/pictures.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -366,6 +368,22 @@ QPixmap programPicture(int size) {
     return render(size, kLargeSize, [withSigns](QPainter& p) { drawProgramPicture(p, withSigns); });
 }
 
+QString shippedProgramPictureFile(int size) {
+    return QStringLiteral(":/kalorvis/icons/%1.png").arg(size);
+}
+
+QPixmap shippedProgramPicture(int size) {
+    const QString file = shippedProgramPictureFile(size);
+    if (!QFile::exists(file)) return {};
+    // Named as PNG and not guessed: guessing loads every image plugin Qt has
+    // to ask each whether it wants the file.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.width() != size || image.height() != size) return {};
+    return QPixmap::fromImage(image);
+}
+
 namespace {
 
 // The program's icon, drawn at the size asked for when it is asked for and
@@ -381,9 +399,10 @@ class ProgramIconEngine final : public QIconEngine {
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
         const int side = std::min(size.width(), size.height());
         if (side <= 0) return {};
-        QPixmap picture(side, side);
-        picture.fill(Qt::transparent);
-        {
+        QPixmap picture = shippedProgramPicture(side);
+        if (picture.isNull()) {
+            picture = QPixmap(side, side);
+            picture.fill(Qt::transparent);
             QPainter p(&picture);
             p.setRenderHint(QPainter::Antialiasing);
             p.scale(side / qreal(kLargeSize), side / qreal(kLargeSize));

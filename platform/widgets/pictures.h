@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QString>
 
 namespace kalorvis::pictures {
 
@@ -25,10 +26,17 @@ QPixmap powerButton();   // white power symbol on a red square
 QPixmap programPicture();
 // The same drawing at size x size logical pixels, for icons and large views.
 QPixmap programPicture(int size);
-// The sizes programIcon() offers, each drawn from the same drawing when it is
-// asked for (nothing is kept).
+// The sizes programIcon() offers, each made when it is asked for (nothing is
+// kept): read from the program's resources, where the build put the same
+// drawing as a PNG (tools/make_icons), or else drawn. A window's icon is
+// asked for at all seven sizes before the window shows, and reading them
+// costs two thirds of drawing them.
 inline constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 QIcon programIcon();
+// The resource the program's picture of size x size is read from, and that
+// picture; a null pixmap where the program has none of that size.
+QString shippedProgramPictureFile(int size);
+QPixmap shippedProgramPicture(int size);
 // 32 x 32: red exclamation mark on silver.
 QPixmap exclamation();
 

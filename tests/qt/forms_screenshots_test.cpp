@@ -225,5 +225,32 @@ TEST_F(Screenshots, SettingsDialog) {
     SettingsDialog dialog(store);
     save(dialog, "settings.png");
 }
+
+TEST_F(Screenshots, SettingsDialogWithRooms) {
+    testing_support::TempFolder folder("kalorvis-shot");
+    SettingsStore store(folder.path("kalorvis.conf"));
+    ProgramSettings settings;
+    settings.siteName = "Apteka Pod Lipami";
+    settings.alarmCommand = "notify-send \"$KALORVIS_ROOM\" \"$KALORVIS_EVENT\"";
+    RoomSettings& fridge = settings.firstRoom();
+    fridge.name = "Lodówka na leki";
+    fridge.port = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3XYZ-if00-port0";
+    fridge.limits.lowerTenths = 20;
+    fridge.limits.upperTenths = 80;
+    RoomSettings cold;
+    cold.name = "Chłodnia";
+    cold.port = "/dev/serial/by-id/usb-Prolific_PL2303_USB_Serial_BX4N21-if00-port0";
+    cold.limits.upperTenths = 80;
+    cold.alarmCommand = "/usr/local/bin/syrena";
+    RoomSettings freezer;
+    freezer.name = "Mroźnia";
+    freezer.port = "/dev/ttyS0";
+    freezer.limits.upperTenths = -180;
+    settings.rooms = {fridge, cold, freezer};
+    ASSERT_EQ(store.save(settings), "");
+    SettingsDialog dialog(store);
+    ASSERT_TRUE(dialog.chooseRoom(1));
+    save(dialog, "settings-rooms.png");
+}
 }  // namespace
 }  // namespace kalorvis

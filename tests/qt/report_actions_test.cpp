@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/archive/report_actions.h"
+#include "app/archive/report_printing.h"
 #include "graphics/report_document.h"
 #include "graphics/report_texts.h"
 #include "model/wall_time.h"

@@ -105,6 +105,23 @@ TEST(ProgramIcon, HoldsEverySizeFromOneDrawing) {
     }
 }
 
+// The icon is read from the PNGs the build drew with the same code; what it
+// shows at each size is what that code draws, to the pixel.
+TEST(ProgramIcon, ShippedPicturesAreTheDrawingItself) {
+    const QIcon icon = pictures::programIcon();
+    for (int size : pictures::kProgramIconSizes) {
+        ASSERT_FALSE(pictures::shippedProgramPicture(size).isNull())
+            << pictures::shippedProgramPictureFile(size).toStdString() << " missing";
+        const QImage shown =
+            icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = pictures::programPicture(size).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), drawn.size()) << size;
+        EXPECT_TRUE(shown == drawn) << "the icon of " << size << " px differs from the drawing";
+    }
+    EXPECT_TRUE(pictures::shippedProgramPicture(20).isNull());
+}
+
 TEST(ProgramPicture, ColumnRisesFromTheLowerLeft) {
     const QImage image = pictures::programPicture(64).toImage();
     int lowerLeft = 0, upperRight = 0;
