@@ -19,6 +19,12 @@ AlarmRecord::Kind recordKind(const AlarmEvent& event) {
 AlarmDelivery::AlarmDelivery(AlarmCommandRunner& runner, Outlets outlets, RoomId room)
     : runner_(runner), outlets_(std::move(outlets)), room_(room) {}
 
+AlarmDelivery::AlarmDelivery(AlarmCommandRunner& runner, Outlets outlets, RoomLookup lookup)
+    : runner_(runner),
+      outlets_(std::move(outlets)),
+      room_(kFirstRoom),
+      lookup_(std::move(lookup)) {}
+
 void AlarmDelivery::log(const std::string& line) const {
     if (outlets_.log) outlets_.log(line);
 }
@@ -53,7 +59,12 @@ void AlarmDelivery::toArchive(const AlarmEvent& event) {
         if (starting) {
             AlarmRecord record;
             record.kind = recordKind(event);
-            record.room = room_;
+            const std::optional<RoomId> room = lookup_ ? lookup_(*archive) : room_;
+            if (!room) {
+                log("alarm nie trafił do archiwum: brak pomieszczenia w archiwum");
+                return;
+            }
+            record.room = *room;
             record.startUtc = event.sinceUtc;
             record.extremeTenths = event.extremeTenths ? event.extremeTenths : event.tenths;
             record.limitTenths = event.limitTenths;

@@ -30,9 +30,14 @@ class AlarmDelivery {
         // One line to the log.
         std::function<void(const std::string&)> log;
     };
+    // The archive's room looked up when an alarm starts (the room may be
+    // added after the watch began); nullopt: no such room, the alarm is
+    // logged. Unset: the room given at construction.
+    using RoomLookup = std::function<std::optional<RoomId>(Archive&)>;
 
     // room: the archive's room the alarms are kept for.
     AlarmDelivery(AlarmCommandRunner& runner, Outlets outlets, RoomId room = kFirstRoom);
+    AlarmDelivery(AlarmCommandRunner& runner, Outlets outlets, RoomLookup lookup);
 
     // command empty: no command is run.
     void deliver(const AlarmEvent& event, const std::string& command, const std::string& room);
@@ -44,6 +49,7 @@ class AlarmDelivery {
     AlarmCommandRunner& runner_;
     Outlets outlets_;
     RoomId room_;
+    RoomLookup lookup_;
     // The archive's id of each lasting alarm, by what it is (above, below,
     // silence): each limit's excursion and the silence end on their own.
     std::map<int, std::int64_t> lastingIds_;
