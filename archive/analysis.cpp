@@ -283,8 +283,12 @@ std::string coverageText(std::int64_t hundredths, std::string_view decimalSepara
     return hundredthsText(hundredths, decimalSeparator);
 }
 
+std::string liveWatchShareText(std::int64_t hundredths, std::string_view decimalSeparator) {
+    return hundredthsText(hundredths, decimalSeparator) + " % okresu";
+}
+
 std::string liveWatchText(std::int64_t hundredths, std::string_view decimalSeparator) {
-    return "Nadzór na żywo: " + hundredthsText(hundredths, decimalSeparator) + " % okresu";
+    return std::string(kLiveWatchLabel) + ": " + liveWatchShareText(hundredths, decimalSeparator);
 }
 
 std::string mktText(double celsius, std::string_view decimalSeparator) {

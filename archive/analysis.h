@@ -131,7 +131,10 @@ std::optional<WallMinute> parseIsoMinute(std::string_view text);
 // printed report; numbers with the given decimal separator.
 // Coverage without its unit: "99,96", "100,00".
 std::string coverageText(std::int64_t hundredths, std::string_view decimalSeparator);
-// The live watch's share: "Nadzór na żywo: 92,00 % okresu".
+// The live watch's share: "Nadzór na żywo: 92,00 % okresu", its label and
+// its value ("92,00 % okresu") for where they stand apart.
+inline constexpr std::string_view kLiveWatchLabel = "Nadzór na żywo";
+std::string liveWatchShareText(std::int64_t hundredths, std::string_view decimalSeparator);
 std::string liveWatchText(std::int64_t hundredths, std::string_view decimalSeparator);
 // The mean kinetic temperature to hundredths, half away from zero, without
 // its unit: "5,06".
