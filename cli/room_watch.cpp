@@ -141,6 +141,16 @@ void RoomWatch::reload(RoomWatchSettings settings) {
 
 void RoomWatch::watchStarted() {
     try {
+        // A watch killed left its alarms open: they lasted until its last
+        // sign of life, not until whichever watch stops next.
+        const std::vector<WatchPeriod> periods = archive_.watchPeriods(*room_);
+        if (!periods.empty() && !periods.back().endUtc) {
+            const int open = archive_.endOpenAlarms(*room_, periods.back().aliveUtc);
+            if (open > 0)
+                say("poprzedni nadzór przerwano w czasie alarmu: w archiwum trwa on do jego "
+                    "ostatniego znaku życia (alarmów: " +
+                    std::to_string(open) + ")");
+        }
         aliveMarkedUtc_ = clock_.utcSeconds();
         watchPeriod_ = archive_.startWatchPeriod(*room_, aliveMarkedUtc_);
     } catch (const std::exception& e) {
