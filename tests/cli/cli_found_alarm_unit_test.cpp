@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+#include "model/wall_time.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/archive_fixtures.h"
 
@@ -84,6 +88,59 @@ TEST_F(CliFoundAlarm, AFileInsideTheLimitsRaisesNothing) {
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(alarms().empty());
+}
+
+// In UTC a local minute is the UTC second / 60: the cases read plainly.
+struct InUtc {
+    InUtc() {
+        const char* zone = std::getenv("TZ");
+        saved = zone ? std::optional<std::string>(zone) : std::nullopt;
+        ::setenv("TZ", "UTC", 1);
+        ::tzset();
+    }
+    ~InUtc() {
+        if (saved)
+            ::setenv("TZ", saved->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    std::optional<std::string> saved;
+};
+
+TEST_F(CliFoundAlarm, LiveAlarmsAreListedWithTheExcursionsOnceAndTheWatchsShareWithTheFigures) {
+    const InUtc utc;
+    ASSERT_EQ(import(file("raport.txt", {50, 60, 85, 90, 95, 60})).code, 0);
+    const WallMinute nine = minutesSinceEpoch(SampleTime{2026, 3, 9, 9, 0});
+    {
+        Archive archive(archive_);
+        // Seen live while the samples show it too, and one at 10:30 no sample shows.
+        AlarmRecord seen;
+        seen.startUtc = (nine + 30) * 60;
+        seen.endUtc = (nine + 50) * 60;
+        seen.extremeTenths = 95;
+        seen.limitTenths = 80;
+        archive.addAlarm(seen);
+        AlarmRecord unseen = seen;
+        unseen.startUtc = (nine + 90) * 60;
+        unseen.endUtc = (nine + 105) * 60;
+        unseen.extremeTenths = 91;
+        archive.addAlarm(unseen);
+        // A live watch over half of the hour the samples span (9:00 to 9:59).
+        const std::int64_t watch = archive.startWatchPeriod(kFirstRoom, nine * 60);
+        archive.endWatchPeriod(watch, (nine + 30) * 60);
+    }
+    const CliRun listed = runCli({"--archive", archive_, "excursions"});
+    EXPECT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.out,
+              "start,end,minutes,extreme_c,limit_c,acknowledged_by,comment,action,status,"
+              "corrected\r\n"
+              "2026-03-09T09:20,2026-03-09T09:50,30,9.5,8,,,,inside,\r\n"
+              "2026-03-09T10:30,2026-03-09T10:45,15,9.1,8,,,,live,\r\n");
+    const CliRun stats = runCli({"--archive", archive_, "stats"});
+    EXPECT_EQ(stats.code, 0) << stats.err;
+    EXPECT_NE(stats.out.find("coverage\t100.00\nlive_watch\t50.00\n"), std::string::npos)
+        << stats.out;
 }
 
 }  // namespace

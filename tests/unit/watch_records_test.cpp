@@ -18,6 +18,7 @@
 #include "tests/support/poll_until.h"
 #include "tests/support/temp_folder.h"
 #include "watch/alarm_command.h"
+#include "watch/live_excursions.h"
 #include "watch/log_findings.h"
 
 namespace kalorvis {
@@ -335,6 +336,49 @@ TEST_F(Findings, SamplesLostBeforeADownloadAreSaidOnce) {
     EXPECT_TRUE(
         downloadAndRaise(archive, transferFrom(3, 9, 10, 30, {50, 55, 60}), 1773100200, standIn)
             .empty());
+}
+
+TEST_F(Findings, ALiveAlarmTheSamplesShowIsOneEntryAndAnyOtherOneOfItsOwn) {
+    const WallMinute t = march9(9, 20);
+    const Excursion logged = excursion(true, t, t + 30);
+    const Period day{march9(0, 0), march9(23, 59)};
+    using K = AlarmRecord::Kind;
+    const struct {
+        const char* name;
+        std::vector<AlarmRecord> alarms;
+        std::vector<std::pair<WallMinute, bool>> entries;  // start, liveOnly
+    } cases[] = {
+        {"no alarm", {}, {{t, false}}},
+        {"the same excursion seen live", {liveAlarm(K::Above, t + 10, t + 30)}, {{t, false}}},
+        {"another one, before it",
+         {liveAlarm(K::Above, t - 120, t - 100)},
+         {{t - 120, true}, {t, false}}},
+        {"the other limit at the same time",
+         {liveAlarm(K::Below, t + 10, t + 30)},
+         {{t, false}, {t + 10, true}}},
+        {"a silence is no excursion", {liveAlarm(K::Silence, t - 120, t - 100)}, {{t, false}}},
+        {"outside the period",
+         {liveAlarm(K::Above, march9(0, 0) - 300, march9(0, 0) - 200)},
+         {{t, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Excursion> entries = withLiveAlarms({logged}, c.alarms, day, t + 600);
+        std::vector<std::pair<WallMinute, bool>> got;
+        for (const Excursion& e : entries) got.emplace_back(e.start, e.liveOnly);
+        EXPECT_EQ(got, c.entries);
+    }
+    // A live one keeps the alarm's own figures; one still lasting runs until now.
+    AlarmRecord lasting = liveAlarm(K::Above, t + 100, std::nullopt);
+    lasting.extremeTenths = 93;
+    lasting.limitTenths = 80;
+    const std::vector<Excursion> entries =
+        withLiveAlarms({}, std::vector<AlarmRecord>{lasting}, day, t + 130);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].end, t + 130);
+    EXPECT_EQ(entries[0].minutes, 30);
+    EXPECT_EQ(entries[0].extremeTenths, 93);
+    EXPECT_EQ(entries[0].limitTenths, 80);
 }
 
 }  // namespace
