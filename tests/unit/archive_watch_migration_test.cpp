@@ -126,6 +126,11 @@ TEST(WatchMigration, Format3BecomesFormat4WithEveryRecordInItsRoom) {
         Archive archive(path);
         EXPECT_NE(archive.migrationNote().find(migrationCopyPath(path, 3)), std::string::npos)
             << archive.migrationNote();
+        // Its rooms were there before: nothing moved to the first one.
+        EXPECT_NE(archive.migrationNote().find("(format 3) przeniesiono do formatu 4; zapisy "
+                                               "pozostały w swoich pomieszczeniach."),
+                  std::string::npos)
+            << archive.migrationNote();
         expectFormat3Contents(archive);
         const IntegrityReport report = archive.check();
         EXPECT_TRUE(report.ok()) << (report.ok() ? "" : report.problems.front());
