@@ -352,6 +352,7 @@ void ArchiveWindow::reload() {
         conflictMinutes_.clear();
         for (const Conflict& c : archive->conflicts()) conflictMinutes_.push_back(c.minute);
         acknowledgements_ = archive->acknowledgements();
+        watchPeriods_ = archive->watchPeriods();
         showDownloads(*archive);
         version_ = version;
     } catch (const ArchiveError& e) {
@@ -400,6 +401,7 @@ void ArchiveWindow::followArchive() {
         }
         newestSource_ = added.newestId;
         acknowledgements_ = archive->acknowledgements();
+        watchPeriods_ = archive->watchPeriods();
         showDownloads(*archive);
         version_ = version;
     } catch (const ArchiveError& e) {
@@ -547,8 +549,9 @@ void ArchiveWindow::refreshNow() {
 void ArchiveWindow::refreshLists() {
     const auto shown = slice(samples_, chart_->from(), chart_->to());
     const Period period{chart_->from(), chart_->to()};
-    figures_->setText(kalorvis::figuresText(periodFigures(shown, period, knownUntil_),
-                                            locale_.decimalSeparator, chart_->to()));
+    const PeriodFigures figures = periodFigures(shown, period, knownUntil_);
+    figures_->setText(kalorvis::figuresText(figures, locale_.decimalSeparator, chart_->to(),
+                                            liveWatchHundredths(watchPeriods_, figures.span)));
 
     // The excursions that touch the span, each whole with its
     // acknowledgements; then the entries that belong to no excursion.
