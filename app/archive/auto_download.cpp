@@ -129,6 +129,8 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
         context.port = portName_ ? portName_() : std::string();
         context.automatic = quiet;
         try {
+            const std::int64_t sourceBefore = archive->sourcesSince(0).newestId;
+            const std::optional<WallMinute> newestBefore = archive->newestMinute();
             const MergeCounts counts = archive->addDownload(transfer, rawBytes, context);
             lastSuccess_ =
                 Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet};
@@ -136,6 +138,8 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
             schedule_.succeeded(wallNow());
             arm();
             emit statusChanged();
+            if (!counts.heldAside)
+                emit merged(sourceBefore, newestBefore.has_value(), newestBefore.value_or(0));
             return {};
         } catch (const ArchiveError& e) {
             error = e.what();

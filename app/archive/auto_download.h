@@ -60,6 +60,10 @@ class AutoDownload final : public QObject {
 
   signals:
     void statusChanged();
+    // A download merged into the first room: the room's newest source and
+    // newest minute before it (hasNewest false: none), for
+    // LiveAlarms::logMerged.
+    void merged(qint64 sourceBefore, bool hasNewest, qint64 newestBefore);
 
   private:
     void due();

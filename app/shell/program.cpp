@@ -282,6 +282,17 @@ void Program::startWatch() {
                          if (ArchiveWindow* window = archiveWindows_->window())
                              window->setAutoDownloadStatus(archiveStatusText());
                      });
+    // What a download showed that no live alarm saw: raised once.
+    if (autoDownload_) {
+        QObject::connect(autoDownload_.get(), &AutoDownload::merged, liveAlarms_.get(),
+                         [this](qint64 source, bool hasNewest, qint64 newest) {
+                             if (Archive* archive = archiveAccess().archive())
+                                 liveAlarms_->logMerged(
+                                     *archive, source,
+                                     hasNewest ? std::optional<WallMinute>(newest) : std::nullopt,
+                                     true);
+                         });
+    }
 
     // Bad values in a hand-edited file: told once, not as a box in the way
     // of the start-up; "Ustawienia" names them until the settings are saved.

@@ -10,6 +10,7 @@
 #include "model/tenths.h"
 #include "platform/clock.h"
 #include "platform/error_log.h"
+#include "watch/log_findings.h"
 
 namespace kalorvis {
 
@@ -50,7 +51,29 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
     if (channels_.tray) channels_.tray->setLimits(settings_.firstRoom().limits);
 }
 
-LiveAlarms::~LiveAlarms() = default;
+LiveAlarms::~LiveAlarms() {
+    delivery_->endLasting(now());
+}
+
+void LiveAlarms::logMerged(Archive& archive, std::int64_t sourceBefore,
+                           std::optional<WallMinute> newestBefore, bool isDownload) {
+    const RoomSettings& room = settings_.firstRoom();
+    try {
+        for (const LogFinding& finding : raiseMergeFindings(
+                 archive, kFirstRoom, sourceBefore, newestBefore, isDownload, room.limits, *runner_,
+                 settings_.commandFor(room), room.name, now())) {
+            const QString text = QString::fromStdString(findingText(finding));
+            logError(text.toStdString());
+            if (channels_.notifier)
+                channels_.notifier->notify(QStringLiteral("Kalorvis"), text,
+                                           finding.kind == LogFinding::Kind::Found
+                                               ? DesktopNotifier::Urgency::Critical
+                                               : DesktopNotifier::Urgency::Normal);
+        }
+    } catch (const std::exception& e) {
+        logError(e.what());
+    }
+}
 
 std::int64_t LiveAlarms::now() const {
     return channels_.nowUtc ? channels_.nowUtc() : SystemClock{}.utcSeconds();

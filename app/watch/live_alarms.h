@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/temperature.h"
+#include "model/wall_time.h"
 #include "watch/alarm_command.h"
 #include "watch/alarm_delivery.h"
 #include "watch/live_watch.h"
@@ -54,6 +55,8 @@ class LiveAlarms final : public QObject {
 
     LiveAlarms(const ProgramSettings& settings, std::string decimalSeparator, Channels channels,
                QObject* parent = nullptr);
+    // The program ends: an alarm that lasts is kept in the archive as open
+    // until now (AlarmDelivery::endLasting), never without an end.
     ~LiveAlarms() override;
 
     void reading(TempValue value);
@@ -64,6 +67,14 @@ class LiveAlarms final : public QObject {
 
     bool inAlarm() const;
     bool ticking() const;
+
+    // After a download or an import merged into the archive (the first
+    // room): what it showed that no live alarm saw is raised once
+    // (raiseMergeFindings: the alarm command, and a notification each).
+    // sourceBefore and newestBefore: Archive::sourcesSince(0).newestId and
+    // newestMinute() taken before the merge.
+    void logMerged(Archive& archive, std::int64_t sourceBefore,
+                   std::optional<WallMinute> newestBefore, bool isDownload);
 
     // While the alarm command fails: what its latest failure was ("" when
     // it ran well last, or has not run).
