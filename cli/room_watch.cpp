@@ -102,6 +102,8 @@ void RoomWatch::start() {
         say("brak odczytu liczony po " + std::to_string(silent) +
             " min (dwa odstępy odczytu), nie po [alarm] silent_minutes = " +
             std::to_string(settings_.silentMinutes));
+    // The watch runs from now, whether or not the recorder answers.
+    if (room_) watchStarted();
     guarded([this] { link_->FormCreate(); });
     // Cyclic reading on whether or not the recorder answered: its silence is an alarm.
     link_->BitBtn8Click();
@@ -109,7 +111,6 @@ void RoomWatch::start() {
         say(kNoArchiveRoomText);
         return;
     }
-    watchStarted();
     std::optional<std::int64_t> newest;
     try {
         if (const auto minute = archive_.newestMinute(*room_)) newest = *minute * 60;

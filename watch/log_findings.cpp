@@ -102,7 +102,9 @@ AlarmCommandEnvironment findingEnvironment(const LogFinding& finding, const std:
 std::string findingText(const LogFinding& finding) {
     const std::string span = "od " + isoMinute(finding.start) + " do " + isoMinute(finding.end);
     if (finding.kind == LogFinding::Kind::Lost)
-        return "pomiary utracone (pamięć rejestratora zapełniła się przed pobraniem) " + span;
+        return "pomiary utracone " + span +
+               " (pamięć rejestratora zapełniła się przed pobraniem albo rejestracja zaczęła "
+               "się od nowa)";
     return std::string("w dzienniku znaleziono przekroczenie ") +
            (finding.above ? "powyżej " : "poniżej ") + optionalTenths(finding.limitTenths) +
            " °C " + span + " (" + (finding.above ? "najwyżej " : "najniżej ") +

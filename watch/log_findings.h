@@ -61,7 +61,9 @@ std::vector<LogFinding> findingsOfMerge(const MergeView& view, std::span<const A
 AlarmCommandEnvironment findingEnvironment(const LogFinding& finding, const std::string& room);
 
 // One line for the log and the user: "w dzienniku znaleziono przekroczenie
-// powyżej 8 °C od 2026-03-09T09:20 do 2026-03-09T09:50 (najwyżej 9.5 °C)".
+// powyżej 8 °C od 2026-03-09T09:20 do 2026-03-09T09:50 (najwyżej 9.5 °C)",
+// "pomiary utracone od ... do ... (pamięć rejestratora zapełniła się przed
+// pobraniem albo rejestracja zaczęła się od nowa)".
 std::string findingText(const LogFinding& finding);
 
 // The sources of room after sourceIdBefore (the room's newest source before

@@ -153,8 +153,11 @@ counts=$(archiveCounts "$archive" "select count(*) from watch_periods where ende
     "select count(*) from alarms a where end_utc is null or end_utc > max(a.start_utc, (select
          coalesce(p.ended_utc, p.alive_utc) from watch_periods p where p.started_utc <= a.start_utc
          order by p.started_utc desc, p.id desc limit 1))")
-[ -z "$counts" ] || [ "$counts" = "1 1 0" ] ||
-    fail "watch periods after kill -9 and a restart (killed, ended, alarms past their watch): $counts"
+# (A machine under load may kill the first watch before its start was written.)
+case "$counts" in
+"" | "1 1 0" | "0 1 0") ;;
+*) fail "watch periods after kill -9 and a restart (killed, ended, alarms past their watch): $counts" ;;
+esac
 
 [ "$failures" -eq 0 ] && echo "ok"
 [ "$failures" -eq 0 ]

@@ -330,6 +330,9 @@ TEST_F(Findings, SamplesLostBeforeADownloadAreSaidOnce) {
         downloadAndRaise(archive, transferFrom(3, 9, 10, 30, {50, 55}), 1773100100, standIn);
     ASSERT_EQ(raised.size(), 1u);
     EXPECT_EQ(raised[0].kind, LogFinding::Kind::Lost);
+    EXPECT_EQ(findingText(raised[0]),
+              "pomiary utracone od 2026-03-09T09:30 do 2026-03-09T10:20 (pamięć rejestratora "
+              "zapełniła się przed pobraniem albo rejestracja zaczęła się od nowa)");
     ASSERT_TRUE(standIn.waitFor(1));
     EXPECT_EQ(standIn.lines(),
               std::vector<std::string>{"lost 2026-03-09T09:30 2026-03-09T10:20   Chłodnia"});
