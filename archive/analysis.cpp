@@ -64,6 +64,27 @@ std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator) {
     return numerator < 0 ? -rounded : rounded;
 }
 
+std::optional<std::int64_t> liveWatchHundredths(std::span<const WatchPeriod> periods,
+                                                const CountedSpan& span) {
+    if (span.empty()) return std::nullopt;
+    // Each period's minutes [start, end) within the span's, then their union.
+    std::vector<std::pair<WallMinute, WallMinute>> watched;
+    for (const WatchPeriod& period : periods) {
+        const WallMinute from = std::max(localMinuteOfUtc(period.startUtc), span.from);
+        const WallMinute to = std::min(localMinuteOfUtc(period.lastKnownUtc()), span.to + 1);
+        if (from < to) watched.emplace_back(from, to);
+    }
+    std::sort(watched.begin(), watched.end());
+    std::int64_t covered = 0;
+    WallMinute reached = span.from;
+    for (const auto& [from, to] : watched) {
+        const WallMinute start = std::max(from, reached);
+        if (to > start) covered += to - start;
+        reached = std::max(reached, to);
+    }
+    return covered * kHundredthsOfWholePercent / span.minutes();
+}
+
 WallMinute localMinuteOfUtc(std::int64_t utcSeconds) {
     const std::time_t when = static_cast<std::time_t>(utcSeconds);
     std::tm local{};
@@ -260,6 +281,14 @@ std::vector<DayExtremes> dailyExtremes(std::span<const ArchivedSample> samples, 
 
 std::string coverageText(std::int64_t hundredths, std::string_view decimalSeparator) {
     return hundredthsText(hundredths, decimalSeparator);
+}
+
+std::string liveWatchShareText(std::int64_t hundredths, std::string_view decimalSeparator) {
+    return hundredthsText(hundredths, decimalSeparator) + " % okresu";
+}
+
+std::string liveWatchText(std::int64_t hundredths, std::string_view decimalSeparator) {
+    return std::string(kLiveWatchLabel) + ": " + liveWatchShareText(hundredths, decimalSeparator);
 }
 
 std::string mktText(double celsius, std::string_view decimalSeparator) {

@@ -88,6 +88,14 @@ struct PeriodFigures {
 PeriodFigures periodFigures(std::span<const ArchivedSample> samples, const Period& period = {},
                             std::optional<WallMinute> knownUntil = std::nullopt);
 
+// The minutes of the span a live watch covered (each watch period from its
+// start to its end, or to when it was last seen alive where it was killed),
+// in hundredths of a per cent, cut down as coverage is (10000 only when the
+// watch never stopped); absent when the span is empty. Periods in UTC, the
+// span in local minutes.
+std::optional<std::int64_t> liveWatchHundredths(std::span<const WatchPeriod> periods,
+                                                const CountedSpan& span);
+
 // Holes of more than ten minutes between consecutive samples.
 std::vector<Gap> findGaps(std::span<const ArchivedSample> samples);
 
@@ -123,6 +131,11 @@ std::optional<WallMinute> parseIsoMinute(std::string_view text);
 // printed report; numbers with the given decimal separator.
 // Coverage without its unit: "99,96", "100,00".
 std::string coverageText(std::int64_t hundredths, std::string_view decimalSeparator);
+// The live watch's share: "Nadzór na żywo: 92,00 % okresu", its label and
+// its value ("92,00 % okresu") for where they stand apart.
+inline constexpr std::string_view kLiveWatchLabel = "Nadzór na żywo";
+std::string liveWatchShareText(std::int64_t hundredths, std::string_view decimalSeparator);
+std::string liveWatchText(std::int64_t hundredths, std::string_view decimalSeparator);
 // The mean kinetic temperature to hundredths, half away from zero, without
 // its unit: "5,06".
 std::string mktText(double celsius, std::string_view decimalSeparator);

@@ -172,6 +172,29 @@ class Archive {
     void endAlarm(std::int64_t id, std::int64_t endUtc, std::optional<std::int32_t> extremeTenths);
     std::vector<AlarmRecord> alarms(RoomId room = kFirstRoom) const;
 
+    // Ends every alarm of the room that is still open at endUtc: a watch
+    // that stops during an alarm keeps it open until it stopped, never
+    // without an end. The number ended.
+    int endOpenAlarms(RoomId room, std::int64_t endUtc);
+
+    // Live watches (archive/archive_watch.cpp): a run of a room's watch
+    // begins, is seen alive as it goes, and ends. Throws ArchiveError.
+    std::int64_t startWatchPeriod(RoomId room, std::int64_t nowUtc);
+    void watchAlive(std::int64_t periodId, std::int64_t nowUtc);
+    void endWatchPeriod(std::int64_t periodId, std::int64_t nowUtc);
+    // Every run of the room's watch, oldest first.
+    std::vector<WatchPeriod> watchPeriods(RoomId room = kFirstRoom) const;
+
+    // The room's samples as they were before the sources after sourceId
+    // came (a minute's value is the one added last by then): what a merge
+    // found before it.
+    std::vector<ArchivedSample> samplesUpTo(std::int64_t sourceId, const Period& period,
+                                            RoomId room = kFirstRoom) const;
+    // What the alarm channels were told of (RaisedFinding); recording one
+    // told before changes nothing and returns false.
+    bool recordRaised(const RaisedFinding& finding);
+    std::vector<RaisedFinding> raisedFindings(RoomId room = kFirstRoom) const;
+
     // SQLite's own check and ours (every sample's source exists, every
     // download's counts match, no minute off the ten-minute grid of its
     // source...).

@@ -33,11 +33,13 @@ std::string archiveNewerText(std::string_view path, int version, int known) {
 }
 
 std::string archiveMigratedText(std::string_view path, int from, int to, std::string_view copy) {
+    // Before format 3 an archive had no rooms: its records went to the first.
+    const std::string_view rooms = from < 3
+                                       ? "; wszystkie zapisy należą do pierwszego pomieszczenia"
+                                       : "; zapisy pozostały w swoich pomieszczeniach";
     return joined({"Archiwum ", path, " zapisane przez wcześniejszą wersję programu (format ",
-                   std::to_string(from), ") przeniesiono do formatu ", std::to_string(to),
-                   "; wszystkie zapisy należą do pierwszego pomieszczenia. Kopia pliku sprzed "
-                   "zmiany: ",
-                   copy, "."});
+                   std::to_string(from), ") przeniesiono do formatu ", std::to_string(to), rooms,
+                   ". Kopia pliku sprzed zmiany: ", copy, "."});
 }
 
 std::string roomNameTakenText(std::string_view path, std::string_view name) {

@@ -76,15 +76,19 @@ void ArchiveFile::migrate() {
                 exec(kArchiveMigrationFrom1);
                 reached("format 2");
             }
-            for (const MigrationStep& step : archiveMigrationFrom2()) {
-                exec(step.sql.c_str());
-                if (!step.rowsLostQuery.empty() && scalar(step.rowsLostQuery) != 0) {
-                    throw ArchiveError(archiveFailureText(
-                        path,
-                        std::string("przy zmianie formatu zginęłyby wiersze (") + step.name + ")"));
+            const auto run = [&](std::span<const MigrationStep> steps) {
+                for (const MigrationStep& step : steps) {
+                    exec(step.sql.c_str());
+                    if (!step.rowsLostQuery.empty() && scalar(step.rowsLostQuery) != 0) {
+                        throw ArchiveError(archiveFailureText(
+                            path, std::string("przy zmianie formatu zginęłyby wiersze (") +
+                                      step.name + ")"));
+                    }
+                    reached(step.name);
                 }
-                reached(step.name);
-            }
+            };
+            if (version < 3) run(archiveMigrationFrom2());
+            run(archiveMigrationFrom3());
             note = archiveMigratedText(path, version, kArchiveSchemaVersion, copy);
         });
     } catch (...) {

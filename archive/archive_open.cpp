@@ -234,6 +234,10 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
             names += ",'rooms','held_samples'";
             expected += 2;
         }
+        if (formatVersion >= 4) {
+            names += ",'watch_periods','raised_findings'";
+            expected += 2;
+        }
         const auto found =
             scalar("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name IN (" +
                    names + ")");

@@ -101,6 +101,36 @@ CREATE TABLE alarms(
 );
 )sql";
 
+// watch_periods: per room, each run of a live watch: when it started, when
+// it was last seen alive (written as it goes), and when it ended where it
+// ended cleanly. A watch killed leaves ended_utc empty: its end is the last
+// time it was seen alive, and what follows is time without a watch.
+constexpr const char* kWatchPeriodsTable = R"sql(
+CREATE TABLE watch_periods(
+    id INTEGER PRIMARY KEY,
+    room_id INTEGER NOT NULL REFERENCES rooms(id),
+    started_utc INTEGER NOT NULL,
+    alive_utc INTEGER NOT NULL,
+    ended_utc INTEGER
+);
+CREATE INDEX watch_periods_of_room ON watch_periods(room_id, started_utc);
+)sql";
+
+// raised_findings: what a download or a file brought that the alarm channels
+// were told of, so that it is told once: an excursion found in the log
+// (kind 0 above, 1 below, by its first sample) or samples lost before it
+// (kind 2, the hole's first and last minute).
+constexpr const char* kRaisedFindingsTable = R"sql(
+CREATE TABLE raised_findings(
+    room_id INTEGER NOT NULL REFERENCES rooms(id),
+    kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)),
+    start_minute INTEGER NOT NULL,
+    end_minute INTEGER NOT NULL,
+    raised_at_utc INTEGER NOT NULL,
+    PRIMARY KEY (room_id, kind, start_minute)
+) WITHOUT ROWID;
+)sql";
+
 constexpr const char* kFirstRoomRow = "INSERT INTO rooms(id, name) VALUES(1, '');";
 
 // The columns of format 2, copied as they are.
@@ -127,7 +157,8 @@ std::string rowsLost(const char* table) {
 
 std::string archiveSchema() {
     return std::string(kRoomsTable) + kSourcesTable + kRawTransfersTable + kReadingsTable +
-           kHeldSamplesTable + kAcknowledgementsTable + kAlarmsTable + kFirstRoomRow;
+           kHeldSamplesTable + kAcknowledgementsTable + kAlarmsTable + kWatchPeriodsTable +
+           kRaisedFindingsTable + kFirstRoomRow;
 }
 
 // Entries written before format 2 keep NULL there: their excursion's end and
@@ -170,7 +201,25 @@ std::span<const MigrationStep> archiveMigrationFrom2() {
     return steps;
 }
 
+std::span<const MigrationStep> archiveMigrationFrom3() {
+    static const std::array<MigrationStep, 2> steps = {{
+        {"watch periods", std::string(kWatchPeriodsTable) + kRaisedFindingsTable, {}},
+        {"format 4", "PRAGMA user_version=4;", {}},
+    }};
+    return steps;
+}
+
+namespace {
+// The tables format 3 lacks, empty.
+constexpr const char* kFormat3Views =
+    "CREATE TEMP VIEW IF NOT EXISTS watch_periods(id, room_id, started_utc, alive_utc, "
+    "ended_utc) AS SELECT 0, 0, 0, 0, NULL WHERE 0;"
+    "CREATE TEMP VIEW IF NOT EXISTS raised_findings(room_id, kind, start_minute, end_minute, "
+    "raised_at_utc) AS SELECT 0, 0, 0, 0, 0 WHERE 0;";
+}  // namespace
+
 std::string olderFormatViews(std::int32_t formatVersion) {
+    if (formatVersion >= 3) return kFormat3Views;
     const std::string acknowledgementColumns =
         formatVersion >= 2 ? kAcknowledgementColumns2
                            : "id, excursion_start, above, initials, comment, action, "
@@ -190,12 +239,13 @@ std::string olderFormatViews(std::int32_t formatVersion) {
            acknowledgementColumns +
            ", 1 AS room_id FROM main.acknowledgements;"
            "CREATE TEMP VIEW IF NOT EXISTS alarms AS SELECT " +
-           kAlarmColumns2 + ", 1 AS room_id FROM main.alarms;";
+           kAlarmColumns2 + ", 1 AS room_id FROM main.alarms;" + kFormat3Views;
 }
 
 const char* const kDropOlderFormatViews =
     "DROP VIEW IF EXISTS temp.rooms; DROP VIEW IF EXISTS temp.sources;"
     "DROP VIEW IF EXISTS temp.readings; DROP VIEW IF EXISTS temp.held_samples;"
-    "DROP VIEW IF EXISTS temp.acknowledgements; DROP VIEW IF EXISTS temp.alarms;";
+    "DROP VIEW IF EXISTS temp.acknowledgements; DROP VIEW IF EXISTS temp.alarms;"
+    "DROP VIEW IF EXISTS temp.watch_periods; DROP VIEW IF EXISTS temp.raised_findings;";
 
 }  // namespace kalorvis

@@ -9,7 +9,7 @@ namespace kalorvis {
 // Marks an SQLite file as this program's archive ("KLRV" in the header's
 // application id) and gives its layout's version (the header's user version).
 inline constexpr std::int32_t kArchiveApplicationId = 0x4B4C5256;
-inline constexpr std::int32_t kArchiveSchemaVersion = 3;
+inline constexpr std::int32_t kArchiveSchemaVersion = 4;
 
 // Source kinds as stored: a download, an imported file, and the records of
 // one room given to another (Archive::giveRecords).
@@ -40,10 +40,16 @@ struct MigrationStep {
 // renaming the old tables leaves the references of raw_transfers alone.
 std::span<const MigrationStep> archiveMigrationFrom2();
 
-// Views that show an archive of format 1 or 2 in the layout of this one (all
-// in the first room), in the connection's temporary schema: an archive that
-// is only read is read as it lies, by the same queries. formatVersion 1
-// lacks the acknowledgements' end and limits.
+// What turns an archive of format 3 into format 4 (watch periods and the
+// alarms raised for what logs brought: new tables, nothing copied), run
+// after the steps above in the same transaction.
+std::span<const MigrationStep> archiveMigrationFrom3();
+
+// Views that show an archive of format 1, 2 or 3 in the layout of this one (all
+// in the first room; format 3 only lacks the tables of format 4, shown
+// empty), in the connection's temporary schema: an archive that is only read
+// is read as it lies, by the same queries. formatVersion 1 lacks the
+// acknowledgements' end and limits.
 std::string olderFormatViews(std::int32_t formatVersion);
 extern const char* const kDropOlderFormatViews;
 

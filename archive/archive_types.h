@@ -155,6 +155,30 @@ struct AlarmRecord {
     RoomId room = kFirstRoom;
 };
 
+// One run of a room's live watch (UTC seconds). A watch records that it is
+// alive as it goes; one killed never ends: its end is when it was last seen
+// alive, and the time after it is time without a watch.
+struct WatchPeriod {
+    std::int64_t id = 0;
+    RoomId room = kFirstRoom;
+    std::int64_t startUtc = 0;
+    std::int64_t aliveUtc = 0;
+    std::optional<std::int64_t> endUtc;  // absent: still watching, or killed
+    std::int64_t lastKnownUtc() const { return endUtc ? *endUtc : aliveUtc; }
+};
+
+// What a download or an imported file brought that the alarm channels were
+// told of, kept so that it is told once: an excursion found in the log (by
+// its side and its first sample) or samples lost before it (the hole's first
+// and last minute).
+struct RaisedFinding {
+    enum class Kind { FoundAbove = 0, FoundBelow = 1, Lost = 2 } kind = Kind::FoundAbove;
+    RoomId room = kFirstRoom;
+    WallMinute start = 0;
+    WallMinute end = 0;
+    std::int64_t raisedAtUtc = 0;
+};
+
 // A room as the archive keeps it. The first room of an archive written
 // before rooms has the empty name until the settings name it.
 struct RoomRecord {

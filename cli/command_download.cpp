@@ -6,6 +6,7 @@
 #include "archive/archive_messages.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "cli/merge_alarms.h"
 #include "cli/room_choice.h"
 #include "device/log_fetch.h"
 #include "platform/clock.h"
@@ -127,12 +128,14 @@ int runDownloadCommand(CommandContext& context) {
 
     DownloadContext download = downloadContext(portName, SystemClock{});
     download.room = writableRoomOf(archive, target.room);
+    const BeforeMerge before = beforeMerge(archive, download.room);
     const MergeCounts counts = archive.addDownload(log.transfer, log.rawBytes, download);
     if (counts.heldAside) throw heldAsideError(archive, settings, portName);
     context.say("Pobrano dziennik z portu " + portName +
                 " (pomiarów: " + std::to_string(log.transfer.samples.size()) + ")" +
                 (settings.rooms.size() > 1 ? " do pomieszczenia „" + target.room.shown + "”" : "") +
                 ": " + mergeCountsText(counts));
+    raiseAfterMerge(context, settings, target.room, archive, before, true);
     return kExitOk;
 }
 

@@ -10,8 +10,10 @@
 #include "cli/csv_field.h"
 #include "cli/room_choice.h"
 #include "model/tenths.h"
+#include "platform/clock.h"
 #include "watch/acknowledged_excursions.h"
 #include "watch/excursions.h"
+#include "watch/live_excursions.h"
 #include "watch/program_settings.h"
 
 namespace kalorvis {
@@ -52,8 +54,11 @@ int runExcursionsCommand(CommandContext& context) {
                                      room.chosen.shown + "” (plik " + context.settingsPath + ")");
     }
 
-    const std::vector<Excursion> excursions = excursionsOfPeriod(
-        [&](const Period& p) { return archive.samples(p, room.id); }, period, limits);
+    // With the live alarms: one entry where the samples show the same one.
+    const std::vector<Excursion> excursions = withLiveAlarms(
+        excursionsOfPeriod([&](const Period& p) { return archive.samples(p, room.id); }, period,
+                           limits),
+        archive.alarms(room.id), period, localMinuteOfUtc(SystemClock{}.utcSeconds()));
     const std::vector<Acknowledgement> acknowledgements = archive.acknowledgements(room.id);
     const ExcursionListing listing = listExcursions(excursions, acknowledgements, period);
     std::string text =
@@ -64,7 +69,8 @@ int runExcursionsCommand(CommandContext& context) {
         text += isoMinute(excursion.start) + "," + isoMinute(excursion.end) + "," +
                 std::to_string(excursion.minutes) + "," + tenthsText(excursion.extremeTenths) +
                 "," + tenthsText(excursion.limitTenths) + "," + acknowledgementFields(row.latest) +
-                "," + statusOf(row.beyond) + "," + (row.corrected() ? "yes" : "");
+                "," + (excursion.liveOnly ? std::string("live") : statusOf(row.beyond)) + "," +
+                (row.corrected() ? "yes" : "");
         text += kCsvRecordEnd;
     }
     for (const Acknowledgement* ack : listing.unmatched) {

@@ -5,6 +5,7 @@
 #include "cli/archive_command.h"
 #include "cli/command_options.h"
 #include "cli/command_table.h"
+#include "cli/merge_alarms.h"
 #include "cli/room_choice.h"
 #include "platform/clock.h"
 #include "platform/error_log.h"
@@ -33,6 +34,7 @@ int runImportCommand(CommandContext& context) {
     tellMigration(context, archive);
     const ChosenRoom chosen = chooseRoom(context, settings, archive);
     const RoomId room = writableRoomOf(archive, chosen);
+    const BeforeMerge before = beforeMerge(archive, room);
     int failed = 0;
     for (const std::string& path : options.operands) {
         try {
@@ -51,6 +53,8 @@ int runImportCommand(CommandContext& context) {
             ++failed;
         }
     }
+    // Once for all the files: an excursion spread over two of them is one.
+    raiseAfterMerge(context, settings, chosen, archive, before, false);
     if (failed > 0) {
         throw CommandError("nie zaimportowano plików: " + std::to_string(failed) + " z " +
                            std::to_string(options.operands.size()));

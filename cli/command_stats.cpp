@@ -46,6 +46,9 @@ int runStatsCommand(CommandContext& context) {
         << "gaps\t" << f.gaps.size() << "\n"
         << "coverage\t"
         << (f.coverageHundredths ? coverageText(*f.coverageHundredths, ".") : kNoFigure) << "\n";
+    // Beside the samples' coverage: how much of the same span a live watch covered.
+    const auto watched = liveWatchHundredths(archive.watchPeriods(room), f.span);
+    out << "live_watch\t" << (watched ? coverageText(*watched, ".") : kNoFigure) << "\n";
     return kExitOk;
 }
 

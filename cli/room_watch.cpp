@@ -13,6 +13,7 @@
 #include "platform/com_error.h"
 #include "platform/line_failure_text.h"
 #include "watch/alarm_texts.h"
+#include "watch/log_findings.h"
 
 namespace kalorvis {
 
@@ -55,6 +56,7 @@ RoomWatch::RoomWatch(EventLoop& loop, Archive& archive, std::optional<RoomId> ro
       timer2_(loop, settings_.readEverySeconds * 1000),
       timer4_(loop, kFirstAckWaitMs),
       downloadTimer_(loop, 0),
+      runner_(runner),
       delivery_(runner,
                 AlarmDelivery::Outlets{[this] { return room_ ? &archive_ : nullptr; },
                                        [] { return std::string(kNoArchiveRoomText); },
@@ -100,6 +102,8 @@ void RoomWatch::start() {
         say("brak odczytu liczony po " + std::to_string(silent) +
             " min (dwa odstępy odczytu), nie po [alarm] silent_minutes = " +
             std::to_string(settings_.silentMinutes));
+    // The watch runs from now, whether or not the recorder answers.
+    if (room_) watchStarted();
     guarded([this] { link_->FormCreate(); });
     // Cyclic reading on whether or not the recorder answered: its silence is an alarm.
     link_->BitBtn8Click();
@@ -136,7 +140,59 @@ void RoomWatch::reload(RoomWatchSettings settings) {
     armDownload();
 }
 
+void RoomWatch::watchStarted() {
+    try {
+        // A watch killed left its alarms open: they lasted until its last
+        // sign of life, not until whichever watch stops next.
+        const std::vector<WatchPeriod> periods = archive_.watchPeriods(*room_);
+        if (!periods.empty() && !periods.back().endUtc) {
+            const int open = archive_.endOpenAlarms(*room_, periods.back().aliveUtc);
+            if (open > 0)
+                say("poprzedni nadzór przerwano w czasie alarmu: w archiwum trwa on do jego "
+                    "ostatniego znaku życia (alarmów: " +
+                    std::to_string(open) + ")");
+        }
+        aliveMarkedUtc_ = clock_.utcSeconds();
+        watchPeriod_ = archive_.startWatchPeriod(*room_, aliveMarkedUtc_);
+    } catch (const std::exception& e) {
+        say(std::string("początek nadzoru nie trafił do archiwum: ") + e.what());
+    }
+}
+
+// A watch killed is known to have watched until then: once a minute is
+// enough for the share of a period a live watch covered, and no more writes.
+constexpr std::int64_t kAliveMarkSeconds = 60;
+
+void RoomWatch::stillWatching() {
+    if (!watchPeriod_) return;
+    const std::int64_t now = clock_.utcSeconds();
+    if (now >= aliveMarkedUtc_ && now - aliveMarkedUtc_ < kAliveMarkSeconds) return;
+    aliveMarkedUtc_ = now;
+    try {
+        archive_.watchAlive(*watchPeriod_, now);
+    } catch (const std::exception& e) {
+        say(e.what());
+    }
+}
+
+void RoomWatch::watchStopped() {
+    if (!watchPeriod_) return;
+    const std::int64_t now = clock_.utcSeconds();
+    try {
+        // An alarm lasting now lasted at least until the watch stopped.
+        const int open = archive_.endOpenAlarms(*room_, now);
+        if (open > 0)
+            say("nadzór kończy się w czasie alarmu: w archiwum trwa on do teraz (alarmów: " +
+                std::to_string(open) + ")");
+        archive_.endWatchPeriod(*watchPeriod_, now);
+    } catch (const std::exception& e) {
+        say(std::string("koniec nadzoru nie trafił do archiwum: ") + e.what());
+    }
+    watchPeriod_.reset();
+}
+
 void RoomWatch::stop() {
+    watchStopped();
     timer2_.setEnabled(false);
     timer4_.setEnabled(false);
     downloadTimer_.setEnabled(false);
@@ -151,6 +207,7 @@ void RoomWatch::readingTick() {
     // Reminders and silence are judged at each reading's tick: the watch
     // wakes once per interval, not more.
     watch_->tick(clock_.utcSeconds());
+    stillWatching();
     guarded([this] { link_->Timer2Timer(); });
 }
 
@@ -244,6 +301,9 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
     context.automatic = true;
     context.room = room_.value_or(kFirstRoom);
     try {
+        const RoomId room = context.room;
+        const std::int64_t sourceBefore = archive_.sourcesSince(0, room).newestId;
+        const std::optional<WallMinute> newestBefore = archive_.newestMinute(room);
         const MergeCounts counts = archive_.addDownload(transfer, rawBytes, context);
         if (counts.heldAside) {
             // Not this room's samples: kept aside whole, for the user to assign.
@@ -257,6 +317,14 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
         say("pobrano dziennik z portu " + settings_.port + " (pomiarów: " +
             std::to_string(transfer.samples.size()) + "): " + mergeCountsText(counts));
         schedule_.succeeded(wallSecondsNow(clock_));
+        try {
+            for (const LogFinding& finding : raiseMergeFindings(
+                     archive_, room, sourceBefore, newestBefore, true, settings_.limits, runner_,
+                     settings_.alarmCommand, settings_.roomName, clock_.utcSeconds()))
+                say(findingText(finding));
+        } catch (const std::exception& e) {
+            say(std::string("nie sprawdzono, czy dziennik pokazuje coś nowego: ") + e.what());
+        }
     } catch (const std::exception& e) {
         say(std::string("dziennik nie trafił do archiwum: ") + e.what());
         schedule_.failed(wallSecondsNow(clock_));

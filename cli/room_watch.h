@@ -70,7 +70,9 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     // New settings (SIGHUP): limits, silence, reading interval, downloads,
     // command; a new port is opened at once.
     void reload(RoomWatchSettings settings);
-    // Timers stopped and the line let go (its settings put back).
+    // Timers stopped and the line let go (its settings put back); the
+    // archive records that the watch stopped, and every alarm of the room
+    // still open as lasting until then.
     void stop();
 
     const LiveWatch& watch() const { return *watch_; }
@@ -100,6 +102,9 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     void armLater();
     void downloadDue();
     void say(const std::string& text) const;
+    void watchStarted();
+    void stillWatching();
+    void watchStopped();
 
     EventLoop& loop_;
     Archive& archive_;
@@ -115,7 +120,12 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     LoopTimer downloadTimer_;
     std::unique_ptr<RecorderLink> link_;
     std::unique_ptr<LiveWatch> watch_;
+    AlarmCommandRunner& runner_;
     AlarmDelivery delivery_;
+    // The archive's record of this run of the watch, while it runs; when
+    // it was last marked alive (at most once a minute).
+    std::optional<std::int64_t> watchPeriod_;
+    std::int64_t aliveMarkedUtc_ = 0;
     DownloadSchedule schedule_;
     bool answering_ = true;       // the recorder answered the latest request
     bool exchangedOnce_ = false;  // a reading request ended, answered or not

@@ -16,6 +16,7 @@
 #include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "watch/acknowledged_excursions.h"
+#include "watch/live_excursions.h"
 
 namespace kalorvis {
 
@@ -123,6 +124,9 @@ void addFigures(Flow& flow, const Page& page, const ReportData& data) {
         {
             {QStringLiteral("Pokrycie:"),
              f.coverageHundredths ? q(reportCoverageText(*f.coverageHundredths, sep)) : kNone},
+            {label(kLiveWatchLabel), data.liveWatchHundredths
+                                         ? q(liveWatchShareText(*data.liveWatchHundredths, sep))
+                                         : kNone},
             {QStringLiteral("Przerwy (ponad 10 min):"), QString::number(qulonglong(f.gaps.size()))},
             {label(kOutOfRangeLabel), QString::number(qulonglong(f.outOfRange.size()))},
             {label(kConflictsLabel), QString::number(qulonglong(data.conflicts.size()))},
@@ -287,7 +291,9 @@ void addExcursions(Flow& flow, const Page& page, const ReportData& data) {
                 action = orNoneText(ack->action);
             }
             rows.push_back({
-                q(reportMinuteText(e.start)) + (row.beyond.before ? beyond : QString()),
+                q(reportMinuteText(e.start)) + (row.beyond.before ? beyond : QString()) +
+                    (e.liveOnly ? QStringLiteral("\n(") + q(kLiveOnlyMark) + QStringLiteral(")")
+                                : QString()),
                 q(reportMinuteText(e.end)) + (row.beyond.after ? beyond : QString()),
                 q(reportDurationText(e.minutes)),
                 q(reportDegreesText(e.extremeTenths, sep)),

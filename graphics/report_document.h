@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPageRanges>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct ReportData {
     // the period that belong to no excursion are listed as such.
     std::vector<Acknowledgement> acknowledgements;
     PeriodFigures figures;
+    // The share of the figures' span a live watch covered
+    // (liveWatchHundredths); absent where nothing of the period is known.
+    std::optional<std::int64_t> liveWatchHundredths;
     TimeOutside outside;
     std::vector<DayExtremes> days;
     std::string decimalSeparator = ",";

@@ -1,6 +1,7 @@
 #include "graphics/report_inputs.h"
 
 #include "model/wall_time.h"
+#include "watch/live_excursions.h"
 
 namespace kalorvis {
 
@@ -19,11 +20,15 @@ ReportData gatherReportData(const Archive& archive, WallMinute from, WallMinute 
     data.figures =
         periodFigures(data.samples, period, knownUntilMinute(archive.lastReceivedUtc(room)));
     data.gaps = data.figures.gaps;
+    data.liveWatchHundredths = liveWatchHundredths(archive.watchPeriods(room), data.figures.span);
     data.days = dailyExtremes(data.samples, from, to);
     // Whole, however the period cuts them; values outside the sensor's range
     // are no temperatures: listed, never judged.
-    data.excursions = excursionsOfPeriod([&](const Period& p) { return archive.samples(p, room); },
-                                         period, settings.firstRoom().limits);
+    // With the live alarms: one entry where the samples show the same one.
+    data.excursions =
+        withLiveAlarms(excursionsOfPeriod([&](const Period& p) { return archive.samples(p, room); },
+                                          period, settings.firstRoom().limits),
+                       archive.alarms(room), period, madeAt);
     data.outside = timeOutside(temperaturesOnly(data.samples), settings.firstRoom().limits);
     data.acknowledgements = archive.acknowledgements(room);
     return data;

@@ -41,6 +41,23 @@ void AlarmDelivery::deliver(const AlarmEvent& event, const std::string& command,
     toArchive(event);
 }
 
+int AlarmDelivery::endLasting(std::int64_t nowUtc) {
+    if (lastingIds_.empty() || !outlets_.archive) return 0;
+    int ended = 0;
+    try {
+        if (Archive* archive = outlets_.archive()) {
+            for (const auto& [key, id] : lastingIds_) {
+                archive->endAlarm(id, nowUtc, std::nullopt);
+                ++ended;
+            }
+        }
+    } catch (const std::exception& e) {
+        log(std::string("koniec alarmu nie trafił do archiwum: ") + e.what());
+    }
+    lastingIds_.clear();
+    return ended;
+}
+
 void AlarmDelivery::toArchive(const AlarmEvent& event) {
     if (event.kind == AlarmEvent::Kind::Reminder || !outlets_.archive) return;
     const int key = static_cast<int>(recordKind(event));

@@ -41,6 +41,10 @@ class AlarmDelivery {
 
     // command empty: no command is run.
     void deliver(const AlarmEvent& event, const std::string& command, const std::string& room);
+    // The watch stops: every alarm of this delivery that lasts is kept in
+    // the archive as open until nowUtc, never without an end (no command
+    // runs: the cause did not end). The number ended.
+    int endLasting(std::int64_t nowUtc);
 
   private:
     void toArchive(const AlarmEvent& event);

@@ -24,6 +24,9 @@ struct Excursion {
     std::int32_t extremeTenths = 0;  // highest above, lowest below
     std::int32_t limitTenths = 0;    // the limit crossed
     WallMinute last = 0;             // its last sample outside
+    // Known from a live alarm alone (watch/live_excursions.h): no archived
+    // sample shows it; start and end are the alarm's, last is its end.
+    bool liveOnly = false;
 
     ExcursionSpan span() const { return {start, end, above}; }
 };

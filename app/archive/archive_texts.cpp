@@ -38,7 +38,8 @@ QString durationText(std::int64_t minutes) {
     return QString::fromStdString(durationInWords(minutes));
 }
 
-QString figuresText(const PeriodFigures& f, const std::string& decimalSeparator, WallMinute to) {
+QString figuresText(const PeriodFigures& f, const std::string& decimalSeparator, WallMinute to,
+                    std::optional<std::int64_t> liveWatch) {
     if (f.samples == 0 || !f.first || !f.last) {
         return fromUtf8(terms::kSamples) + QStringLiteral(": 0\n") +
                fromUtf8(terms::kNoSamplesInPeriod);
@@ -69,6 +70,7 @@ QString figuresText(const PeriodFigures& f, const std::string& decimalSeparator,
                                                  *f.coverageHundredths, decimalSeparator)) +
                                                  QStringLiteral(" %")
                                            : none);
+    if (liveWatch) lines << QString::fromStdString(liveWatchText(*liveWatch, decimalSeparator));
     if (!f.span.empty() && f.span.to < to) {
         lines << fromUtf8(kCountedUntilLabel) + QStringLiteral(": ") + archiveMinuteText(f.span.to);
     }

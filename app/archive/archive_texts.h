@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "archive/analysis.h"
@@ -22,9 +23,11 @@ QString tenthsDegreesText(std::int64_t tenths, const std::string& decimalSeparat
 QString durationText(std::int64_t minutes);
 // "Pomiary: 4320\nOd: ...\nDo: ...\nMinimalna: ...", or a line saying the
 // period holds no sample. to: the period's last minute, to say where the
-// figures' span was cut short of it.
+// figures' span was cut short of it. liveWatch: the live watch's share
+// (liveWatchHundredths), its line after coverage; none for a window that
+// does not know it.
 QString figuresText(const PeriodFigures& figures, const std::string& decimalSeparator,
-                    WallMinute to);
+                    WallMinute to, std::optional<std::int64_t> liveWatch = std::nullopt);
 // "powyżej 8,0 °C" / "poniżej 2,0 °C"
 QString excursionKindText(const Excursion& excursion, const std::string& decimalSeparator);
 

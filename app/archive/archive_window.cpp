@@ -438,6 +438,7 @@ void ArchiveWindow::reload() {
         for (const Conflict& c : archive->conflicts({}, room_))
             conflictMinutes_.push_back(c.minute);
         acknowledgements_ = archive->acknowledgements(room_);
+        watchPeriods_ = archive->watchPeriods(room_);
         showDownloads(*archive);
         showHeld(*archive);
         version_ = version;
@@ -497,6 +498,7 @@ void ArchiveWindow::followArchive() {
         }
         newestSource_ = added.newestId;
         acknowledgements_ = archive->acknowledgements(room_);
+        watchPeriods_ = archive->watchPeriods(room_);
         showDownloads(*archive);
         showHeld(*archive);
         version_ = version;
@@ -826,8 +828,9 @@ void ArchiveWindow::refreshNow() {
 void ArchiveWindow::refreshLists() {
     const auto shown = slice(samples_, chart_->from(), chart_->to());
     const Period period{chart_->from(), chart_->to()};
-    figures_->setText(kalorvis::figuresText(periodFigures(shown, period, knownUntil_),
-                                            locale_.decimalSeparator, chart_->to()));
+    const PeriodFigures figures = periodFigures(shown, period, knownUntil_);
+    figures_->setText(kalorvis::figuresText(figures, locale_.decimalSeparator, chart_->to(),
+                                            liveWatchHundredths(watchPeriods_, figures.span)));
 
     // The excursions that touch the span, each whole with its
     // acknowledgements; then the entries that belong to no excursion.

@@ -192,6 +192,7 @@ class ArchiveWindow final : public QWidget {
     std::vector<Gap> allGaps_;
     std::vector<WallMinute> conflictMinutes_;
     std::vector<Acknowledgement> acknowledgements_;
+    std::vector<WatchPeriod> watchPeriods_;  // for the live watch's share
     std::vector<Excursion> shownExcursions_;
     // The entry that counts of each shown excursion; the one being corrected
     // while the form is open.

@@ -164,6 +164,8 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
             const std::optional<RoomId> ours = room(*archive);
             if (!ours) throw ArchiveError(noRoomText(archive_.path()));
             context.room = *ours;
+            const std::int64_t sourceBefore = archive->sourcesSince(0, context.room).newestId;
+            const std::optional<WallMinute> newestBefore = archive->newestMinute(context.room);
             const MergeCounts counts = archive->addDownload(transfer, rawBytes, context);
             lastSuccess_ =
                 Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet, {}};
@@ -174,6 +176,9 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
             schedule_.succeeded(wallNow());
             arm();
             emit statusChanged();
+            if (!counts.heldAside)
+                emit merged(context.room, sourceBefore, newestBefore.has_value(),
+                            newestBefore.value_or(0));
             // Downloaded, but not in this room: the user who asked is told.
             return lastSuccess_->heldAside;
         } catch (const ArchiveError& e) {

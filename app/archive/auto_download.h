@@ -70,6 +70,10 @@ class AutoDownload final : public QObject {
 
   signals:
     void statusChanged();
+    // A download merged into its archive room: that room, its newest source
+    // and newest minute before it (hasNewest false: none), for
+    // LiveAlarms::logMerged.
+    void merged(qint64 archiveRoom, qint64 sourceBefore, bool hasNewest, qint64 newestBefore);
 
   private:
     void due();

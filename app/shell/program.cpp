@@ -372,6 +372,17 @@ void Program::startRoomWatch(ProgramRoom& room) {
         if (ArchiveWindow* window = archiveWindows_->window())
             window->setAutoDownloadStatus(archiveStatusText());
     });
+    // What a download showed that no live alarm saw: raised once.
+    if (room.autoDownload) {
+        QObject::connect(
+            room.autoDownload.get(), &AutoDownload::merged, alarms,
+            [this, alarms](qint64 archiveRoom, qint64 source, bool hasNewest, qint64 newest) {
+                if (Archive* archive = archiveAccess().archive())
+                    alarms->logMerged(*archive, archiveRoom, source,
+                                      hasNewest ? std::optional<WallMinute>(newest) : std::nullopt,
+                                      true);
+            });
+    }
 }
 
 void Program::startRooms() {

@@ -10,6 +10,7 @@
 #include "model/tenths.h"
 #include "platform/clock.h"
 #include "platform/error_log.h"
+#include "watch/log_findings.h"
 
 namespace kalorvis {
 
@@ -52,7 +53,29 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
     if (channels_.tray) channels_.tray->setLimits(room().limits);
 }
 
-LiveAlarms::~LiveAlarms() = default;
+LiveAlarms::~LiveAlarms() {
+    delivery_->endLasting(now());
+}
+
+void LiveAlarms::logMerged(Archive& archive, RoomId archiveRoom, std::int64_t sourceBefore,
+                           std::optional<WallMinute> newestBefore, bool isDownload) {
+    const RoomSettings& watched = room();
+    try {
+        for (const LogFinding& finding : raiseMergeFindings(
+                 archive, archiveRoom, sourceBefore, newestBefore, isDownload, watched.limits,
+                 *runner_, settings_.commandFor(watched), roomName(), now())) {
+            const QString text = QString::fromStdString(findingText(finding));
+            logError(text.toStdString());
+            if (channels_.notifier)
+                channels_.notifier->notify(QStringLiteral("Kalorvis"), text,
+                                           finding.kind == LogFinding::Kind::Found
+                                               ? DesktopNotifier::Urgency::Critical
+                                               : DesktopNotifier::Urgency::Normal);
+        }
+    } catch (const std::exception& e) {
+        logError(e.what());
+    }
+}
 
 const RoomSettings& LiveAlarms::room() const {
     // A room taken out of the settings while watched keeps the first's rules

@@ -12,6 +12,7 @@
 
 #include "archive/archive_types.h"
 #include "model/temperature.h"
+#include "model/wall_time.h"
 #include "watch/alarm_command.h"
 #include "watch/alarm_delivery.h"
 #include "watch/live_watch.h"
@@ -59,6 +60,8 @@ class LiveAlarms final : public QObject {
     // minutes, name and command; the site's command where it has none).
     LiveAlarms(const ProgramSettings& settings, std::string decimalSeparator, Channels channels,
                std::size_t room = 0, QObject* parent = nullptr);
+    // The program ends: an alarm that lasts is kept in the archive as open
+    // until now (AlarmDelivery::endLasting), never without an end.
     ~LiveAlarms() override;
 
     void reading(TempValue value);
@@ -77,6 +80,14 @@ class LiveAlarms final : public QObject {
     std::vector<AlarmEvent> lasting() const;
     const QString& shownAlarmText() const { return shownAlarmText_; }
     bool cyclicOn() const { return cyclicOn_; }
+
+    // After a download or an import merged into the archive (the first
+    // room): what it showed that no live alarm saw is raised once
+    // (raiseMergeFindings: the alarm command, and a notification each).
+    // sourceBefore and newestBefore: Archive::sourcesSince(0).newestId and
+    // newestMinute() taken before the merge.
+    void logMerged(Archive& archive, RoomId archiveRoom, std::int64_t sourceBefore,
+                   std::optional<WallMinute> newestBefore, bool isDownload);
 
     // While the alarm command fails: what its latest failure was ("" when
     // it ran well last, or has not run).

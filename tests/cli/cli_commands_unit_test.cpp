@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "samples\t6\nout_of_range\t0\nfirst\t2026-03-09T09:40\n"
                     "last\t2026-03-09T11:10\nmin\t-0.5\n"
                     "min_at\t2026-03-09T11:00\nmax\t21.9\nmax_at\t2026-03-09T10:10\n"
-                    "mean\t14.4\nmkt\t18.49\ngaps\t1\ncoverage\t60.00\n",
+                    "mean\t14.4\nmkt\t18.49\ngaps\t1\ncoverage\t60.00\nlive_watch\t0.00\n",
                     ""},
         // A period asked for: the missing stretches at both edges are gaps
         // (40 + 40 + 20 of 160 minutes missing), in stats and gaps alike.
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "samples\t6\nout_of_range\t0\nfirst\t2026-03-09T09:40\n"
                     "last\t2026-03-09T11:10\nmin\t-0.5\n"
                     "min_at\t2026-03-09T11:00\nmax\t21.9\nmax_at\t2026-03-09T10:10\n"
-                    "mean\t14.4\nmkt\t18.49\ngaps\t3\ncoverage\t37.50\n",
+                    "mean\t14.4\nmkt\t18.49\ngaps\t3\ncoverage\t37.50\nlive_watch\t0.00\n",
                     ""},
         CommandCase{"GapsAtThePeriodsEdges",
                     {"gaps", "--from", "2026-03-09T09:00", "--to", "2026-03-09T11:39"},
@@ -500,7 +500,7 @@ TEST(CliProgram, StatsCountValuesOutsideTheSensorsRangeApart) {
     EXPECT_EQ(run.out,
               "samples\t4\nout_of_range\t2\nfirst\t2026-03-09T09:00\nlast\t2026-03-09T09:30\n"
               "min\t4\nmin_at\t2026-03-09T09:00\nmax\t5\nmax_at\t2026-03-09T09:20\n"
-              "mean\t4.5\nmkt\t4.52\ngaps\t0\ncoverage\t100.00\n");
+              "mean\t4.5\nmkt\t4.52\ngaps\t0\ncoverage\t100.00\nlive_watch\t0.00\n");
 }
 
 // A download that brings back a value a minute showed before says so.

@@ -108,6 +108,23 @@ tail -n 1 "$work/log" | grep -q 'nadzór zakończony$' || fail "no last line: $(
 "$program" --archive "$archive" export >"$work/export" || fail "export"
 grep -q '^2026-03-09T10:10,5' "$work/export" || fail "the download not in the archive: $(cat "$work/export")"
 
+# archiveCounts ARCHIVE QUERY...: each query's count, on one line (through
+# SQLite, once no watch has the archive open); empty without python3.
+archiveCounts() {
+    command -v python3 >/dev/null || return 0
+    python3 - "$@" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+print(" ".join(str(db.execute(q).fetchone()[0]) for q in sys.argv[2:]))
+PY
+}
+# The watch's period ended with it, and the alarm lasting at SIGTERM is
+# kept as open until then, not without an end.
+counts=$(archiveCounts "$archive" "select count(*) from watch_periods where ended_utc is not null" \
+    "select count(*) from alarms where end_utc is null" "select count(*) from alarms")
+[ -z "$counts" ] || [ "$counts" = "1 0 1" ] ||
+    fail "watch period or alarm not closed at SIGTERM (ended periods, open alarms, alarms): $counts"
+
 # kill -9 during the first download of a new archive, then again.
 archive=$work/b.sqlite3
 : >"$work/log"
@@ -127,6 +144,20 @@ waitFor 60 "$work/log" 'pobrano dziennik' || fail "no download after the restart
 endWatch "SIGTERM after kill -9"
 "$program" --archive "$archive" check >"$work/check" 2>&1 ||
     fail "check after the restart: $(cat "$work/check")"
+# The killed watch's period has no end (its last sign of life is one): the
+# time until the restart is time without a watch. The new one ended. No
+# alarm lasts past the watch it began in (or past its own start, where it
+# began after the watch's last sign of life).
+counts=$(archiveCounts "$archive" "select count(*) from watch_periods where ended_utc is null" \
+    "select count(*) from watch_periods where ended_utc is not null" \
+    "select count(*) from alarms a where end_utc is null or end_utc > max(a.start_utc, (select
+         coalesce(p.ended_utc, p.alive_utc) from watch_periods p where p.started_utc <= a.start_utc
+         order by p.started_utc desc, p.id desc limit 1))")
+# (A machine under load may kill the first watch before its start was written.)
+case "$counts" in
+"" | "1 1 0" | "0 1 0") ;;
+*) fail "watch periods after kill -9 and a restart (killed, ended, alarms past their watch): $counts" ;;
+esac
 
 [ "$failures" -eq 0 ] && echo "ok"
 [ "$failures" -eq 0 ]

@@ -246,8 +246,11 @@ TEST(RoomsMigration, KilledAtAnyStepLeavesTheOldArchiveOrTheNewOneWhole) {
         const char* step;
         std::int64_t versionAfter;
     } cases[] = {
-        {"copied", 2},           {"renamed", 2}, {"rooms", 2},   {"sources", 2}, {"readings", 2},
-        {"acknowledgements", 2}, {"alarms", 2},  {"dropped", 2}, {"marked", 2},  {"committed", 3},
+        {"copied", 2},   {"renamed", 2},
+        {"rooms", 2},    {"sources", 2},
+        {"readings", 2}, {"acknowledgements", 2},
+        {"alarms", 2},   {"dropped", 2},
+        {"marked", 2},   {"committed", kArchiveSchemaVersion},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
@@ -382,7 +385,9 @@ TEST(RoomsMigration, AnArchiveOfANewerFormatIsRefusedNamingBothAndLeftAsItIs) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version=4", nullptr, nullptr, nullptr), SQLITE_OK);
+        const std::string newer =
+            "PRAGMA user_version=" + std::to_string(kArchiveSchemaVersion + 1);
+        ASSERT_EQ(sqlite3_exec(db, newer.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
     struct stat before {};
@@ -393,8 +398,10 @@ TEST(RoomsMigration, AnArchiveOfANewerFormatIsRefusedNamingBothAndLeftAsItIs) {
             FAIL() << "opened";
         } catch (const ArchiveError& error) {
             const std::string text = error.what();
-            EXPECT_NE(text.find("format 4"), std::string::npos) << text;
-            EXPECT_NE(text.find("format 3"), std::string::npos) << text;
+            const std::string ours = "format " + std::to_string(kArchiveSchemaVersion);
+            const std::string theirs = "format " + std::to_string(kArchiveSchemaVersion + 1);
+            EXPECT_NE(text.find(theirs), std::string::npos) << text;
+            EXPECT_NE(text.find(ours), std::string::npos) << text;
             EXPECT_NE(text.find(path), std::string::npos) << text;
         }
     }
@@ -404,8 +411,8 @@ TEST(RoomsMigration, AnArchiveOfANewerFormatIsRefusedNamingBothAndLeftAsItIs) {
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
-    EXPECT_FALSE(std::filesystem::exists(migrationCopyPath(path, 4)));
-    EXPECT_EQ(pragmaOf(path, "PRAGMA user_version"), 4);
+    EXPECT_FALSE(std::filesystem::exists(migrationCopyPath(path, kArchiveSchemaVersion + 1)));
+    EXPECT_EQ(pragmaOf(path, "PRAGMA user_version"), kArchiveSchemaVersion + 1);
 }
 
 }  // namespace
