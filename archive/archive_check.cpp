@@ -38,10 +38,15 @@ constexpr Rule kRules[] = {
      "importy bez skrótu SHA-256 pliku"},
     // A room given to another brought minutes the other may have had: those
     // were counted twice, once by each room's sources.
+    // Held per room: Archive::rooms counts a room's minutes so.
     {"SELECT (SELECT count(*) FROM (SELECT DISTINCT room_id, minute FROM readings)) != "
      "(SELECT coalesce(sum(added), 0) FROM sources WHERE kind IN (0, 1)) - "
      "(SELECT coalesce(sum(same + conflicting), 0) FROM sources WHERE kind=2)",
      "liczba minut z pomiarem nie zgadza się z sumą nowych pomiarów źródeł"},
+    {"SELECT count(*) FROM rooms m WHERE (SELECT count(*) FROM (SELECT DISTINCT minute FROM "
+     "readings r WHERE r.room_id=m.id)) != (SELECT coalesce(sum(CASE WHEN kind=2 THEN "
+     "-(same + conflicting) ELSE added END), 0) FROM sources s WHERE s.room_id=m.id)",
+     "pomieszczenia, których liczba minut z pomiarem nie zgadza się z ich źródłami"},
     // A value a minute had before and shows again counts as conflicting
     // without a new row: conflicts are at least the values beyond the first.
     {"SELECT (SELECT count(*) FROM readings) > "
@@ -89,8 +94,11 @@ IntegrityReport Archive::check() const {
     }
     if (!report.ok()) return report;  // our rules need sound tables
 
-    if (impl_->scalar("PRAGMA application_id") != kArchiveApplicationId ||
-        impl_->scalar("PRAGMA user_version") != kArchiveSchemaVersion) {
+    // An archive of an earlier format not yet migrated (opened read-only)
+    // is sound in its own format: it is read through the views of this one.
+    const std::int64_t version = impl_->scalar("PRAGMA main.user_version");
+    if (impl_->scalar("PRAGMA main.application_id") != kArchiveApplicationId || version < 1 ||
+        version > kArchiveSchemaVersion) {
         report.problems.emplace_back("nagłówek pliku nie oznacza archiwum pomiarów");
     }
     for (const Rule& rule : kRules) {

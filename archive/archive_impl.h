@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "archive/archive.h"
+#include "archive/archive_schema.h"
 #include "archive/sqlite_statement.h"
 
 namespace kalorvis {
@@ -28,7 +29,10 @@ struct ArchiveFile {
 
     [[noreturn]] void raise(int code) const;
     void exec(const char* sql) const;
-    SqliteStatement statement(std::string_view sql) const { return {db, sql, fail}; }
+    SqliteStatement statement(std::string_view sql) const {
+        if (formatVersion < kArchiveSchemaVersion && !migrating) followFormat();
+        return {db, sql, fail};
+    }
     std::int64_t scalar(std::string_view sql) const;
 
     // Runs fn in one BEGIN IMMEDIATE transaction: committed whole, or rolled
@@ -40,7 +44,8 @@ struct ArchiveFile {
     std::string path;
     sqlite3* db = nullptr;
     bool readOnly = false;
-    std::int32_t formatVersion = 0;  // the file's format, after any migration
+    // The file's format as this connection reads it, after any migration.
+    mutable std::int32_t formatVersion = 0;
     SqliteFailure fail;
     // Transactions this connection committed (SQLite's data version leaves
     // out a connection's own).
@@ -53,6 +58,12 @@ struct ArchiveFile {
     void migrate();
 
   private:
+    // An archive read in an earlier format that another connection has
+    // migrated meanwhile is read in the new layout from now on (the views
+    // would show every room's readings as the first room's).
+    void followFormat() const;
+    bool migrating = false;
+
     template <class Fn>
     auto transaction(Fn&& fn) -> decltype(fn());
     void copyThroughSecondConnection(const std::string& copy) const;

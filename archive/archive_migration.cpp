@@ -59,6 +59,11 @@ void ArchiveFile::migrate() {
     if (formatVersion >= kArchiveSchemaVersion) return;
     exec(kDropOlderFormatViews);
     std::string note;
+    migrating = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{migrating};
     try {
         transaction([&] {
             const auto version = std::int32_t(scalar("PRAGMA main.user_version"));
@@ -89,6 +94,23 @@ void ArchiveFile::migrate() {
     formatVersion = kArchiveSchemaVersion;
     migrationNote = note;
     reached("committed");
+}
+
+void ArchiveFile::followFormat() const {
+    sqlite3_stmt* query = nullptr;
+    std::int64_t version = formatVersion;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.user_version", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+        version = sqlite3_column_int64(query, 0);
+    }
+    sqlite3_finalize(query);
+    if (version != kArchiveSchemaVersion) return;
+    // Dropping a temporary view is no write to the file; query_only would
+    // refuse it all the same.
+    sqlite3_exec(db, "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kDropOlderFormatViews, nullptr, nullptr, nullptr);
+    if (readOnly) sqlite3_exec(db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    formatVersion = kArchiveSchemaVersion;
 }
 
 void ArchiveFile::copyThroughSecondConnection(const std::string& copy) const {

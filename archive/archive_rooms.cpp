@@ -154,14 +154,22 @@ std::vector<RoomRecord> Archive::rooms() const {
             result.push_back(std::move(room));
         }
     }
-    auto figures = impl_->statement(
-        "SELECT count(DISTINCT minute), max(minute) FROM readings WHERE room_id=?1");
+    // The minutes a room has are what its sources added, less those a room
+    // given to it had as well (Archive::check holds it so): counted from the
+    // sources, not the readings, so the list stays quick for ten years.
+    auto count = impl_->statement(
+        "SELECT coalesce(sum(CASE WHEN kind=2 THEN -(same + conflicting) ELSE added END), 0) "
+        "FROM sources WHERE room_id=?1");
+    auto newest = impl_->statement("SELECT max(minute) FROM readings WHERE room_id=?1");
     for (RoomRecord& room : result) {
-        figures.reset();
-        figures.bind(1, room.id);
-        figures.step();
-        room.sampleCount = figures.integer(0);
-        room.newestMinute = figures.optionalInteger(1);
+        count.reset();
+        count.bind(1, room.id);
+        count.step();
+        room.sampleCount = count.integer(0);
+        newest.reset();
+        newest.bind(1, room.id);
+        newest.step();
+        room.newestMinute = newest.optionalInteger(0);
     }
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/wall_time.h"
+
 namespace kalorvis {
 
 namespace {
@@ -49,6 +51,12 @@ std::optional<int> hoursUntilMemoryFull(std::int64_t now, std::int64_t newestSam
     if (age <= kMemoryWarningAfterSeconds) return std::nullopt;
     const std::int64_t left = std::max<std::int64_t>(kRecorderMemorySeconds - age, 0);
     return static_cast<int>(left / 3600);
+}
+
+std::int64_t wallSecondsNow(const Clock& clock) {
+    const LocalDateTime now = clock.localNow();
+    return minutesSinceEpoch(SampleTime{now.year, now.month, now.day, now.hour, now.minute}) * 60 +
+           now.second;
 }
 
 }  // namespace kalorvis

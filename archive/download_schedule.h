@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/clock.h"
+
 namespace kalorvis {
 
 // When the program fetches the recorder's log into the archive by itself.
@@ -48,6 +50,9 @@ class DownloadSchedule {
     std::optional<std::int64_t> anchor_;
     std::optional<std::int64_t> retryAt_;
 };
+
+// The local wall clock now, in seconds as DownloadSchedule counts them.
+std::int64_t wallSecondsNow(const Clock& clock);
 
 // The recorder holds 399 samples ten minutes apart: 66.5 hours.
 inline constexpr std::int64_t kRecorderMemorySeconds = 399 * 10 * 60;

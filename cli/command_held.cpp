@@ -28,7 +28,7 @@ int runHeldCommand(CommandContext& context) {
     expectOperands(options, 0, 0);
     if (context.room) throw UsageError("polecenie „held” nie przyjmuje opcji „--room”");
     const ProgramSettings settings = readSettings(context).settings;
-    const Archive archive(context.archivePath, Archive::Mode::ReadOnly);
+    Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     // One line each: id, the room it was offered to, the port, when it was
     // taken, its samples, their first and last minute, the room it matches.
     std::string text;

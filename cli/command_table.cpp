@@ -29,6 +29,7 @@ constexpr Command kCommands[] = {
      "bezpieczna kopia archiwum (także w trakcie zapisu)",
      runBackupCommand,
      {}},
+    {"watch", "watch", "nadzór na żywo bez okna, do SIGTERM (usługa systemd)", runWatchCommand, {}},
 };
 
 }  // namespace

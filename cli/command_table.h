@@ -35,6 +35,7 @@ int runCheckCommand(CommandContext& context);
 int runExcursionsCommand(CommandContext& context);
 int runReportCommand(CommandContext& context);
 int runBackupCommand(CommandContext& context);
+int runWatchCommand(CommandContext& context);
 int runRoomsCommand(CommandContext& context);
 int runHeldCommand(CommandContext& context);
 int runAssignCommand(CommandContext& context);

@@ -41,8 +41,13 @@ std::string archiveRoomShownName(const RoomRecord& room, const ProgramSettings& 
     return "Pomieszczenie bez nazwy";
 }
 
-std::string archiveRoomShownName(const Archive& archive, RoomId id,
-                                 const ProgramSettings& settings) {
+std::string archiveRoomShownName(Archive& archive, RoomId id, const ProgramSettings& settings) {
+    // The settings room bound to it, by the one rule (on an archive opened
+    // for writing this binds every settings room, as the program does).
+    for (std::size_t i = 0; i < settings.rooms.size(); ++i) {
+        if (archive.roomFor(settings.rooms[i].name, i == 0) == id)
+            return roomDisplayName(settings.rooms[i], i);
+    }
     for (const RoomRecord& room : archive.rooms()) {
         if (room.id == id) return archiveRoomShownName(room, settings);
     }
@@ -54,7 +59,7 @@ void tellMigration(const CommandContext& context, const Archive& archive) {
         context.err << "kalorvis-archive: " << archive.migrationNote() << "\n";
 }
 
-std::string heldAsideText(const Archive& archive, const ProgramSettings& settings,
+std::string heldAsideText(Archive& archive, const ProgramSettings& settings,
                           const ChosenRoom& chosen, const std::string& port) {
     std::optional<HeldDownload> newest;
     for (const HeldDownload& held : archive.heldDownloads()) {

@@ -69,9 +69,9 @@ std::vector<RoomLine> roomLines(const CommandContext& context, const ProgramSett
 // archive written before rooms as the unnamed first room is shown, or where
 // the first room has a name, "Pomieszczenie bez nazwy".
 std::string archiveRoomShownName(const RoomRecord& room, const ProgramSettings& settings);
-// The same for a room's id; the id itself where the archive has no such room.
-std::string archiveRoomShownName(const Archive& archive, RoomId id,
-                                 const ProgramSettings& settings);
+// The same for a room's id: the display name of the settings room bound to
+// it (Archive::roomFor), else its own; the id itself where there is none.
+std::string archiveRoomShownName(Archive& archive, RoomId id, const ProgramSettings& settings);
 
 // Tells on err, once, that opening the archive brought it from an earlier
 // format, and where the copy of the old file lies.
@@ -80,7 +80,7 @@ void tellMigration(const CommandContext& context, const Archive& archive);
 // Why a download into chosen was kept aside (its samples disagree with the
 // room's), the room it seems to belong to, and how to assign it: the newest
 // download kept aside from port.
-std::string heldAsideText(const Archive& archive, const ProgramSettings& settings,
+std::string heldAsideText(Archive& archive, const ProgramSettings& settings,
                           const ChosenRoom& chosen, const std::string& port);
 
 }  // namespace kalorvis

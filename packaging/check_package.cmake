@@ -36,6 +36,30 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
             message(FATAL_ERROR "${package} holds no usr/share/man/${page}")
         endif()
     endforeach()
+    # The watch's user unit, verified against the package's own program, and
+    # the library it tells systemd through among the dependencies.
+    if(NOT contents MATCHES "usr/lib/systemd/user/kalorvis-watch.service")
+        message(FATAL_ERROR "${package} holds no usr/lib/systemd/user/kalorvis-watch.service")
+    endif()
+    execute_process(COMMAND dpkg-deb --field ${package} Depends OUTPUT_VARIABLE depends)
+    if(NOT depends MATCHES "libsystemd0")
+        message(FATAL_ERROR "${package} does not depend on libsystemd0: ${depends}")
+    endif()
+    string(RANDOM LENGTH 8 suffix)
+    set(unpacked ${CMAKE_CURRENT_BINARY_DIR}/unpacked-${suffix})
+    execute_process(COMMAND dpkg-deb --extract ${package} ${unpacked} RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "dpkg-deb --extract ${package} failed")
+    endif()
+    execute_process(COMMAND ${source}/../scripts/verify_unit.sh
+                            ${unpacked}/usr/lib/systemd/user/kalorvis-watch.service
+                            ${unpacked}/usr/bin/kalorvis-archive
+                    RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+    file(REMOVE_RECURSE ${unpacked})
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "systemd-analyze verify of kalorvis-watch.service:\n${findings}")
+    endif()
+    message(STATUS "${findings}")
 endforeach()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)

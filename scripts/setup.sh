@@ -19,6 +19,7 @@ packages=(
     valgrind                      # scripts/soak.sh
     file dpkg-dev                 # the Debian package (cpack)
     lintian desktop-file-utils appstream   # checks of the package, run as it is built
+    libsystemd-dev systemd        # the watch service's sd_notify; systemd-analyze verify of its unit
 )
 
 missing=()

@@ -26,12 +26,13 @@ namespace {
 
 // Where each setting lives, and what it may hold.
 constexpr std::string_view kArchive = "archive", kLimits = "limits", kSite = "site",
-                           kAlarm = "alarm", kBackup = "backup", kGeneral = "General";
+                           kAlarm = "alarm", kBackup = "backup", kGeneral = "General",
+                           kWatch = "watch";
 constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lower",
                            kUpper = "upper", kDelay = "delay_minutes", kHysteresis = "hysteresis",
                            kName = "name", kRoom = "room", kCommand = "command",
                            kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep",
-                           kPort = "port";
+                           kPort = "port", kReadEvery = "read_every_seconds";
 
 // Longer values are cut in messages: a hand-edited file may hold anything.
 constexpr std::size_t kShownValueBytes = 40;
@@ -280,17 +281,43 @@ void setSettings(IniFile& file, const ProgramSettings& settings, EmptyFirstPort 
     else if (first.port.empty() && emptyFirstPort == EmptyFirstPort::IsWritten)
         file.remove(kGeneral, kPort);
 
-    // The further rooms in order into [room 2], [room 3], ...: the groups
-    // already there are renumbered in place (their comments and other keys
-    // kept), those beyond the last room go.
+    // The further rooms in order into [room 2], [room 3], ...: each keeps the
+    // group it was read from (found by its name, else the next group left),
+    // renumbered in place with its comments and other keys; groups no room
+    // keeps (one left out when read) go.
     const auto existing = roomGroups(file);
+    std::vector<bool> taken(existing.size(), false);
+    std::vector<std::optional<std::size_t>> groupOf(settings.rooms.size());
     for (std::size_t i = 1; i < settings.rooms.size(); ++i) {
-        const std::string group = roomGroupName(i);
-        if (i - 1 < existing.size()) file.renameGroup(existing[i - 1].second, group);
-        setFurtherRoom(file, group, settings.rooms[i]);
+        for (std::size_t j = 0; j < existing.size() && !groupOf[i]; ++j) {
+            if (!taken[j] && file.verbatim(existing[j].second, kName) == settings.rooms[i].name) {
+                groupOf[i] = j;
+                taken[j] = true;
+            }
+        }
     }
-    for (std::size_t i = settings.rooms.size() - 1; i < existing.size(); ++i)
-        file.removeGroup(existing[i].second);
+    for (std::size_t i = 1; i < settings.rooms.size(); ++i) {
+        for (std::size_t j = 0; j < existing.size() && !groupOf[i]; ++j) {
+            if (!taken[j]) {
+                groupOf[i] = j;
+                taken[j] = true;
+            }
+        }
+    }
+    for (std::size_t j = 0; j < existing.size(); ++j)
+        if (!taken[j]) file.removeGroup(existing[j].second);
+    // Renamed through names no file holds, so that no group is renamed onto
+    // another; a group already of its right name stays as written.
+    const auto moves = [&](std::size_t i) {
+        return groupOf[i] && existing[*groupOf[i]].second != roomGroupName(i);
+    };
+    const auto passing = [](std::size_t i) { return "\x01" + roomGroupName(i); };
+    for (std::size_t i = 1; i < settings.rooms.size(); ++i)
+        if (moves(i)) file.renameGroup(existing[*groupOf[i]].second, passing(i));
+    for (std::size_t i = 1; i < settings.rooms.size(); ++i) {
+        if (moves(i)) file.renameGroup(passing(i), roomGroupName(i));
+        setFurtherRoom(file, roomGroupName(i), settings.rooms[i]);
+    }
 }
 
 }  // namespace
@@ -350,6 +377,8 @@ LoadedSettings loadSettings(const std::string& path) {
         s.backupFolder.clear();
     }
     s.backupKeep = reader.whole(kBackup, kKeep, defaults.backupKeep, 1, kMaxBackupKeep);
+    s.readEverySeconds = reader.whole(kWatch, kReadEvery, defaults.readEverySeconds,
+                                      kMinReadEverySeconds, kMaxReadEverySeconds);
     for (const auto& [number, group] : roomGroups(file)) {
         RoomSettings room;
         room.name = reader.text(group, kName);

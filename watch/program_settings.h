@@ -25,6 +25,9 @@ namespace kalorvis {
 //             silent_minutes         the first room's, default 5
 //   [backup]  folder                 the daily copies' folder; empty: none
 //             keep                   1..365 copies kept, default 7
+//   [watch]   read_every_seconds     5..3600, default 60: how often
+//                                    `kalorvis-archive watch` reads (set by
+//                                    hand; "Ustawienia" leaves it as it is)
 // Each further room is a group [room 2], [room 3], ... (the number only
 // orders them) with the keys name, port, lower, upper, delay_minutes,
 // hysteresis, silent_minutes, download_every_hours and command (the room's
@@ -49,6 +52,7 @@ struct ProgramSettings {
     std::string alarmCommand;  // the site's
     std::string backupFolder;
     int backupKeep = 7;
+    int readEverySeconds = 60;
 
     RoomSettings& firstRoom() { return rooms.front(); }
     const RoomSettings& firstRoom() const { return rooms.front(); }

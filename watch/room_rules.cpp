@@ -37,7 +37,7 @@ std::optional<std::string> roomsRefusal(std::span<const RoomSettings> rooms) {
     for (std::size_t i = 1; i < rooms.size(); ++i) {
         if (rooms[i].name.empty())
             return "Pomieszczenie " + std::to_string(i + 1) +
-                   " nie ma nazwy; nazwy nie ma tylko pierwsze pomieszczenie.";
+                   " nie ma nazwy; bez nazwy może być tylko pierwsze pomieszczenie.";
     }
     for (std::size_t later = 1; later < rooms.size(); ++later) {
         for (std::size_t earlier = 0; earlier < later; ++earlier) {

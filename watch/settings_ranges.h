@@ -21,6 +21,9 @@ inline constexpr std::int32_t kMaxHysteresisTenths = 100;  // 10 degrees
 inline constexpr int kMinSilentMinutes = 1;
 inline constexpr int kMaxSilentMinutes = 24 * 60;
 inline constexpr int kMaxBackupKeep = 365;  // daily copies kept
+// How often the watch service reads the recorder, in seconds.
+inline constexpr int kMinReadEverySeconds = 5;
+inline constexpr int kMaxReadEverySeconds = 3600;
 
 // Whether a limit lies in the range the limits accept.
 constexpr bool limitInRange(std::int32_t tenths) {

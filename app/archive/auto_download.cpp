@@ -5,6 +5,7 @@
 
 #include "app/archive/archive_access.h"
 #include "archive/archive.h"
+#include "device/quiet_failure_text.h"
 #include "model/wall_time.h"
 
 namespace kalorvis {
@@ -19,12 +20,6 @@ QString wallSecondsText(std::int64_t wallSeconds) {
         .arg(t.minute, 2, 10, QLatin1Char('0'));
 }
 
-std::int64_t wallSecondsNow(const Clock& clock) {
-    const LocalDateTime now = clock.localNow();
-    return minutesSinceEpoch(SampleTime{now.year, now.month, now.day, now.hour, now.minute}) * 60 +
-           now.second;
-}
-
 namespace {
 
 // A download whose room the archive cannot give: kept nowhere rather than in
@@ -36,16 +31,7 @@ std::string noRoomText(const std::string& path) {
 }
 
 QString failureText(QuietDownloadFailure why, const std::string& detail) {
-    switch (why) {
-        case QuietDownloadFailure::NoRecorder:
-            return QStringLiteral("rejestrator nie odpowiada");
-        case QuietDownloadFailure::Stalled:
-            return QStringLiteral("rejestrator przestał przesyłać dane");
-        case QuietDownloadFailure::LineError:
-            break;
-    }
-    // The detail is the line's error in Polish words already.
-    return detail.empty() ? QStringLiteral("błąd łącza") : QString::fromStdString(detail);
+    return QString::fromStdString(quietFailureText(why, detail));
 }
 
 }  // namespace

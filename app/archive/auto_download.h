@@ -20,8 +20,6 @@ namespace kalorvis {
 class Archive;
 class ArchiveAccess;
 
-// The local wall clock now, in seconds as DownloadSchedule counts them.
-std::int64_t wallSecondsNow(const Clock& clock);
 // "16.12.2026 21:30": the moments the archive window's status names.
 QString wallSecondsText(std::int64_t wallSeconds);
 

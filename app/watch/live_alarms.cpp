@@ -1,7 +1,6 @@
 #include "app/watch/live_alarms.h"
 
 #include <QTimer>
-#include <exception>
 
 #include "app/shared/timing.h"
 #include "app/watch/alarm_texts.h"
@@ -21,12 +20,6 @@ namespace {
 constexpr int kExcursionKey = 1;
 constexpr int kSilenceKey = 2;
 constexpr int kCommandKey = 3;
-
-AlarmRecord::Kind recordKind(const AlarmEvent& event) {
-    if (event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd)
-        return AlarmRecord::Kind::Silence;
-    return event.above ? AlarmRecord::Kind::Above : AlarmRecord::Kind::Below;
-}
 
 }  // namespace
 
@@ -48,6 +41,11 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
             QMetaObject::invokeMethod(
                 this, [this, outcome] { commandEnded(outcome); }, Qt::QueuedConnection);
         });
+    delivery_ = std::make_unique<AlarmDelivery>(
+        *runner_,
+        AlarmDelivery::Outlets{channels_.archive, channels_.archiveError,
+                               [](const std::string& line) { logError(line); }},
+        channels_.archiveRoom);
     tickTimer_ = new QTimer(this);
     tickTimer_->setInterval(kWatchTickMs);
     connect(tickTimer_, &QTimer::timeout, this, [this] { tick(); });
@@ -178,53 +176,8 @@ void LiveAlarms::handle(const AlarmEvent& event) {
             ending ? DesktopNotifier::Urgency::Normal : DesktopNotifier::Urgency::Critical,
             silence ? kSilenceKey : kExcursionKey);
     }
-    if (const std::string& command = settings_.commandFor(room()); !command.empty()) {
-        try {
-            runner_->run(command, alarmEnvironment(event, roomName()));
-        } catch (const std::exception& e) {
-            logError(std::string("polecenie alarmowe: ") + e.what());
-        }
-    }
-    toArchive(event);
-}
-
-void LiveAlarms::toArchive(const AlarmEvent& event) {
-    if (event.kind == AlarmEvent::Kind::Reminder || !channels_.archive) return;
-    std::optional<std::int64_t>& id =
-        recordKind(event) == AlarmRecord::Kind::Silence ? silenceId_ : excursionId_;
-    const bool starting =
-        event.kind == AlarmEvent::Kind::Start || event.kind == AlarmEvent::Kind::Silent;
-    if (!starting && !id) return;  // its start never reached the archive
-    try {
-        Archive* archive = channels_.archive();
-        if (!archive) {
-            logError("alarm nie trafił do archiwum: " +
-                     (channels_.archiveError ? channels_.archiveError() : std::string()));
-            if (!starting) id.reset();
-            return;
-        }
-        if (starting) {
-            AlarmRecord record;
-            record.kind = recordKind(event);
-            record.startUtc = event.sinceUtc;
-            record.extremeTenths = event.extremeTenths ? event.extremeTenths : event.tenths;
-            record.limitTenths = event.limitTenths;
-            const std::optional<RoomId> room =
-                channels_.archiveRoom ? channels_.archiveRoom(*archive) : kFirstRoom;
-            if (!room) {
-                logError("alarm nie trafił do archiwum: brak pomieszczenia w archiwum");
-                return;
-            }
-            record.room = *room;
-            id = archive->addAlarm(record);
-        } else {
-            archive->endAlarm(*id, event.atUtc, event.extremeTenths);
-            id.reset();
-        }
-    } catch (const std::exception& e) {
-        logError(std::string("alarm nie trafił do archiwum: ") + e.what());
-        if (!starting) id.reset();
-    }
+    // The command and the archive: watch/'s rule, the same for the service.
+    delivery_->deliver(event, settings_.commandFor(room()), roomName());
 }
 
 }  // namespace kalorvis

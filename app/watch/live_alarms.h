@@ -13,6 +13,7 @@
 #include "archive/archive_types.h"
 #include "model/temperature.h"
 #include "watch/alarm_command.h"
+#include "watch/alarm_delivery.h"
 #include "watch/live_watch.h"
 #include "watch/program_settings.h"
 
@@ -96,7 +97,6 @@ class LiveAlarms final : public QObject {
     std::string roomName() const;
     void commandEnded(const AlarmCommandOutcome& outcome);
     void handle(const AlarmEvent& event);
-    void toArchive(const AlarmEvent& event);
     void afterWatch();
     std::int64_t now() const;
 
@@ -108,8 +108,7 @@ class LiveAlarms final : public QObject {
     std::unique_ptr<AlarmCommandRunner> runner_;
     QTimer* tickTimer_ = nullptr;
     bool cyclicOn_ = false;
-    std::optional<std::int64_t> excursionId_;
-    std::optional<std::int64_t> silenceId_;
+    std::unique_ptr<AlarmDelivery> delivery_;
     std::vector<AlarmEvent> events_;
     QString shownAlarmText_;
     QString commandFailure_;

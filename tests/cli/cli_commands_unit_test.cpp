@@ -197,6 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
             "ImportNeedsAFile", {"import"}, 2, "", "kalorvis-archive: brak argumentu\n" + kTryHelp},
         CommandCase{
             "BackupNeedsAFile", {"backup"}, 2, "", "kalorvis-archive: brak argumentu\n" + kTryHelp},
+        CommandCase{"WatchTakesNoOperand",
+                    {"watch", "/dev/ttyUSB0"},
+                    2,
+                    "",
+                    "kalorvis-archive: nadmiarowy argument „/dev/ttyUSB0”\n" + kTryHelp},
         CommandCase{"ExportToStandardOutput",
                     {"export", "--from", "2026-03-09T11:00", "-o", "-"},
                     0,
@@ -231,6 +236,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "kalorvis-archive: podaj plik raportu: -o PLIK.pdf (albo -o - dla "
                     "standardowego wyjścia)\n" +
+                        kTryHelp},
+        // A site of one room, as every archive before rooms.
+        CommandCase{"RoomsListsTheOneRoom", {"rooms"}, 0, "Pomieszczenie 1\t\t6\n", ""},
+        CommandCase{"HeldListsNoneOnASiteOfOneRoom", {"held"}, 0, "", ""},
+        CommandCase{"AssignTakesTheNumberOfAHeldDownload",
+                    {"assign", "siedem"},
+                    2,
+                    "",
+                    "kalorvis-archive: „siedem” nie jest numerem odłożonego pobrania (polecenie "
+                    "„held”)\n" +
                         kTryHelp},
         CommandCase{"DownloadTakesOnePort",
                     {"download", "/dev/ttyUSB0", "/dev/ttyUSB1"},

@@ -242,6 +242,104 @@ TEST_F(CliRooms, ADownloadFromAPortOfNoRoomIsRefusedNamingTheRoomsPorts) {
     EXPECT_EQ(Archive(archive_, Archive::Mode::ReadOnly).samples().size(), 3u);
 }
 
+// Each room's samples are its own: an import into one room is seen there
+// alone, and every room's line counts its own.
+TEST_F(CliRooms, EachRoomKeepsItsOwnSamples) {
+    ASSERT_EQ(cli({"rooms", "add", "Chłodnia", "--port", "/dev/ttyUSB1"}).code, 0);
+    const std::string report = home_.path("chlodnia.txt");
+    std::ofstream(report, std::ios::binary) << testing_support::reportFileBytes(
+        "9 marzec 2026", testing_support::reportRows(9, 40, {31, 32, 33, 34}));
+    const CliRun imported = cli({"-v", "--room", "Chłodnia", "import", report});
+    EXPECT_EQ(imported.code, 0) << imported.err;
+    EXPECT_EQ(imported.out, report + ": nowe: 4, te same: 0, sprzeczne: 0\n");
+
+    EXPECT_EQ(cli({"rooms"}).out, "Lodówka\t/dev/ttyUSB0\t3\nChłodnia\t/dev/ttyUSB1\t4\n");
+    EXPECT_EQ(cli({"--room", "Chłodnia", "export"}).out,
+              "time,temperature_c\r\n2026-03-09T09:40,3.1\r\n2026-03-09T09:50,3.2\r\n"
+              "2026-03-09T10:00,3.3\r\n2026-03-09T10:10,3.4\r\n");
+    // The fridge's minutes are untouched: no conflict, its own values.
+    EXPECT_EQ(cli({"--room", "Lodówka", "conflicts"}).out,
+              "time,temperature_c,source,name,added_utc\r\n");
+    EXPECT_EQ(cli({"--room", "Lodówka", "stats"}).out.substr(0, 10), "samples\t3\n");
+    EXPECT_EQ(cli({"--room", "Chłodnia", "stats"}).out.substr(0, 10), "samples\t4\n");
+}
+
+// A room removed from the settings keeps its samples: listed after the
+// settings' rooms without a port, and still found by --room.
+TEST_F(CliRooms, ARemovedRoomsSamplesStayAndCanBeRead) {
+    ASSERT_EQ(cli({"rooms", "add", "Chłodnia", "--port", "/dev/ttyUSB1"}).code, 0);
+    const std::string report = home_.path("chlodnia.txt");
+    std::ofstream(report, std::ios::binary) << testing_support::reportFileBytes(
+        "9 marzec 2026", testing_support::reportRows(9, 40, {31, 32}));
+    ASSERT_EQ(cli({"--room", "Chłodnia", "import", report}).code, 0);
+    ASSERT_EQ(cli({"rooms", "remove", "Chłodnia"}).code, 0);
+    EXPECT_EQ(cli({"rooms"}).out, "Lodówka\t/dev/ttyUSB0\t3\nChłodnia\t\t2\n");
+    // One room in the settings: no --room needed, and it is the fridge.
+    EXPECT_EQ(cli({"stats"}).out.substr(0, 10), "samples\t3\n");
+    const CliRun removed = cli({"--room", "Chłodnia", "export"});
+    EXPECT_EQ(removed.code, 0) << removed.err;
+    EXPECT_EQ(removed.out,
+              "time,temperature_c\r\n2026-03-09T09:40,3.1\r\n2026-03-09T09:50,3.2\r\n");
+    // Added again, the room finds its samples.
+    ASSERT_EQ(cli({"rooms", "add", "Chłodnia"}).code, 0);
+    EXPECT_EQ(cli({"rooms"}).out, "Lodówka\t/dev/ttyUSB0\t3\nChłodnia\t\t2\n");
+}
+
+// The first room goes: its samples keep their own room, the next room does
+// not take them over, even where the first room had no name.
+TEST_F(CliRooms, RemovingTheFirstRoomLeavesItsSamplesApart) {
+    writeSettings("[General]\nport=/dev/ttyUSB0\n");  // unnamed, as before rooms
+    ASSERT_EQ(cli({"rooms", "add", "Chłodnia", "--port", "/dev/ttyUSB1"}).code, 0);
+    EXPECT_EQ(cli({"rooms"}).out, "Pomieszczenie 1\t/dev/ttyUSB0\t3\nChłodnia\t/dev/ttyUSB1\t0\n");
+    const CliRun run = cli({"rooms", "remove", "Pomieszczenie 1"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    // The cold room is the first room now, port and all.
+    const LoadedSettings loaded = loadSettings(home_.settingsFile());
+    ASSERT_EQ(loaded.settings.rooms.size(), 1u);
+    EXPECT_EQ(loaded.settings.firstRoom().name, "Chłodnia");
+    EXPECT_EQ(loaded.settings.firstRoom().port, "/dev/ttyUSB1");
+    EXPECT_EQ(cli({"rooms"}).out, "Chłodnia\t/dev/ttyUSB1\t0\nPomieszczenie 1\t\t3\n");
+    EXPECT_EQ(cli({"--room", "Pomieszczenie 1", "stats"}).out.substr(0, 10), "samples\t3\n");
+}
+
+// A download whose samples disagree with the room's is kept aside; held
+// lists it with the room it matches and assign gives it to a room.
+TEST_F(CliRooms, ADownloadKeptAsideIsListedAndAssigned) {
+    ASSERT_EQ(cli({"rooms", "add", "Chłodnia", "--port", "/dev/ttyUSB1"}).code, 0);
+    std::vector<std::int16_t> fridge, coldRoom;
+    for (int i = 0; i < 12; ++i) {
+        fridge.push_back(static_cast<std::int16_t>(50 + i % 3));
+        coldRoom.push_back(static_cast<std::int16_t>(200 + i % 4));
+    }
+    {
+        Archive a(archive_);
+        // A site of one room has no other recorder to be: the archive knows two.
+        ASSERT_TRUE(a.roomFor("Chłodnia", false));
+        a.addDownload(transferFrom(3, 10, 8, 0, fridge), {}, downloadedOn(2026, 3, 10));
+        // The cold room's recorder on the fridge's port.
+        const MergeCounts counts = a.addDownload(transferFrom(3, 10, 8, 0, coldRoom), {},
+                                                 downloadedOn(2026, 3, 10, 1'700'000'100));
+        ASSERT_TRUE(counts.heldAside);
+    }
+    const CliRun held = cli({"held"});
+    EXPECT_EQ(held.code, 0) << held.err;
+    ASSERT_EQ(std::count(held.out.begin(), held.out.end(), '\n'), 1) << held.out;
+    const std::string id = held.out.substr(0, held.out.find('\t'));
+    EXPECT_TRUE(held.out.starts_with(id + "\tLodówka\t/dev/ttyUSB0\t")) << held.out;
+    EXPECT_NE(held.out.find("\t12\t2026-03-10T08:00\t2026-03-10T09:50\t"), std::string::npos)
+        << held.out;
+
+    const CliRun assigned = cli({"-v", "--room", "Chłodnia", "assign", id});
+    EXPECT_EQ(assigned.code, 0) << assigned.err;
+    EXPECT_EQ(assigned.out, "Pobranie nr " + id +
+                                " dołączono do pomieszczenia „Chłodnia”: nowe: 12, te same: 0, "
+                                "sprzeczne: 0\n");
+    EXPECT_EQ(cli({"held"}).out, "");
+    EXPECT_EQ(cli({"rooms"}).out, "Lodówka\t/dev/ttyUSB0\t15\nChłodnia\t/dev/ttyUSB1\t12\n");
+    const CliRun again = cli({"--room", "Chłodnia", "assign", "x1"});
+    EXPECT_EQ(again.code, 2);
+}
+
 TEST(CliRoomOption, IsTheProgramsOwnAndNeedsAName) {
     CliHome home;
     const struct {

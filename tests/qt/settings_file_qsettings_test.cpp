@@ -128,5 +128,40 @@ TEST(SettingsFileWithQSettings, WhatWeWriteQSettingsReadsAndKeeps) {
     EXPECT_EQ(iniValue(path, "General", "port"), "/dev/ttyUSB9");
 }
 
+// The rooms' groups both ways: QSettings escapes the space of "room 2" in
+// the group's name, and reads the group as we write it.
+TEST(SettingsFileWithQSettings, RoomGroupsReadBothWays) {
+    TempFolder folder("kalorvis-qsettings");
+    const std::string path = folder.path("kalorvis.conf");
+    {
+        QSettings settings(q(path), QSettings::IniFormat);
+        settings.setValue("port", "/dev/ttyUSB0");
+        settings.setValue("room 2/name", QStringLiteral("Chłodnia"));
+        settings.setValue("room 2/port", "/dev/ttyUSB1");
+        settings.setValue("room 2/upper", 4);
+        settings.sync();
+        ASSERT_EQ(settings.status(), QSettings::NoError);
+    }
+    LoadedSettings loaded = loadSettings(path);
+    EXPECT_TRUE(loaded.problems.empty());
+    ASSERT_EQ(loaded.settings.rooms.size(), 2u);
+    EXPECT_EQ(loaded.settings.rooms[1].name, "Chłodnia");
+    EXPECT_EQ(loaded.settings.rooms[1].port, "/dev/ttyUSB1");
+    EXPECT_EQ(loaded.settings.rooms[1].limits.upperTenths, 40);
+
+    loaded.settings.rooms[1].limits.lowerTenths = 0;
+    RoomSettings freezer;
+    freezer.name = "Mroźnia";
+    freezer.port = "/dev/ttyUSB2";
+    loaded.settings.rooms.push_back(freezer);
+    saveSettings(path, loaded.settings);
+    QSettings settings(q(path), QSettings::IniFormat);
+    EXPECT_EQ(settings.value("room 2/name").toString(), QStringLiteral("Chłodnia"));
+    EXPECT_EQ(settings.value("room 2/lower").toString(), QStringLiteral("0"));
+    EXPECT_EQ(settings.value("room 3/name").toString(), QStringLiteral("Mroźnia"));
+    EXPECT_EQ(settings.value("room 3/port").toString(), QStringLiteral("/dev/ttyUSB2"));
+    EXPECT_EQ(settings.value("port").toString(), QStringLiteral("/dev/ttyUSB0"));
+}
+
 }  // namespace
 }  // namespace kalorvis

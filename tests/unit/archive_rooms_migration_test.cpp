@@ -9,21 +9,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/analysis.h"
 #include "archive/archive.h"
 #include "archive/archive_migration.h"
 #include "archive/archive_schema.h"
+#include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 
 namespace kalorvis {
 namespace {
 
-using testing_support::TempFolder;
+using namespace testing_support;
 
 std::string copyOfFixture(const TempFolder& folder, const std::string& fixtureName) {
     const std::string copy = folder.path("archive.sqlite3");
@@ -125,9 +128,30 @@ TEST(RoomsMigration, ReadOnlyReadsFormat2AsItLiesInTheFirstRoom) {
         ASSERT_EQ(archive.rooms().size(), 1u);
         EXPECT_EQ(archive.rooms()[0].name, "");
         EXPECT_TRUE(archive.heldDownloads().empty());
+        const IntegrityReport report = archive.check();
+        EXPECT_TRUE(report.ok()) << (report.ok() ? "" : report.problems.front());
     }
     EXPECT_EQ(pragmaOf(path, "PRAGMA user_version"), 2);
     EXPECT_FALSE(std::filesystem::exists(migrationCopyPath(path, 2)));
+}
+
+TEST(RoomsMigration, AWriteProtectedFormat2IsReadAsItLiesWithoutSideFiles) {
+    TempFolder folder("rooms-migration-protected");
+    const std::string path = copyOfFixture(folder, "archive-format-2.sqlite3");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    {
+        Archive archive(path);  // no one may write it: opened read-only, as it lies
+        expectFormat2Contents(archive);
+        EXPECT_TRUE(archive.migrationNote().empty());
+        EXPECT_EQ(archive.roomFor("Apteka", true), kFirstRoom);
+        EXPECT_THROW(archive.addAlarm({}), ArchiveError);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+    EXPECT_FALSE(std::filesystem::exists(migrationCopyPath(path, 2)));
+    EXPECT_EQ(pragmaOf(path, "PRAGMA user_version"), 2);
 }
 
 TEST(RoomsMigration, Format2GoesWholeIntoTheFirstRoomBesideACopyOfTheOldFile) {
@@ -165,6 +189,26 @@ TEST(RoomsMigration, Format2GoesWholeIntoTheFirstRoomBesideACopyOfTheOldFile) {
     const Archive again(path);
     EXPECT_TRUE(again.migrationNote().empty());
     EXPECT_EQ(again.samples(), format2Samples());
+}
+
+TEST(RoomsMigration, AReaderOpenedBeforeTheMigrationReadsTheRoomsAfterIt) {
+    TempFolder folder("rooms-migration-reader");
+    const std::string path = copyOfFixture(folder, "archive-format-2.sqlite3");
+    const Archive reader(path, Archive::Mode::ReadOnly);
+    expectFormat2Contents(reader);
+    {
+        Archive writer(path);  // another program's, which migrates it
+        ASSERT_FALSE(writer.migrationNote().empty());
+        const RoomId freezer = *writer.roomFor("Mroźnia", false);
+        const LogTransfer transfer = transferFrom(3, 9, 9, 0, std::vector<std::int16_t>(12, -200));
+        DownloadContext context = downloadedOn(2026, 3, 10, 1773200000, "/dev/ttyUSB1");
+        context.room = freezer;
+        writer.addDownload(transfer, rawBytesOf(transfer), context);
+    }
+    expectFormat2Contents(reader);  // the freezer's minutes stay out of the first room
+    ASSERT_EQ(reader.rooms().size(), 2u);
+    EXPECT_EQ(reader.samples({}, reader.rooms()[1].id).size(), 12u);
+    EXPECT_TRUE(reader.check().ok());
 }
 
 TEST(RoomsMigration, Format1GoesThroughFormat2IntoTheFirstRoom) {
@@ -234,6 +278,72 @@ TEST(RoomsMigration, KilledAtAnyStepLeavesTheOldArchiveOrTheNewOneWhole) {
         const IntegrityReport report = reopened.check();
         EXPECT_TRUE(report.ok()) << (report.ok() ? "" : report.problems.front());
     }
+}
+
+// The fixture grown through SQLite to 100,000 minutes of one download: a
+// migration long enough to be killed in the middle of its copying.
+std::string largeFormat2(const TempFolder& folder) {
+    const std::string path = copyOfFixture(folder, "archive-format-2.sqlite3");
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string grow =
+        "BEGIN; INSERT INTO sources(id, kind, added_at_utc, name, byte_count, sample_count, "
+        "first_minute, last_minute, added) VALUES(10, 0, 1773200000, '/dev/ttyUSB0', 4, 100000, "
+        "30000000, 30999990, 100000);"
+        "INSERT INTO raw_transfers VALUES(10, x'01020304');"
+        "WITH RECURSIVE m(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM m WHERE i < 99999) "
+        "INSERT INTO readings SELECT 30000000 + 10 * i, i % 400 - 100, 10, 10 FROM m; COMMIT;";
+    EXPECT_EQ(sqlite3_exec(db, grow.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    return path;
+}
+
+TEST(RoomsMigration, KilledAtAnyMomentLeavesTheOldArchiveOrTheNewOneWhole) {
+    TempFolder source("rooms-migration-large");
+    const std::string original = largeFormat2(source);
+    std::vector<ArchivedSample> expected;
+    {
+        const Archive old(original, Archive::Mode::ReadOnly);
+        expected = old.samples();
+        ASSERT_EQ(expected.size(), 100'021u);
+    }
+    int migrated = 0;
+    for (const int delayMs : {0, 2, 5, 10, 20, 40, 80, 160}) {
+        SCOPED_TRACE("killed after " + std::to_string(delayMs) + " ms");
+        TempFolder folder("rooms-migration-kill-any");
+        const std::string path = folder.path("archive.sqlite3");
+        std::filesystem::copy_file(original, path);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                const Archive archive(path);
+            } catch (...) {
+            }
+            ::pause();  // killed, whether done or not
+            ::_exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+        const std::int64_t version = pragmaOf(path, "PRAGMA user_version");
+        EXPECT_TRUE(version == 2 || version == kArchiveSchemaVersion) << version;
+        migrated += version == kArchiveSchemaVersion;
+        {
+            const Archive left(path, Archive::Mode::ReadOnly);
+            ASSERT_EQ(left.samples(), expected);
+            EXPECT_EQ(left.acknowledgements().size(), 2u);
+            EXPECT_EQ(left.alarms().size(), 2u);
+        }
+        Archive reopened(path);
+        EXPECT_EQ(reopened.samples(), expected);
+        const IntegrityReport report = reopened.check();
+        EXPECT_TRUE(report.ok()) << (report.ok() ? "" : report.problems.front());
+    }
+    // Which moments the kills hit depends on the machine: nothing to assert
+    // on how many finished, only that every one left a whole archive.
+    RecordProperty("migrated", migrated);
 }
 
 TEST(RoomsMigration, ACopyThatCannotBeWrittenLeavesTheOldFormatAndWritesNothing) {

@@ -162,6 +162,47 @@ TEST(RoomSettings, SavingRenumbersRoomGroupsKeepingCommentsAndOtherKeys) {
     EXPECT_NE(bytesOf(path).find("[other]\nmine=1\n"), std::string::npos);
 }
 
+// A room's group goes with the room: found by its name when rooms are moved,
+// kept where the room was renamed, and a group left out when read goes on
+// saving without passing its keys to another room.
+TEST(RoomSettings, EachRoomKeepsItsGroupWhenRoomsMoveOrOneIsLeftOut) {
+    TempFolder folder("kalorvis-rooms");
+    const std::string path = folder.path("kalorvis.conf");
+    writeFile(path, kOneRecorderFile +
+                        "\n[room 2]\nport=/dev/ttyUSB1\nforeign=of the nameless\n"
+                        "\n[room 3]\n; mroźnia przy rampie\nname=Mroźnia\nport=/dev/ttyUSB2\n"
+                        "foreign=of the freezer\n"
+                        "\n[room 4]\n; chłodnia\nname=Chłodnia\nport=/dev/ttyUSB3\n");
+    ProgramSettings s = loadSettings(path).settings;
+    ASSERT_EQ(s.rooms.size(), 3u);  // the nameless one left out
+    saveSettings(path, s);
+    std::string text = bytesOf(path);
+    EXPECT_EQ(text.find("of the nameless"), std::string::npos) << text;
+    EXPECT_NE(text.find("[room 2]\n; mroźnia przy rampie\nname=Mroźnia\nport=/dev/ttyUSB2\n"
+                        "foreign=of the freezer\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("[room 3]\n; chłodnia\nname=Chłodnia\n"), std::string::npos) << text;
+    EXPECT_EQ(loadSettings(path).settings, s);
+
+    // Moved: the cold room first, each with its own comment.
+    std::swap(s.rooms[1], s.rooms[2]);
+    saveSettings(path, s);
+    text = bytesOf(path);
+    EXPECT_NE(text.find("[room 2]\n; chłodnia\nname=Chłodnia\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[room 3]\n; mroźnia przy rampie\nname=Mroźnia\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(loadSettings(path).settings, s);
+
+    // Renamed: the room keeps its group.
+    s.rooms[2].name = "Mroźnia 2";
+    saveSettings(path, s);
+    text = bytesOf(path);
+    EXPECT_NE(text.find("[room 3]\n; mroźnia przy rampie\nname=Mroźnia 2\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(loadSettings(path).settings, s);
+}
+
 // Each problem of the rooms is one sentence; the rooms that can work do.
 TEST(RoomSettings, ARoomThatCannotBeKeptIsToldAndTheOthersWork) {
     struct Row {

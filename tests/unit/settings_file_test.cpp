@@ -296,6 +296,9 @@ TEST(ProgramSettings, BadValueGivesTheDefaultAndOneSentenceNamingIt) {
         {"backup", "keep", "366", "7"},
         {"backup", "keep", "siedem", "7"},
         {"backup", "folder", "kopie", "brak kopii", "\"kopie\""},
+        {"watch", "read_every_seconds", "4", "60"},
+        {"watch", "read_every_seconds", "3601", "60"},
+        {"watch", "read_every_seconds", "minuta", "60"},
     };
     TempFolder folder("kalorvis-settings");
     const std::string path = folder.path("kalorvis.conf");
@@ -315,6 +318,30 @@ TEST(ProgramSettings, BadValueGivesTheDefaultAndOneSentenceNamingIt) {
                   std::string::npos)
             << sentence;
     }
+}
+
+// The watch service's reading interval is set by hand: read at both ends of
+// its range, and kept as written when "Ustawienia" saves the settings.
+TEST(ProgramSettings, TheWatchsReadingIntervalIsReadAndKeptBySaving) {
+    TempFolder folder("kalorvis-settings");
+    const std::string path = folder.path("kalorvis.conf");
+    for (const int seconds : {5, 3600}) {
+        writeFile(path, "[watch]\nread_every_seconds=" + std::to_string(seconds) + "\n");
+        const LoadedSettings loaded = loadSettings(path);
+        EXPECT_EQ(loaded.settings.readEverySeconds, seconds);
+        EXPECT_TRUE(loaded.problems.empty());
+    }
+    EXPECT_EQ(ProgramSettings{}.readEverySeconds, 60);
+
+    writeFile(path, "[watch]\n; how often the service reads\nread_every_seconds=30\n");
+    ProgramSettings changed = loadSettings(path).settings;
+    changed.firstRoom().limits.upperTenths = 80;
+    saveSettings(path, changed);
+    const LoadedSettings again = loadSettings(path);
+    EXPECT_EQ(again.settings.readEverySeconds, 30);
+    EXPECT_EQ(again.settings.firstRoom().limits.upperTenths, 80);
+    EXPECT_NE(bytesOf(path).find("; how often the service reads\nread_every_seconds=30"),
+              std::string::npos);
 }
 
 TEST(ProgramSettings, LowerAboveUpperDropsBothWithOneSentence) {

@@ -1,0 +1,274 @@
+#include "cli/room_watch.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+#include "archive/archive.h"
+#include "archive/archive_messages.h"
+#include "device/quiet_failure_text.h"
+#include "device/recorder_link.h"
+#include "device/timing.h"
+#include "model/tenths.h"
+#include "platform/com_error.h"
+#include "platform/line_failure_text.h"
+#include "watch/alarm_texts.h"
+
+namespace kalorvis {
+
+RoomWatchSettings roomWatchSettings(const ProgramSettings& settings, const RoomSettings& room,
+                                    const std::string& port) {
+    RoomWatchSettings watched;
+    watched.port = port;
+    watched.roomName = room.name;
+    watched.siteName = settings.siteName;
+    watched.limits = room.limits;
+    watched.silentMinutes = room.silentMinutes;
+    watched.downloadEveryHours = room.downloadEveryHours;
+    watched.alarmCommand = settings.commandFor(room);
+    watched.readEverySeconds = settings.readEverySeconds;
+    return watched;
+}
+
+namespace {
+constexpr const char* kNoArchiveRoomText =
+    "archiwum nie ma tego pomieszczenia: alarmy idą tylko do polecenia alarmowego, a dziennik "
+    "nie jest pobierany";
+}  // namespace
+
+int effectiveSilentMinutes(int silentMinutes, int readEverySeconds) {
+    const int twoReadings = (2 * readEverySeconds + 59) / 60;
+    return std::max(silentMinutes, twoReadings);
+}
+
+RoomWatch::RoomWatch(EventLoop& loop, Archive& archive, std::optional<RoomId> room,
+                     AlarmCommandRunner& runner, const Clock& clock, LocaleInfo locale,
+                     RoomWatchSettings settings, Log log)
+    : loop_(loop),
+      archive_(archive),
+      room_(room),
+      clock_(clock),
+      locale_(std::move(locale)),
+      settings_(std::move(settings)),
+      log_(std::move(log)),
+      line_(settings_.port, loop),
+      timer2_(loop, settings_.readEverySeconds * 1000),
+      timer4_(loop, kFirstAckWaitMs),
+      downloadTimer_(loop, 0),
+      delivery_(runner,
+                AlarmDelivery::Outlets{[this] { return room_ ? &archive_ : nullptr; },
+                                       [] { return std::string(kNoArchiveRoomText); },
+                                       [this](const std::string& line) { say(line); }},
+                room.value_or(kFirstRoom)),
+      schedule_(settings_.downloadEveryHours) {
+    link_ = std::make_unique<RecorderLink>(state_, line_, timer2_, timer4_, *this, *this, clock_,
+                                           locale_);
+    watch_ = std::make_unique<LiveWatch>(
+        settings_.limits,
+        effectiveSilentMinutes(settings_.silentMinutes, settings_.readEverySeconds),
+        [this](const AlarmEvent& event) { alarm(event); });
+    timer2_.setTick([this] { readingTick(); });
+    timer4_.setTick([this] { guarded([this] { link_->Timer4Timer(); }); });
+    downloadTimer_.setSingleShot(true);
+    downloadTimer_.setTick([this] { downloadDue(); });
+    line_.setRxFlagHandler([this] { guarded([this] { link_->ComPort1RxFlag(); }); });
+}
+
+RoomWatch::~RoomWatch() {
+    stop();
+}
+
+void RoomWatch::say(const std::string& text) const {
+    if (log_) log_(settings_.logPrefix + text);
+}
+
+void RoomWatch::guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const ComError& e) {
+        say(lineFailureText(e, settings_.port));
+    } catch (const std::exception& e) {
+        say(e.what());
+    }
+}
+
+void RoomWatch::start() {
+    say("nadzór portu " + settings_.port + ": odczyt co " +
+        std::to_string(settings_.readEverySeconds) + " s");
+    const int silent = effectiveSilentMinutes(settings_.silentMinutes, settings_.readEverySeconds);
+    if (silent != settings_.silentMinutes)
+        say("brak odczytu liczony po " + std::to_string(silent) +
+            " min (dwa odstępy odczytu), nie po [alarm] silent_minutes = " +
+            std::to_string(settings_.silentMinutes));
+    guarded([this] { link_->FormCreate(); });
+    // Cyclic reading on whether or not the recorder answered: its silence is an alarm.
+    link_->BitBtn8Click();
+    if (!room_) {
+        say(kNoArchiveRoomText);
+        return;
+    }
+    std::optional<std::int64_t> newest;
+    try {
+        if (const auto minute = archive_.newestMinute(*room_)) newest = *minute * 60;
+    } catch (const std::exception& e) {
+        say(e.what());
+    }
+    schedule_.start(wallSecondsNow(clock_), newest);
+    armDownload();
+}
+
+void RoomWatch::reload(RoomWatchSettings settings) {
+    const bool portChanged = settings.port != settings_.port;
+    settings_ = std::move(settings);
+    watch_->setLimits(settings_.limits,
+                      effectiveSilentMinutes(settings_.silentMinutes, settings_.readEverySeconds));
+    if (timer2_.interval() != settings_.readEverySeconds * 1000)
+        timer2_.setInterval(settings_.readEverySeconds * 1000);
+    schedule_.setIntervalHours(settings_.downloadEveryHours);
+    if (portChanged) {
+        say("nowy port: " + settings_.port);
+        guarded([this] {
+            line_.close();
+            line_.setPortName(settings_.port);
+            link_->FormCreate();
+        });
+    }
+    armDownload();
+}
+
+void RoomWatch::stop() {
+    timer2_.setEnabled(false);
+    timer4_.setEnabled(false);
+    downloadTimer_.setEnabled(false);
+    try {
+        line_.close();
+    } catch (const std::exception& e) {
+        say(e.what());
+    }
+}
+
+void RoomWatch::readingTick() {
+    // Reminders and silence are judged at each reading's tick: the watch
+    // wakes once per interval, not more.
+    watch_->tick(clock_.utcSeconds());
+    guarded([this] { link_->Timer2Timer(); });
+}
+
+void RoomWatch::setCyclicLed(bool on) {
+    watch_->cyclic(on, clock_.utcSeconds());
+}
+
+void RoomWatch::showNoDeviceNotice() {
+    exchanged();
+    if (!answering_) return;
+    answering_ = false;
+    say("rejestrator na porcie " + settings_.port + " nie odpowiada");
+}
+
+void RoomWatch::hideNoDeviceNotice() {
+    exchanged();
+    if (answering_) return;
+    answering_ = true;
+    say("rejestrator na porcie " + settings_.port + " odpowiada");
+}
+
+void RoomWatch::temperatureRead(TempValue value) {
+    // Tenths exactly: every live reading comes from a word.
+    const auto tenths = static_cast<std::int32_t>(value / kTenThousandthsPerTenth);
+    watch_->reading(tenths, clock_.utcSeconds());
+}
+
+void RoomWatch::alarm(const AlarmEvent& event) {
+    const std::string place = alarmPlace(settings_.siteName, settings_.roomName);
+    const AlarmMessage message =
+        alarmMessage(event, place, locale_.decimalSeparator,
+                     event.kind == AlarmEvent::Kind::Reminder ? watch_->lastReadingUtc()
+                                                              : std::optional<std::int64_t>());
+    say(message.summary + " — " + message.body);
+    delivery_.deliver(event, settings_.alarmCommand, settings_.roomName);
+}
+
+void RoomWatch::exchanged() {
+    if (exchangedOnce_) return;
+    exchangedOnce_ = true;
+    // After the stack of this exchange: the link is free then.
+    armLater();
+}
+
+void RoomWatch::armLater() {
+    // After the handler under way, when the link is free; not at all when
+    // this room's watch is gone by then (a reload took the room away).
+    loop_.post([this, alive = std::weak_ptr<int>(alive_)] {
+        if (alive.lock()) armDownload();
+    });
+}
+
+void RoomWatch::armDownload() {
+    downloadTimer_.setEnabled(false);
+    if (!room_) return;
+    // Not before the recorder was greeted once: a download asks whether it answers.
+    if (!exchangedOnce_) return;
+    // While a quiet download runs, its end arms the timer.
+    if (link_->quietDownloadInProgress()) return;
+    const std::optional<std::int64_t> due = schedule_.nextDue();
+    if (!due) return;
+    const std::int64_t waitMs = std::max<std::int64_t>(*due - wallSecondsNow(clock_), 0) * 1000;
+    // A longer wait is cut and simply re-armed when it fires.
+    downloadTimer_.setInterval(
+        static_cast<int>(std::min<std::int64_t>(waitMs, std::numeric_limits<int>::max())));
+    downloadTimer_.setEnabled(true);
+}
+
+void RoomWatch::downloadDue() {
+    const std::optional<std::int64_t> due = schedule_.nextDue();
+    if (!due) return;
+    if (*due > wallSecondsNow(clock_)) {  // a cut wait, or the wall clock was set back
+        armDownload();
+        return;
+    }
+    if (!link_->fetchLogQuietly()) {
+        schedule_.failed(wallSecondsNow(clock_));
+        armDownload();
+    }
+}
+
+void RoomWatch::logTransferArrived(const LogTransfer& transfer,
+                                   std::span<const std::uint8_t> rawBytes, bool /*quiet*/) {
+    DownloadContext context;
+    const LocalDateTime local = clock_.localNow();
+    context.takenAtUtc = clock_.utcSeconds();
+    context.localYear = local.year;
+    context.localMonth = local.month;
+    context.localDay = local.day;
+    context.port = settings_.port;
+    context.automatic = true;
+    context.room = room_.value_or(kFirstRoom);
+    try {
+        const MergeCounts counts = archive_.addDownload(transfer, rawBytes, context);
+        if (counts.heldAside) {
+            // Not this room's samples: kept aside whole, for the user to assign.
+            say("dziennik z portu " + settings_.port +
+                " nie zgadza się z pomiarami pomieszczenia, więc go odłożono (kalorvis-archive "
+                "held)");
+            schedule_.succeeded(wallSecondsNow(clock_));
+            armLater();
+            return;
+        }
+        say("pobrano dziennik z portu " + settings_.port + " (pomiarów: " +
+            std::to_string(transfer.samples.size()) + "): " + mergeCountsText(counts));
+        schedule_.succeeded(wallSecondsNow(clock_));
+    } catch (const std::exception& e) {
+        say(std::string("dziennik nie trafił do archiwum: ") + e.what());
+        schedule_.failed(wallSecondsNow(clock_));
+    }
+    // The download's end comes after this: arm once the link is free.
+    armLater();
+}
+
+void RoomWatch::quietDownloadFailed(QuietDownloadFailure why, const std::string& detail) {
+    say("automatyczne pobieranie nie powiodło się: " + quietFailureText(why, detail));
+    schedule_.failed(wallSecondsNow(clock_));
+    armLater();
+}
+
+}  // namespace kalorvis
