@@ -14,7 +14,7 @@
 namespace kalorvis {
 
 // The environment an alarm command gets: KALORVIS_EVENT (start, reminder,
-// end, silent, silent-end), KALORVIS_TEMPERATURE and KALORVIS_LIMIT (degrees
+// end, silent, silent-end, watch-off), KALORVIS_TEMPERATURE and KALORVIS_LIMIT (degrees
 // with a full stop, empty when not known), KALORVIS_SINCE
 // ("2026-03-09T09:40", local time), KALORVIS_ROOM.
 struct AlarmCommandEnvironment {

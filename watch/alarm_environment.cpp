@@ -20,6 +20,8 @@ const char* eventName(AlarmEvent::Kind kind) {
             return "silent";
         case AlarmEvent::Kind::SilentEnd:
             return "silent-end";
+        case AlarmEvent::Kind::WatchOff:
+            return "watch-off";
     }
     return "";
 }

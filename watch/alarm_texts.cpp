@@ -116,6 +116,13 @@ AlarmMessage alarmMessage(const AlarmEvent& event, const std::string& place,
             return {"Odczyt wrócił: " + place, place + ": rejestrator odpowiada znowu (" + now +
                                                    "). Brak odczytu od " + since + " do " +
                                                    alarmMoment(event.atUtc, event.atUtc) + '.'};
+        case AlarmEvent::Kind::WatchOff:
+            // Nothing is known of the end: the watch is what stopped.
+            return {"Nadzór przerwany: " + place,
+                    place + ": nadzór przerwany o " + alarmMoment(event.atUtc, event.atUtc) +
+                        " podczas alarmu trwającego od " + since +
+                        (event.ofSilence ? " (rejestrator nie odpowiadał)" : "") +
+                        ". To nie jest koniec alarmu: temperatura nie jest pilnowana."};
     }
     return {};
 }

@@ -46,7 +46,10 @@ Program::Program(Options options)
 Program::~Program() {
     autoBackup_.reset();
     for (auto& room : rooms_) room->autoDownload.reset();
-    // The watch first: it points at the main window and the tray.
+    // The watch first: it points at the main window and the tray. Its
+    // lasting alarms end in the archive when it stopped.
+    for (auto& room : rooms_)
+        if (room->liveAlarms) room->liveAlarms->stopWatch();
     for (auto& room : rooms_) room->liveAlarms.reset();
     trayIcon_.reset();
     // The lines first, so no line event can reach a window that is already
