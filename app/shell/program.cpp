@@ -24,8 +24,11 @@
 #include "platform/com_port.h"
 #include "platform/error_log.h"
 #include "platform/widgets/qt_timer.h"
+#include "watch/autostart_entry.h"
 #include "watch/program_settings.h"
 
+#include <QCoreApplication>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace kalorvis {
@@ -225,11 +228,30 @@ void Program::startAutoDownload() {
 }
 
 void Program::showMainWindow() {
-    form1_->show();
+    form1_->setCloseHides([this] { return closesToTray(); });
+    if (!(options_.startedForTray && trayPresent())) form1_->show();
     if (!rooms_.front()->autoDownload) return;
     // The archive opens once the window is up and the link start-up has had
     // its first reading, so neither start-up nor the first fetch waits.
     QTimer::singleShot(kAutoDownloadStartDelayMs, form1_.get(), [this] { startAutoDownload(); });
+}
+
+bool Program::trayPresent() const {
+    return options_.trayPresent ? options_.trayPresent() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool Program::closesToTray() const {
+    if (!trayIcon_ || !trayIcon_->available() || !settingsStore_) return false;
+    return settingsStore_->settings().closeToTray.value_or(options_.startedForTray);
+}
+
+void Program::startReadingWhereWatched() {
+    const ProgramSettings& site = settingsStore_->settings();
+    if (!site.readAtStart) return;
+    for (auto& room : rooms_) {
+        if (room->index >= site.rooms.size() || !site.rooms[room->index].limits.any()) continue;
+        if (!room->session->cyclicOn()) room->session->BitBtn8Click();
+    }
 }
 
 const SerialPortList& Program::serialPorts() const {
@@ -302,10 +324,12 @@ void Program::startWatch() {
     handlers.showRoom = [this](std::size_t index) { showRoom(index); };
     // As the close button does: the line, then the main window, which ends the program.
     handlers.quit = [this] { form1_->BitBtn3Click(); };
-    trayIcon_ = std::make_unique<TrayIcon>(std::move(handlers), options_.locale.decimalSeparator);
+    trayIcon_ = std::make_unique<TrayIcon>(std::move(handlers), options_.locale.decimalSeparator,
+                                           nullptr, options_.trayPresent);
     trayIcon_->setCyclic(session().cyclicOn());
 
     for (auto& room : rooms_) startRoomWatch(*room);
+    startReadingWhereWatched();
     if (rooms_.size() > 1) {
         QStringList names;
         for (const auto& room : rooms_) names << QString::fromStdString(room->name);
@@ -589,6 +613,11 @@ void Program::showSettings() {
             return picker.pick(serialPorts(), current);
         });
         settingsDialog_->setArchive([this] { return archive_->archive(); });
+        settingsDialog_->setAutostart(
+            options_.autostartPath.empty() ? autostartEntryPath() : options_.autostartPath,
+            options_.programPath.empty() ? QCoreApplication::applicationFilePath().toStdString()
+                                         : options_.programPath,
+            options_.startedForTray);
     }
     if (!settingsDialog_->isVisible()) settingsDialog_->load();
     settingsDialog_->show();

@@ -1,5 +1,6 @@
 #include "app/watch/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -27,6 +28,7 @@
 #include "platform/command_line.h"
 #include "platform/serial_port_list.h"
 #include "watch/alarm_command.h"
+#include "watch/autostart_entry.h"
 #include "watch/room_rules.h"
 #include "watch/settings_ranges.h"
 
@@ -236,6 +238,21 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     archiveForm->addRow(QStringLiteral("Zachowywanych kopii:"), backupKeep_);
     layout->addWidget(archive);
 
+    auto* start = new QGroupBox(QStringLiteral("Uruchamianie"), this);
+    auto* startLayout = new QVBoxLayout(start);
+    startAtLogin_ = new QCheckBox(QStringLiteral("Uruchamiaj przy logowaniu"), start);
+    startAtLogin_->setObjectName(QStringLiteral("startAtLogin"));
+    startLayout->addWidget(startAtLogin_);
+    closeToTray_ =
+        new QCheckBox(QStringLiteral("Zamknięcie okna chowa program do zasobnika"), start);
+    closeToTray_->setObjectName(QStringLiteral("closeToTray"));
+    startLayout->addWidget(closeToTray_);
+    readAtStart_ = new QCheckBox(
+        QStringLiteral("Odczyt cykliczny od uruchomienia (gdzie ustawiono granice)"), start);
+    readAtStart_->setObjectName(QStringLiteral("readAtStart"));
+    startLayout->addWidget(readAtStart_);
+    layout->addWidget(start);
+
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("error"));
     error_->setWordWrap(true);
@@ -278,6 +295,10 @@ void SettingsDialog::load() {
     command_->setText(QString::fromStdString(s.alarmCommand));
     backupFolder_->setText(QString::fromStdString(s.backupFolder));
     backupKeep_->setValue(s.backupKeep);
+    startAtLogin_->setChecked(!autostartPath_.empty() && autostartEntryPresent(autostartPath_));
+    startAtLogin_->setEnabled(!autostartPath_.empty());
+    closeToTray_->setChecked(s.closeToTray.value_or(startedForTray_));
+    readAtStart_->setChecked(s.readAtStart);
     fillRoomList();
     showRoom(rooms_[0]);
     filling_ = false;
@@ -525,6 +546,10 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
             .arg(folder);
     s.backupFolder = folder.toStdString();
     s.backupKeep = backupKeep_->value();
+    // Written once it says other than the way the program was started.
+    if (closeToTray_->isChecked() != s.closeToTray.value_or(startedForTray_))
+        s.closeToTray = closeToTray_->isChecked();
+    s.readAtStart = readAtStart_->isChecked();
     return s;
 }
 
@@ -654,6 +679,19 @@ void SettingsDialog::accept() {
         renameArchiveRooms(settings, true);
         refuse(QString::fromStdString(failure));
         return;
+    }
+    // The autostart entry last: the settings are kept whatever it says.
+    if (!autostartPath_.empty() &&
+        startAtLogin_->isChecked() != autostartEntryPresent(autostartPath_)) {
+        try {
+            if (startAtLogin_->isChecked())
+                writeAutostartEntry(autostartPath_, autostartProgram_);
+            else
+                removeAutostartEntry(autostartPath_);
+        } catch (const std::exception& e) {
+            refuse(QString::fromStdString(e.what()));
+            return;
+        }
     }
     // Saved: the file's old bad values are gone.
     problems_->hide();
