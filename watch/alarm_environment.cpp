@@ -1,7 +1,8 @@
-#include <ctime>
+#include <cstdio>
 
 #include "archive/analysis.h"
 #include "model/tenths.h"
+#include "platform/clock.h"
 #include "watch/alarm_command.h"
 
 namespace kalorvis {
@@ -28,11 +29,10 @@ const char* eventName(AlarmEvent::Kind kind) {
 
 // "2026-03-09T09:40" in local time.
 std::string localIsoMinute(std::int64_t utcSeconds) {
-    const std::time_t t = static_cast<std::time_t>(utcSeconds);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const LocalDateTime local = localDateTimeOf(utcSeconds);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M", &local);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", local.year, local.month, local.day,
+                  local.hour, local.minute);
     return text;
 }
 
