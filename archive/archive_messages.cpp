@@ -111,6 +111,19 @@ std::string reportWithoutRowsText(std::string_view fileName) {
                    "nie dodano go do archiwum."});
 }
 
+std::string heldAsideText(const std::optional<std::string>& seemsToBelongTo) {
+    std::string text =
+        "Pobranie nie zgadza się z większością pomiarów tego pomieszczenia z tych samych "
+        "minut (rejestrator z innego pomieszczenia?): odłożono je z surowymi bajtami, bez "
+        "łączenia z archiwum. ";
+    if (seemsToBelongTo) {
+        text += "Pasuje do pomiarów pomieszczenia „" + *seemsToBelongTo + "”. ";
+    } else {
+        text += "Nie pasuje do pomiarów żadnego pomieszczenia. ";
+    }
+    return text + "Przypisz je do właściwego pomieszczenia.";
+}
+
 std::string mergeCountsText(const MergeCounts& counts) {
     return "nowe: " + std::to_string(counts.added) + ", te same: " + std::to_string(counts.same) +
            ", " + std::string(terms::kConflicting) + ": " + std::to_string(counts.conflicting);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ std::string reportWithoutRowsText(std::string_view fileName);
 // What merging one download or file did, the same on the command line and in
 // the window: "nowe: 12, te same: 387, sprzeczne: 0".
 std::string mergeCountsText(const MergeCounts& counts);
+
+// A download kept aside (MergeCounts::heldAside), the same on the command
+// line and in the window: why, and the room it seems to belong to (its
+// display name) when one matches.
+std::string heldAsideText(const std::optional<std::string>& seemsToBelongTo);
 
 // A file offered for import that is the archive itself (or its side file).
 inline constexpr const char* kArchiveItselfText = "to jest plik archiwum, nie raport";

@@ -128,8 +128,7 @@ int runDownloadCommand(CommandContext& context) {
     DownloadContext download = downloadContext(portName, SystemClock{});
     download.room = writableRoomOf(archive, target.room);
     const MergeCounts counts = archive.addDownload(log.transfer, log.rawBytes, download);
-    if (counts.heldAside)
-        throw CommandError(heldAsideText(archive, settings, target.room, portName));
+    if (counts.heldAside) throw heldAsideError(archive, settings, portName);
     context.say("Pobrano dziennik z portu " + portName +
                 " (pomiarów: " + std::to_string(log.transfer.samples.size()) + ")" +
                 (settings.rooms.size() > 1 ? " do pomieszczenia „" + target.room.shown + "”" : "") +

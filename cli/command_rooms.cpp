@@ -1,8 +1,6 @@
 // rooms: the site's rooms, one a line (name, port, samples archived), and
 // adding, re-porting and removing them in the settings file for a computer
 // without a screen. Removing a room leaves its records in the archive.
-#include <sys/stat.h>
-
 #include <string>
 
 #include "archive/archive.h"
@@ -16,11 +14,6 @@
 namespace kalorvis {
 
 namespace {
-
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
-}
 
 std::size_t roomOf(const ProgramSettings& settings, const std::string& name) {
     const auto index = roomNamed(settings.rooms, name);
@@ -36,7 +29,7 @@ void save(const CommandContext& context, const ProgramSettings& settings) {
 // room (its records from before rooms): the first room's records are named
 // for it first, so they stay its own.
 void keepFirstRoomsRecords(const CommandContext& context, const RoomSettings& first) {
-    if (!fileExists(context.archivePath)) return;
+    if (!archiveFileExists(context.archivePath)) return;
     Archive archive(context.archivePath);
     tellMigration(context, archive);
     const auto id = archive.roomFor(first.name, true);

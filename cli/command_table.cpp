@@ -6,8 +6,7 @@ namespace {
 
 constexpr Command kCommands[] = {
     {"rooms", "rooms [add|set|remove NAZWA [--port PORT]]",
-     "pomieszczenia (nazwa<TAB>port<TAB>pomiary); dodaje, zmienia port, usuwa", runRoomsCommand,
-     kRoomsOptions},
+     "pomieszczenia: lista, dodanie, port, usunięcie", runRoomsCommand, kRoomsOptions},
     {"download", "download [PORT]", "pobiera dziennik rejestratora", runDownloadCommand, {}},
     {"import", "import PLIK...", "dodaje zapisane raporty", runImportCommand, {}},
     {"export", "export [--from T] [--to T] [--excel] [-o PLIK]", "pomiary jako CSV",
@@ -22,7 +21,7 @@ constexpr Command kCommands[] = {
      runExcursionsCommand, kPeriodOptions},
     {"report", "report [--from T] [--to T] -o PLIK.pdf", "raport dla kontroli (PDF)",
      runReportCommand, kPeriodOutputOptions},
-    {"held", "held", "odłożone pobrania, niezgodne z pomiarami pomieszczenia", runHeldCommand, {}},
+    {"held", "held", "pobrania odłożone jako niezgodne", runHeldCommand, {}},
     {"assign", "assign NR", "dołącza odłożone pobranie do pomieszczenia", runAssignCommand, {}},
     {"backup",
      "backup PLIK",

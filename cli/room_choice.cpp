@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "archive/archive_messages.h"
 #include "watch/room_rules.h"
 
 namespace kalorvis {
@@ -17,12 +18,12 @@ std::string quotedNames(const ProgramSettings& settings) {
     return text;
 }
 
-bool fileExists(const std::string& path) {
+}  // namespace
+
+bool archiveFileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
-
-}  // namespace
 
 LoadedSettings readSettings(const CommandContext& context) {
     LoadedSettings loaded = loadSettings(context.settingsPath);
@@ -59,21 +60,18 @@ void tellMigration(const CommandContext& context, const Archive& archive) {
         context.err << "kalorvis-archive: " << archive.migrationNote() << "\n";
 }
 
-std::string heldAsideText(Archive& archive, const ProgramSettings& settings,
-                          const ChosenRoom& chosen, const std::string& port) {
+CommandError heldAsideError(Archive& archive, const ProgramSettings& settings,
+                            const std::string& port) {
     std::optional<HeldDownload> newest;
     for (const HeldDownload& held : archive.heldDownloads()) {
         if (held.port == port && (!newest || held.sourceId > newest->sourceId)) newest = held;
     }
-    std::string text = "dziennik z portu " + port + " nie zgadza się z pomiarami pomieszczenia „" +
-                       chosen.shown + "”, więc go nie dołączono, tylko odłożono";
-    if (!newest) return text;
-    text += " (pobranie nr " + std::to_string(newest->sourceId) + ")";
-    if (newest->seemsToBelongTo)
-        text += "; pasuje do pomieszczenia „" +
-                archiveRoomShownName(archive, *newest->seemsToBelongTo, settings) + "”";
-    return text + "; przydziel go poleceniem „kalorvis-archive --room NAZWA assign " +
-           std::to_string(newest->sourceId) + "”";
+    std::optional<std::string> seems;
+    if (newest && newest->seemsToBelongTo)
+        seems = archiveRoomShownName(archive, *newest->seemsToBelongTo, settings);
+    if (!newest) return CommandError(heldAsideText(seems));
+    return CommandError(heldAsideText(seems), "Polecenie: kalorvis-archive --room NAZWA assign " +
+                                                  std::to_string(newest->sourceId) + ".");
 }
 
 ChosenRoom settingsRoom(const ProgramSettings& settings, std::size_t index) {
@@ -127,7 +125,7 @@ std::vector<RoomLine> roomLines(const CommandContext& context, const ProgramSett
     for (std::size_t i = 0; i < settings.rooms.size(); ++i)
         lines.push_back({roomDisplayName(settings.rooms[i], i), settings.rooms[i].port, 0});
     // Listing makes nothing: without an archive every room has no samples.
-    if (!fileExists(context.archivePath)) return lines;
+    if (!archiveFileExists(context.archivePath)) return lines;
     Archive archive(context.archivePath, Archive::Mode::ReadOnly);
     const std::vector<RoomRecord> rooms = archive.rooms();
     const auto samplesOf = [&](RoomId id) {

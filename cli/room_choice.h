@@ -73,14 +73,18 @@ std::string archiveRoomShownName(const RoomRecord& room, const ProgramSettings& 
 // it (Archive::roomFor), else its own; the id itself where there is none.
 std::string archiveRoomShownName(Archive& archive, RoomId id, const ProgramSettings& settings);
 
+// Whether anything lies at the archive's path (listing or removing a room
+// makes no archive where there is none).
+bool archiveFileExists(const std::string& path);
+
 // Tells on err, once, that opening the archive brought it from an earlier
 // format, and where the copy of the old file lies.
 void tellMigration(const CommandContext& context, const Archive& archive);
 
-// Why a download into chosen was kept aside (its samples disagree with the
-// room's), the room it seems to belong to, and how to assign it: the newest
-// download kept aside from port.
-std::string heldAsideText(Archive& archive, const ProgramSettings& settings,
-                          const ChosenRoom& chosen, const std::string& port);
+// A download kept aside (its samples disagree with the room's): the one text
+// of it (heldAsideText, with the room it seems to belong to) and how to
+// assign the newest download kept aside from port.
+CommandError heldAsideError(Archive& archive, const ProgramSettings& settings,
+                            const std::string& port);
 
 }  // namespace kalorvis

@@ -22,8 +22,12 @@ std::vector<RoomChoice> roomChoices(Archive& archive, const std::vector<RoomSett
         if (!id) continue;
         RoomChoice choice;
         choice.id = *id;
+        // Named as the user calls it where there are several rooms; one room:
+        // as it is named (a report of one room looks as it always did).
+        choice.reportName = rooms.size() > 1 ? roomDisplayName(rooms[i], i) : rooms[i].name;
         choice.name = QString::fromStdString(roomDisplayName(rooms[i], i));
         choice.settings = rooms[i];
+        choice.settingsIndex = i;
         choices.push_back(std::move(choice));
     }
     for (const RoomRecord& record : archive.rooms()) {
@@ -37,9 +41,9 @@ std::vector<RoomChoice> roomChoices(Archive& archive, const std::vector<RoomSett
         if (record.sampleCount == 0) continue;
         RoomChoice choice;
         choice.id = record.id;
-        choice.name = (record.name.empty() ? QStringLiteral("bez nazwy")
-                                           : QString::fromStdString(record.name)) +
-                      QStringLiteral(" (bez rejestratora)");
+        choice.reportName = record.name.empty() ? "Pomieszczenie bez nazwy" : record.name;
+        choice.name =
+            QString::fromStdString(choice.reportName) + QStringLiteral(" (bez rejestratora)");
         choice.sampleCount = record.sampleCount;
         choices.push_back(std::move(choice));
     }

@@ -16,8 +16,10 @@ namespace kalorvis {
 // room: its records stay, shown without a recorder).
 struct RoomChoice {
     RoomId id = kFirstRoom;
-    QString name;                          // as the chooser shows it
-    std::optional<RoomSettings> settings;  // none: a room without a recorder
+    QString name;                              // as the chooser shows it
+    std::string reportName;                    // as a report names it
+    std::optional<RoomSettings> settings;      // none: a room without a recorder
+    std::optional<std::size_t> settingsIndex;  // its place among the settings' rooms
     std::int64_t sampleCount = 0;
 };
 

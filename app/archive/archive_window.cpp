@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/archive/acknowledgement_dialog.h"
 #include "app/archive/archive_access.h"
@@ -261,7 +262,13 @@ void ArchiveWindow::buildContent() {
     heldNote_->setObjectName(QStringLiteral("heldNote"));
     heldNote_->setWordWrap(true);
     heldNote_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    heldNote_->setTextFormat(Qt::RichText);
     heldNote_->hide();
+    // The tab may be scrolled out of sight: the note's link brings it up.
+    connect(heldNote_, &QLabel::linkActivated, this, [this] {
+        tabs_->setCurrentWidget(heldPage_);
+        held_->setFocus(Qt::OtherFocusReason);
+    });
     tabs_ = new QTabWidget(this);
     tabs_->addTab(excursions_, QStringLiteral("Przekroczenia"));
     tabs_->addTab(downloads_, QStringLiteral("Pobrania i importy"));
@@ -312,6 +319,9 @@ void ArchiveWindow::buildContent() {
     auto* overview = new QPushButton(QStringLiteral("Pomieszczenia..."), this);
     overview->setObjectName(QStringLiteral("roomsOverviewButton"));
     connect(overview, &QPushButton::clicked, this, [this] { emit roomsOverviewRequested(); });
+    // One room: the window as it always was.
+    overview->hide();
+    severalRoomsButtons_.push_back(overview);
     connect(importButton_, &QPushButton::clicked, this, [this] {
         const QStringList files = askFiles_();
         if (!files.isEmpty()) importFiles(files);
@@ -328,18 +338,26 @@ void ArchiveWindow::buildContent() {
             [this] { note_->hide(); });
 
     buttons_ = new QHBoxLayout;
-    for (QPushButton* b :
-         {importButton_, cancelImportButton_, exportButton_, ackButton_, giveButton_, overview}) {
+    for (QPushButton* b : {importButton_, cancelImportButton_, exportButton_, ackButton_}) {
         b->setAutoDefault(false);
         buttons_->addWidget(b);
     }
     buttons_->addWidget(progress_, 1);
     buttons_->addStretch();
+    // The rooms' buttons in a row of their own, there only with several
+    // rooms: the window gets no wider than with one.
+    roomButtons_ = new QHBoxLayout;
+    for (QPushButton* b : {overview, giveButton_}) {
+        b->setAutoDefault(false);
+        roomButtons_->addWidget(b);
+    }
+    roomButtons_->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(scaled(6), scaled(6), scaled(6), scaled(6));
     layout->addWidget(splitter, 1);
     layout->addLayout(buttons_);
+    layout->addLayout(roomButtons_);
     layout->addWidget(note_);
 }
 
@@ -352,7 +370,12 @@ void ArchiveWindow::addAction(const QString& text, std::function<void()> handler
         button->setVisible(choices_.size() > 1);
     }
     connect(button, &QPushButton::clicked, this, [handler = std::move(handler)] { handler(); });
-    buttons_->addWidget(button);
+    if (severalRoomsOnly) {
+        // Before the row's stretch.
+        roomButtons_->insertWidget(roomButtons_->count() - 1, button);
+    } else {
+        buttons_->addWidget(button);
+    }
 }
 
 void ArchiveWindow::setAutoDownloadStatus(const QString& text) {
@@ -407,6 +430,7 @@ void ArchiveWindow::reload() {
         // committed meanwhile is read again on the next look, never missed.
         const ArchiveVersion version = archive->dataVersion();
         refreshRooms(*archive);
+        if (roomsGiven_) limits_ = shownLimits();
         newestSource_ = archive->sourcesSince(0, room_).newestId;
         samples_ = archive->samples({}, room_);
         knownUntil_ = knownUntilMinute(archive->lastReceivedUtc(room_));
@@ -439,7 +463,15 @@ void ArchiveWindow::followArchive() {
     try {
         const ArchiveVersion version = archive->dataVersion();
         if (version == *version_) return;
+        const RoomId shown = room_;
         refreshRooms(*archive);
+        // The room shown went away (its records given to another): read
+        // the one shown now from the start.
+        if (room_ != shown) {
+            readRoom(room_);
+            emit roomChosen(room_);
+            return;
+        }
         const SourcesSince added = archive->sourcesSince(newestSource_, room_);
         if (added.firstMinute && added.lastMinute) {
             // Sources only add: the minutes they brought are all that changed.
@@ -544,8 +576,14 @@ void ArchiveWindow::setRooms(std::vector<RoomSettings> rooms) {
             reload();
         }
     }
-    if (const RoomChoice* shown = shownRoomChoice(); shown && shown->settings)
-        setLimits(shown->settings->limits);
+    setLimits(shownLimits());
+}
+
+Limits ArchiveWindow::shownLimits() const {
+    // A room without a recorder has no limits any more: nothing is judged.
+    const RoomChoice* shown = shownRoomChoice();
+    if (!shown) return limits_;
+    return shown->settings ? shown->settings->limits : Limits{};
 }
 
 const RoomChoice* ArchiveWindow::shownRoomChoice() const {
@@ -555,8 +593,15 @@ const RoomChoice* ArchiveWindow::shownRoomChoice() const {
 void ArchiveWindow::refreshRooms(Archive& archive) {
     choices_ = roomChoices(archive, roomSettings_);
     if (!choices_.empty() && !roomChoiceOf(choices_, room_)) room_ = choices_.front().id;
-    roomChooser_->clear();
-    for (const RoomChoice& choice : choices_) roomChooser_->addItem(choice.name);
+    // Filled again only when the rooms changed: an open list stays open.
+    QStringList names;
+    for (const RoomChoice& choice : choices_) names << choice.name;
+    QStringList shownNames;
+    for (int i = 0; i < roomChooser_->count(); ++i) shownNames << roomChooser_->itemText(i);
+    if (names != shownNames) {
+        roomChooser_->clear();
+        roomChooser_->addItems(names);
+    }
     for (std::size_t i = 0; i < choices_.size(); ++i)
         if (choices_[i].id == room_) roomChooser_->setCurrentIndex(static_cast<int>(i));
     // One room: the window as it always was.
@@ -566,14 +611,12 @@ void ArchiveWindow::refreshRooms(Archive& archive) {
     for (QPushButton* b : severalRoomsButtons_) b->setVisible(several);
     const RoomChoice* shown = shownRoomChoice();
     giveButton_->setVisible(shown && !shown->settings);
-    if (roomsGiven_ && shown && shown->settings) limits_ = shown->settings->limits;
 }
 
 void ArchiveWindow::chooseRoom(RoomId id) {
     if (!roomChoiceOf(choices_, id)) return;
     if (id != room_) readRoom(id);
-    if (const RoomChoice* shown = shownRoomChoice(); shown && shown->settings && roomsGiven_)
-        setLimits(shown->settings->limits);
+    if (roomsGiven_) setLimits(shownLimits());
     emit roomChosen(room_);
 }
 
@@ -591,13 +634,14 @@ void ArchiveWindow::showHeld(Archive& archive) {
     heldDownloads_ = archive.heldDownloads();
     heldModel_->setRows(heldRows(heldDownloads_, choices_));
     const QString note = kalorvis::heldNoteText(heldDownloads_, choices_);
-    heldNote_->setText(note);
+    heldNote_->setText(note.toHtmlEscaped() +
+                       QStringLiteral(" <a href=\"held\">Pokaż odłożone pobrania</a>"));
     heldNote_->setVisible(!note.isEmpty());
     tabs_->setTabVisible(tabs_->indexOf(heldPage_), !heldDownloads_.empty());
 }
 
 QString ArchiveWindow::heldNoteText() const {
-    return heldNote_->isHidden() ? QString() : heldNote_->text();
+    return heldNote_->isHidden() ? QString() : kalorvis::heldNoteText(heldDownloads_, choices_);
 }
 
 std::optional<RoomId> ArchiveWindow::askRoomDialog(const QString& question,
@@ -863,7 +907,15 @@ void ArchiveWindow::exportCsv() {
     char name[48];
     std::snprintf(name, sizeof name, "archiwum-%04d-%02d-%02d.csv", first.year, first.month,
                   first.day);
-    const auto path = askCsvPath_(QString::fromLatin1(name));
+    QString proposed = QString::fromLatin1(name);
+    // Several rooms: the room's name in the file's, so that exports of two
+    // rooms do not take each other's place.
+    if (const RoomChoice* shownRoom = shownRoomChoice(); shownRoom && choices_.size() > 1) {
+        QString room = QString::fromStdString(shownRoom->reportName);
+        room.replace(QLatin1Char('/'), QLatin1Char('-'));
+        proposed.insert(static_cast<qsizetype>(std::strlen("archiwum-")), room + QLatin1Char('-'));
+    }
+    const auto path = askCsvPath_(proposed);
     if (!path) return;
     std::vector<DatedSample> rows;
     rows.reserve(shown.size());

@@ -171,6 +171,8 @@ class ArchiveWindow final : public QWidget {
     // The rooms offered and the chooser, from the archive; the room shown
     // stays where it still is offered.
     void refreshRooms(Archive& archive);
+    // The limits of the room shown (setRooms').
+    Limits shownLimits() const;
     // Reads the records of room id from the start.
     void readRoom(RoomId id);
     void showHeld(Archive& archive);
@@ -221,6 +223,7 @@ class ArchiveWindow final : public QWidget {
     QLabel* note_ = nullptr;
     bool settingSpan_ = false;  // the window moves the span, not the user
     QHBoxLayout* buttons_ = nullptr;
+    QHBoxLayout* roomButtons_ = nullptr;  // shown with several rooms
     QTimer* settle_ = nullptr;
     QTimer* follow_ = nullptr;
     ArchiveImport* import_ = nullptr;

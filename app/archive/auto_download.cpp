@@ -5,8 +5,10 @@
 
 #include "app/archive/archive_access.h"
 #include "archive/archive.h"
+#include "archive/archive_messages.h"
 #include "device/quiet_failure_text.h"
 #include "model/wall_time.h"
+#include "watch/program_settings.h"
 
 namespace kalorvis {
 
@@ -32,6 +34,21 @@ std::string noRoomText(const std::string& path) {
 
 QString failureText(QuietDownloadFailure why, const std::string& detail) {
     return QString::fromStdString(quietFailureText(why, detail));
+}
+
+// The archive's sentence on a download kept aside, naming the room whose
+// minutes it matches, where there is one with a name.
+std::string heldAsideNote(const Archive& archive, const MergeCounts& counts) {
+    std::optional<std::string> belongs;
+    if (counts.seemsToBelongTo) {
+        const std::vector<RoomRecord> rooms = archive.rooms();
+        for (std::size_t i = 0; i < rooms.size(); ++i) {
+            // The unnamed first room by the name the windows give it.
+            if (rooms[i].id == *counts.seemsToBelongTo)
+                belongs = roomDisplayName(RoomSettings{rooms[i].name, {}, {}, 5, 12, {}}, i);
+        }
+    }
+    return heldAsideText(belongs);
 }
 
 }  // namespace
@@ -149,14 +166,16 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
             context.room = *ours;
             const MergeCounts counts = archive->addDownload(transfer, rawBytes, context);
             lastSuccess_ =
-                Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet};
+                Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet, {}};
+            if (counts.heldAside) lastSuccess_->heldAside = heldAsideNote(*archive, counts);
             if (const auto newest = archive->newestMinute(context.room))
                 newestSample_ = *newest * 60;
             lastDownloadUtc_ = context.takenAtUtc;
             schedule_.succeeded(wallNow());
             arm();
             emit statusChanged();
-            return {};
+            // Downloaded, but not in this room: the user who asked is told.
+            return lastSuccess_->heldAside;
         } catch (const ArchiveError& e) {
             error = e.what();
         }
@@ -189,7 +208,12 @@ QString AutoDownload::statusText() const {
         lines
             << QStringLiteral("Automatyczne pobieranie: co %1 s.").arg(schedule_.intervalSeconds());
     }
-    if (lastSuccess_) {
+    if (lastSuccess_ && !lastSuccess_->heldAside.empty()) {
+        lines << QStringLiteral("Ostatnie pobranie%1: %2, %3")
+                     .arg(lastSuccess_->automatic ? QStringLiteral(" automatyczne") : QString())
+                     .arg(wallSecondsText(lastSuccess_->at))
+                     .arg(QString::fromStdString(lastSuccess_->heldAside));
+    } else if (lastSuccess_) {
         lines << QStringLiteral(
                      "Ostatnie pobranie%1: %2, pomiarów %3 (nowych %4, tych samych %5, "
                      "sprzecznych %6).")

@@ -93,6 +93,9 @@ class AutoDownload final : public QObject {
         int samples = 0;
         MergeCounts counts;
         bool automatic = false;
+        // Kept aside, not merged (another room's recorder on this port):
+        // what the archive says of it.
+        std::string heldAside;
     };
     std::optional<Success> lastSuccess_;
     std::optional<std::int64_t> lastFailureAt_;

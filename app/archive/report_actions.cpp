@@ -1,10 +1,13 @@
 #include "app/archive/report_actions.h"
 
+#include <algorithm>
+
 #include "app/archive/print_job.h"
 #include "graphics/report_inputs.h"
 #include "graphics/report_period.h"
 #include "graphics/report_texts.h"
 #include "graphics/report_writing.h"
+#include "graphics/site_report_document.h"
 #include "model/wall_time.h"
 
 namespace kalorvis {
@@ -29,35 +32,75 @@ ReportActions::ReportActions(ArchiveAccess& archive, ErrorBox& errors, const Clo
       saveDialog_(QStringLiteral("ReportPdfDialog"), QStringLiteral("Zapisz raport PDF"),
                   QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf")) {}
 
-std::optional<ReportData> ReportActions::dataFor(const Period& shown) {
+std::optional<SiteReportData> ReportActions::gather(const Period& shown,
+                                                    const std::vector<RoomChoice>& rooms) {
     Archive* archive = archive_.archive();
     if (archive == nullptr) {
         errors_.show(archive_.error());
         return std::nullopt;
     }
     try {
-        const std::optional<WallMinute> oldest = archive->oldestMinute();
-        const std::optional<WallMinute> newest = archive->newestMinute();
+        const ReportSurroundings around = surroundings_();
+        std::vector<SiteRoom> siteRooms;
+        if (rooms.empty()) {
+            // No choice: the first room, as a site of one room has it.
+            siteRooms.push_back({around.settings.firstRoom().name, around.settings.firstRoom(),
+                                 around.port, kFirstRoom});
+        }
+        for (const RoomChoice& choice : rooms) {
+            SiteRoom room;
+            room.shown = choice.reportName;
+            room.settings = choice.settings.value_or(RoomSettings{});
+            room.settings.name = choice.reportName;
+            // The first room's recorder is on the line the program has open.
+            room.port = choice.settingsIndex == std::optional<std::size_t>(0) ? around.port
+                                                                              : room.settings.port;
+            room.archiveRoom = choice.id;
+            siteRooms.push_back(std::move(room));
+        }
+        // An open end: the oldest or newest sample of the rooms reported.
+        std::optional<WallMinute> oldest, newest;
+        for (const SiteRoom& room : siteRooms) {
+            if (const auto minute = archive->oldestMinute(room.archiveRoom))
+                oldest = std::min(oldest.value_or(*minute), *minute);
+            if (const auto minute = archive->newestMinute(room.archiveRoom))
+                newest = std::max(newest.value_or(*minute), *minute);
+        }
         const WallMinute now = localWallMinuteNow(clock_);
         const Period preset = reportPeriod(ReportPreset::LastFullWeek, now);
         const WallMinute from = shown.from ? *shown.from : oldest.value_or(*preset.from);
         const WallMinute to = shown.to ? *shown.to : newest.value_or(*preset.to);
-        const ReportSurroundings around = surroundings_();
-        ReportData data = gatherReportData(*archive, from, to, around.settings, around.port, now);
-        data.settingsProblems = around.settingsProblems;
-        if (data.samples.empty()) {
+        SiteReportData site =
+            gatherSiteReportData(*archive, from, to, around.settings, siteRooms, now);
+        site.settingsProblems = around.settingsProblems;
+        for (SiteRoomReport& room : site.rooms)
+            room.data.settingsProblems = around.settingsProblems;
+        if (!siteHasSamples(site)) {
             errors_.show(reportNoSamplesMessage(from, to));
             return std::nullopt;
         }
-        return data;
+        return site;
     } catch (const ArchiveError& error) {
         showError(errors_, error);
         return std::nullopt;
     }
 }
 
-void ReportActions::saveAsPdf(QWidget* parent, const Period& shown) {
-    const std::optional<ReportData> data = dataFor(shown);
+std::optional<ReportData> ReportActions::dataFor(const Period& shown, const RoomChoice* room) {
+    std::vector<RoomChoice> rooms;
+    if (room) rooms.push_back(*room);
+    std::optional<SiteReportData> site = gather(shown, rooms);
+    if (!site) return std::nullopt;
+    return std::move(site->rooms.front().data);
+}
+
+std::optional<SiteReportData> ReportActions::siteDataFor(const Period& shown,
+                                                         const std::vector<RoomChoice>& rooms) {
+    return gather(shown, rooms);
+}
+
+void ReportActions::saveAsPdf(QWidget* parent, const Period& shown, const RoomChoice* room) {
+    const std::optional<ReportData> data = dataFor(shown, room);
     if (!data) return;
     const std::optional<std::string> path = saveDialog_.ask(parent, proposedName(*data));
     if (!path) return;
@@ -65,8 +108,19 @@ void ReportActions::saveAsPdf(QWidget* parent, const Period& shown) {
     if (!written.error.empty()) showError(errors_, UserError(written.error, written.explanation));
 }
 
-void ReportActions::print(QWidget* parent, const Period& shown) {
-    const std::optional<ReportData> data = dataFor(shown);
+void ReportActions::saveSiteAsPdf(QWidget* parent, const Period& shown,
+                                  const std::vector<RoomChoice>& rooms) {
+    const std::optional<SiteReportData> site = siteDataFor(shown, rooms);
+    if (!site) return;
+    const std::optional<std::string> path =
+        saveDialog_.ask(parent, proposedName(site->rooms.front().data));
+    if (!path) return;
+    const ReportWritten written = writeSiteReportPdf(*path, *site);
+    if (!written.error.empty()) showError(errors_, UserError(written.error, written.explanation));
+}
+
+void ReportActions::print(QWidget* parent, const Period& shown, const RoomChoice* room) {
+    const std::optional<ReportData> data = dataFor(shown, room);
     if (!data) return;
     PrintJob job;
     job.parent = parent;

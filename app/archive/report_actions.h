@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "app/archive/archive_access.h"
+#include "app/archive/archive_rooms.h"
 #include "app/shared/error_box.h"
 #include "app/shared/save_as_dialog.h"
 #include "graphics/report_document.h"
+#include "graphics/report_inputs.h"
 #include "platform/clock.h"
 
 namespace kalorvis {
 
 // What the report takes from outside the archive: the settings (site, room,
-// limits) and the recorder's port, read anew for each report.
+// limits) and the first room's recorder's port, read anew for each report.
 struct ReportSurroundings {
     ProgramSettings settings;
     std::string port;
@@ -32,19 +34,29 @@ class ReportActions {
   public:
     static inline const QString kSaveText = QStringLiteral("Raport PDF...");
     static inline const QString kPrintText = QStringLiteral("Drukuj...");
+    static inline const QString kSiteSaveText = QStringLiteral("Raport PDF zakładu...");
 
     // clock says when "now" is (the report's date, a preset's end).
     ReportActions(ArchiveAccess& archive, ErrorBox& errors, const Clock& clock,
                   std::function<ReportSurroundings()> surroundings);
 
-    void saveAsPdf(QWidget* parent, const Period& shown);
-    void print(QWidget* parent, const Period& shown);
+    // The report of room (the archive window's choice; null: the first room,
+    // as on a site of one room).
+    void saveAsPdf(QWidget* parent, const Period& shown, const RoomChoice* room = nullptr);
+    void print(QWidget* parent, const Period& shown, const RoomChoice* room = nullptr);
+    // "Raport PDF zakładu...": every room of rooms in one document.
+    void saveSiteAsPdf(QWidget* parent, const Period& shown, const std::vector<RoomChoice>& rooms);
 
     // The report's data for the period, or nothing when there is no report
     // to make (the reason was shown).
-    std::optional<ReportData> dataFor(const Period& shown);
+    std::optional<ReportData> dataFor(const Period& shown, const RoomChoice* room = nullptr);
+    std::optional<SiteReportData> siteDataFor(const Period& shown,
+                                              const std::vector<RoomChoice>& rooms);
 
   private:
+    // The site's report of rooms (a report of one room: one of them).
+    std::optional<SiteReportData> gather(const Period& shown, const std::vector<RoomChoice>& rooms);
+
     ArchiveAccess& archive_;
     ErrorBox& errors_;
     const Clock& clock_;

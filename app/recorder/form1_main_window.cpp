@@ -54,7 +54,6 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Kalorvis v1.2"));
-    setWindowIcon(pictures::programIcon());
     setFont(windowFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));

@@ -17,6 +17,7 @@
 #include "platform/command_line.h"
 #include "platform/graphical_session.h"
 #include "platform/session_bus_probe.h"
+#include "platform/widgets/after_first_paint.h"
 #include "platform/widgets/pictures.h"
 #include "platform/widgets/style_pictures.h"
 
@@ -80,10 +81,12 @@ int main(int argc, char** argv) {
                          Qt::QueuedConnection);
         if (!kalorvis::QuitOnSignal::signalled()) {
             program.showMainWindow();
-            // The icon of the windows that have none of their own, once the
-            // main window is up: set before, Qt would give the main window's
-            // X window this icon at all its sizes and then its own again.
-            QApplication::setWindowIcon(kalorvis::pictures::programIcon());
+            // The icon of every window, the main one among them, once the
+            // main window has painted: converting its seven sizes for the
+            // desktop would otherwise come before the window's first picture.
+            kalorvis::afterFirstPaint(program.form1(), [] {
+                QApplication::setWindowIcon(kalorvis::pictures::programIcon());
+            });
             // The tray icon and the live alarms once the window is up, so
             // they never delay it.
             QTimer::singleShot(0, &app, [&program] { program.startWatch(); });

@@ -683,10 +683,19 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
                                       settings().problems()};
         });
     }
-    window.addAction(ReportActions::kSaveText,
-                     [this, &window] { reportActions_->saveAsPdf(&window, window.shownPeriod()); });
-    window.addAction(ReportActions::kPrintText,
-                     [this, &window] { reportActions_->print(&window, window.shownPeriod()); });
+    // The report of the room shown; with several rooms also the site's.
+    window.addAction(ReportActions::kSaveText, [this, &window] {
+        reportActions_->saveAsPdf(&window, window.shownPeriod(), window.shownRoomChoice());
+    });
+    window.addAction(ReportActions::kPrintText, [this, &window] {
+        reportActions_->print(&window, window.shownPeriod(), window.shownRoomChoice());
+    });
+    window.addAction(
+        ReportActions::kSiteSaveText,
+        [this, &window] {
+            reportActions_->saveSiteAsPdf(&window, window.shownPeriod(), window.rooms());
+        },
+        true);
 
     // The site's rooms: the window shows one of them, judged by its limits.
     window.setRooms(settings().settings().rooms);

@@ -13,13 +13,18 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStringList>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "app/shared/file_dialog.h"
+#include "app/shared/screen_fit.h"
 #include "app/watch/settings_store.h"
 #include "archive/archive.h"
 #include "model/temperature.h"
@@ -55,6 +60,57 @@ std::string unnamedFirstRoomName() {
     return roomDisplayName(RoomSettings{}, 0);
 }
 
+// A scroll area as large as what it holds, shrinking only when the window
+// must (fitWithinScreen); no frame, so that it looks like no area at all.
+class FieldsArea final : public QScrollArea {
+  public:
+    explicit FieldsArea(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const QSize inner = widget()->sizeHint();
+        return {inner.width(), fieldsHeight(inner.width())};
+    }
+    // As tall as the fields wherever the screen has room for them, so that
+    // the dialog looks as if there were no area; on a lower screen a few
+    // lines, the rest scrolled to.
+    QSize minimumSizeHint() const override {
+        if (!widget()) return QScrollArea::minimumSizeHint();
+        const QSize inner = sizeHint();
+        // Beside the fields: the problems, the refusal's place, the buttons
+        // and the window's caption.
+        constexpr int kCaption = 40;
+        int around = kCaption;
+        if (const QLayout* outer = parentWidget() ? parentWidget()->layout() : nullptr) {
+            const QMargins margins = outer->contentsMargins();
+            around += margins.top() + margins.bottom();
+            for (int i = 0; i < outer->count(); ++i) {
+                const QLayoutItem* item = outer->itemAt(i);
+                if (item->widget() == this || item->isEmpty()) continue;
+                around += item->sizeHint().height() + outer->spacing();
+            }
+        }
+        const QScreen* on = screen();
+        const bool fits = !on || inner.height() <= on->availableGeometry().height() - around;
+        // Room for the vertical bar beside the fields' narrowest.
+        return {widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width(),
+                fits ? inner.height() : 4 * fontMetrics().lineSpacing()};
+    }
+
+  private:
+    // The fields' height at a width: their wrapped texts take more lines
+    // where the width is smaller than they would like.
+    int fieldsHeight(int width) const {
+        const int natural = widget()->sizeHint().height();
+        if (!widget()->hasHeightForWidth()) return natural;
+        const int shown = std::max(width, viewport()->width());
+        return std::max(natural, widget()->heightForWidth(std::min(width, shown)));
+    }
+};
+
 }  // namespace
 
 std::optional<std::int32_t> parseTenths(const QString& text) {
@@ -83,21 +139,27 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     problems_->setStyleSheet(QStringLiteral("color: #b00000;"));
     layout->addWidget(problems_);
 
+    // The groups scroll on a screen lower than the dialog (several rooms on
+    // a small laptop); where they fit, nothing shows that they could.
+    auto* fields = new QWidget(this);
+    fields_ = fields;
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+
     // The rooms come first: the fields below show the room chosen here.
     roomsGroup_ = new QGroupBox(QStringLiteral("Pomieszczenia"), this);
     roomsGroup_->setObjectName(QStringLiteral("roomsGroup"));
     auto* roomsLayout = new QVBoxLayout(roomsGroup_);
-    auto* listRow = new QHBoxLayout;
     roomList_ = new QListWidget(roomsGroup_);
     roomList_->setObjectName(QStringLiteral("rooms"));
-    roomList_->setMaximumHeight(5 * roomList_->fontMetrics().lineSpacing());
+    roomList_->setMaximumHeight(4 * roomList_->fontMetrics().lineSpacing());
     // A long port name is cut, never scrolled to: the field below shows it whole.
     roomList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     roomList_->setTextElideMode(Qt::ElideRight);
-    listRow->addWidget(roomList_, 1);
-    auto* roomButtons = new QVBoxLayout;
+    roomsLayout->addWidget(roomList_);
+    auto* roomButtons = new QHBoxLayout;
     addRoom_ = new QPushButton(QStringLiteral("Dodaj pomieszczenie"), roomsGroup_);
-    addRoom_->setObjectName(QStringLiteral("addRoom"));
+    addRoom_->setObjectName(QStringLiteral("addAnotherRoom"));
     addRoom_->setAutoDefault(false);
     removeRoom_ = new QPushButton(QStringLiteral("Usuń pomieszczenie"), roomsGroup_);
     removeRoom_->setObjectName(QStringLiteral("removeRoom"));
@@ -105,11 +167,9 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     roomButtons->addWidget(addRoom_);
     roomButtons->addWidget(removeRoom_);
     roomButtons->addStretch();
-    listRow->addLayout(roomButtons);
-    // With the list hidden (one room), "Dodaj" keeps its own width.
-    listRow->addStretch();
-    roomsLayout->addLayout(listRow);
-    auto* roomForm = new QFormLayout;
+    roomsLayout->addLayout(roomButtons);
+    roomForm_ = new QFormLayout;
+    auto* roomForm = roomForm_;
     port_ = new QLineEdit(roomsGroup_);
     port_->setObjectName(QStringLiteral("port"));
     port_->setPlaceholderText(QStringLiteral("brak rejestratora"));
@@ -127,10 +187,10 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     roomCommandLabel_ = new QLabel(QStringLiteral("Własne polecenie alarmowe:"), roomsGroup_);
     roomForm->addRow(roomCommandLabel_, roomCommand_);
     roomsLayout->addLayout(roomForm);
-    roomsHint_ = new QLabel(QStringLiteral("Nazwa, granice, „Brak odczytu po” i pobieranie "
-                                           "automatyczne dotyczą pomieszczenia wybranego na "
-                                           "liście."),
-                            roomsGroup_);
+    roomsHint_ = new QLabel(
+        QStringLiteral(
+            "Nazwa, granice, „Brak odczytu po” i pobieranie: dla wybranego pomieszczenia."),
+        roomsGroup_);
     roomsHint_->setObjectName(QStringLiteral("roomsHint"));
     roomsHint_->setWordWrap(true);
     roomsHint_->setEnabled(false);
@@ -138,12 +198,13 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     removedNote_ = new QLabel(
         QStringLiteral("Pomiary usuniętego pomieszczenia zostają w archiwum; w oknie „Archiwum "
                        "pomiarów” można je przekazać innemu pomieszczeniu."),
-        roomsGroup_);
+        this);
     removedNote_->setObjectName(QStringLiteral("removedNote"));
     removedNote_->setWordWrap(true);
     removedNote_->hide();
-    roomsLayout->addWidget(removedNote_);
-    layout->addWidget(roomsGroup_);
+    // Outside the rooms' group, which goes when one room is left.
+    layout->addWidget(removedNote_);
+    fieldsLayout->addWidget(roomsGroup_);
     connect(addRoom_, &QPushButton::clicked, this, &SettingsDialog::addRoom);
     connect(removeRoom_, &QPushButton::clicked, this, &SettingsDialog::removeRoom);
     connect(roomList_, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -181,7 +242,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     hysteresis_ = new QLineEdit(limits);
     hysteresis_->setObjectName(QStringLiteral("hysteresis"));
     limitsForm->addRow(QStringLiteral("Histereza (°C):"), hysteresis_);
-    layout->addWidget(limits);
+    fieldsLayout->addWidget(limits);
 
     auto* watch = new QGroupBox(QStringLiteral("Miejsce i alarm"), this);
     auto* watchForm = new QFormLayout(watch);
@@ -190,7 +251,15 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     watchForm->addRow(QStringLiteral("Nazwa zakładu:"), site_);
     room_ = new QLineEdit(watch);
     room_->setObjectName(QStringLiteral("room"));
-    watchForm->addRow(QStringLiteral("Pomieszczenie:"), room_);
+    // One room: the way to a second one beside its name, nothing else.
+    auto* roomRow = new QHBoxLayout;
+    roomRow->addWidget(room_);
+    addFirstRoom_ = new QPushButton(QStringLiteral("Dodaj pomieszczenie"), watch);
+    addFirstRoom_->setObjectName(QStringLiteral("addRoom"));
+    addFirstRoom_->setAutoDefault(false);
+    connect(addFirstRoom_, &QPushButton::clicked, this, &SettingsDialog::addRoom);
+    roomRow->addWidget(addFirstRoom_);
+    watchForm->addRow(QStringLiteral("Pomieszczenie:"), roomRow);
     command_ = new QLineEdit(watch);
     command_->setObjectName(QStringLiteral("command"));
     command_->setPlaceholderText(QStringLiteral("brak"));
@@ -212,7 +281,7 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     silent_->setRange(kMinSilentMinutes, kMaxSilentMinutes);
     silent_->setSuffix(QStringLiteral(" min"));
     watchForm->addRow(QStringLiteral("Brak odczytu po:"), silent_);
-    layout->addWidget(watch);
+    fieldsLayout->addWidget(watch);
 
     auto* archive = new QGroupBox(QStringLiteral("Archiwum"), this);
     auto* archiveForm = new QFormLayout(archive);
@@ -236,9 +305,8 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     backupKeep_->setObjectName(QStringLiteral("backupKeep"));
     backupKeep_->setRange(1, kMaxBackupKeep);
     archiveForm->addRow(QStringLiteral("Zachowywanych kopii:"), backupKeep_);
-    layout->addWidget(archive);
-
-    auto* start = new QGroupBox(QStringLiteral("Uruchamianie"), this);
+    fieldsLayout->addWidget(archive);
+    auto* start = new QGroupBox(QStringLiteral("Uruchamianie"), fields);
     auto* startLayout = new QVBoxLayout(start);
     startAtLogin_ = new QCheckBox(QStringLiteral("Uruchamiaj przy logowaniu"), start);
     startAtLogin_->setObjectName(QStringLiteral("startAtLogin"));
@@ -251,7 +319,12 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
         QStringLiteral("Odczyt cykliczny od uruchomienia (gdzie ustawiono granice)"), start);
     readAtStart_->setObjectName(QStringLiteral("readAtStart"));
     startLayout->addWidget(readAtStart_);
-    layout->addWidget(start);
+    fieldsLayout->addWidget(start);
+    auto* area = new FieldsArea(this);
+    fieldsArea_ = area;
+    area->setObjectName(QStringLiteral("fieldsArea"));
+    area->setWidget(fields);
+    layout->addWidget(area, 1);
 
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("error"));
@@ -299,8 +372,8 @@ void SettingsDialog::load() {
     startAtLogin_->setEnabled(!autostartPath_.empty());
     closeToTray_->setChecked(s.closeToTray.value_or(startedForTray_));
     readAtStart_->setChecked(s.readAtStart);
-    fillRoomList();
     showRoom(rooms_[0]);
+    fillRoomList();
     filling_ = false;
     matchPreset();
     removedNote_->hide();
@@ -318,6 +391,35 @@ void SettingsDialog::load() {
         problems_->show();
     }
     error_->hide();
+    fitToScreen();
+}
+
+void SettingsDialog::fitToScreen() {
+    // As tall as the fields, within the screen: several rooms on a small
+    // laptop scroll (Qt's own first size would stop at two thirds of it). A
+    // dialog already up only grows, as a room's fields come up.
+    constexpr int kCaption = 40;
+    const QScreen* on = screen();
+    if (!on) return;
+    for (QLayout* each : findChildren<QLayout*>()) each->invalidate();
+    // The area's sizes follow the fields' without Qt knowing: asked anew.
+    fieldsArea_->updateGeometry();
+    layout()->activate();
+    const QSize wanted = sizeHint();
+    const int height = std::min(wanted.height(), on->availableGeometry().height() - kCaption);
+    if (!isVisible()) {
+        resize(wanted.width(), height);
+    } else if (this->height() < height) {
+        resize(width(), height);
+        fitWithinScreen(*this);
+    }
+}
+
+void SettingsDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Once the layouts have settled with the rooms shown, the size is
+    // looked at again (it only grows).
+    QTimer::singleShot(0, this, [this] { fitToScreen(); });
 }
 
 int SettingsDialog::roomCount() const {
@@ -344,19 +446,24 @@ void SettingsDialog::fillRoomList() {
         roomList_->item(static_cast<int>(i))->setToolTip(QString::fromStdString(room.port));
     }
     roomList_->setCurrentRow(current_);
-    // One room: the dialog as it always was, with only the port and the way
-    // to a second room added.
     const bool several = rooms_.size() > 1;
-    roomList_->setVisible(several);
-    removeRoom_->setVisible(several);
-    roomsHint_->setVisible(several);
+    // One room: the dialog as it always was, and "Dodaj pomieszczenie".
+    // (and the group for a first room that still holds a command of its own,
+    // until it is moved or cleared).
+    const bool ownCommandOfFirst = current_ == 0 && !roomCommand_->text().trimmed().isEmpty();
+    roomsGroup_->setVisible(several || ownCommandOfFirst);
+    addFirstRoom_->setVisible(!several);
     port_->setToolTip(port_->text());
     // The first room without a port of its own opens the program's default.
     port_->setPlaceholderText(current_ == 0 ? QStringLiteral("%1 (domyślny)").arg(kDefaultPort)
                                             : QStringLiteral("brak rejestratora"));
     // The first room's command is the site's, in its own field below.
-    roomCommandLabel_->setVisible(several && current_ > 0);
-    roomCommand_->setVisible(several && current_ > 0);
+    // A hidden row of a form keeps its spacing unless hidden as a row.
+    // (shown for it only while it holds one: a further room that became first).
+    roomForm_->setRowVisible(roomCommand_, (several && current_ > 0) || ownCommandOfFirst);
+    // The fields' height follows the rooms' list.
+    fieldsArea_->updateGeometry();
+    fitToScreen();
     limitsGroup_->setTitle(several ? QStringLiteral("Granice temperatury: %1")
                                          .arg(QString::fromStdString(roomDisplayName(
                                              rooms_[static_cast<std::size_t>(current_)],
@@ -536,6 +643,13 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
         if (!r.port.empty()) r.port = stablePortName(r.port);
     if (const std::optional<std::string> refusal = roomsRefusal(s.rooms))
         return QString::fromStdString(*refusal);
+    // The file keeps no command of the first room's own: the site's is its.
+    if (!s.rooms[0].alarmCommand.empty())
+        return QStringLiteral(
+                   "„%1” jest teraz pierwszym pomieszczeniem, a ono używa polecenia alarmowego "
+                   "zakładu: przenieś jego własne polecenie do pola „Polecenie alarmowe” albo "
+                   "zostaw je puste.")
+            .arg(QString::fromStdString(roomDisplayName(s.rooms[0], 0)));
     s.siteName = site_->text().trimmed().toStdString();
     s.alarmCommand = command_->text().trimmed().toStdString();
     const QString folder = backupFolder_->text().trimmed();

@@ -13,6 +13,7 @@
 #include "watch/program_settings.h"
 
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -92,6 +93,9 @@ class SettingsDialog final : public QDialog {
     // "Wybierz..." beside the port: the port picker for the room shown.
     void pickPort();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   signals:
     // A try-out's outcome is shown.
     void tried();
@@ -103,6 +107,7 @@ class SettingsDialog final : public QDialog {
     void showRoom(const RoomSettings& room);
     std::variant<RoomSettings, QString> roomFromFields() const;
     void fillRoomList();
+    void fitToScreen();
     void refuse(const QString& why);
     // Renames the archive rooms of the renamed rooms; a Polish refusal, or
     // empty when done. undo renames them back (a save that failed).
@@ -132,12 +137,16 @@ class SettingsDialog final : public QDialog {
     QGroupBox* limitsGroup_ = nullptr;
     QListWidget* roomList_ = nullptr;
     QPushButton* addRoom_ = nullptr;
+    QPushButton* addFirstRoom_ = nullptr;  // beside the name while there is one room
     QPushButton* removeRoom_ = nullptr;
     QLineEdit* port_ = nullptr;
     QLineEdit* roomCommand_ = nullptr;
     QLabel* roomCommandLabel_ = nullptr;
+    QFormLayout* roomForm_ = nullptr;
     QLabel* removedNote_ = nullptr;
     QLabel* roomsHint_ = nullptr;
+    QWidget* fields_ = nullptr;      // the groups, in fieldsArea_
+    QWidget* fieldsArea_ = nullptr;  // scrolls them on a low screen
     QLabel* error_ = nullptr;
     QPushButton* try_ = nullptr;
     QLabel* tryResult_ = nullptr;

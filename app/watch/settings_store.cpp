@@ -18,7 +18,10 @@ std::string SettingsStore::save(const ProgramSettings& settings) {
     const bool portKept = written.firstRoom().port == settings_.firstRoom().port;
     if (portKept) written.firstRoom().port.clear();
     try {
-        saveSettings(path_, written);
+        // A first-room port the caller changed is written, an empty one too
+        // (a room without a port took the first place).
+        saveSettings(path_, written,
+                     portKept ? EmptyFirstPort::KeepsTheFiles : EmptyFirstPort::IsWritten);
     } catch (const UserError& e) {
         return e.boxMessage();
     }

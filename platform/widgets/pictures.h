@@ -30,7 +30,7 @@ QPixmap programPicture(int size);
 // kept): read from the program's resources, where the build put the same
 // drawing as a PNG (tools/make_icons), or else drawn. A window's icon is
 // asked for at all seven sizes before the window shows, and reading them
-// costs a tenth of drawing them.
+// costs two thirds of drawing them.
 inline constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 QIcon programIcon();
 // The resource the program's picture of size x size is read from, and that

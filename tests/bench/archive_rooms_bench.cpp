@@ -175,6 +175,7 @@ void BM_MigrateTenYearsOfFormat2(benchmark::State& state) {
         const Archive archive(path);
         benchmark::DoNotOptimize(archive.migrationNote());
     }
+    state.counters["before_MB"] = double(std::filesystem::file_size(source)) / 1e6;
     state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
 }
 BENCHMARK(BM_MigrateTenYearsOfFormat2)->Iterations(3)->Unit(benchmark::kMillisecond);

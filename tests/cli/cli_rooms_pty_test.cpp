@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "archive/archive_messages.h"
 #include "model/tenths.h"
 #include "tests/cli/cli_fixture.h"
 #include "tools/recorder_emulator.h"
@@ -105,15 +106,15 @@ TEST_F(CliRoomsOnLines, SwappedAdaptersAreCaughtAndTheLogKeptAside) {
 
     const CliRun run = cli({"download", port(1)});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("dziennik z portu " + port(1) +
-                           " nie zgadza się z pomiarami pomieszczenia „Chłodnia”"),
-              std::string::npos)
+    EXPECT_TRUE(run.err.starts_with("kalorvis-archive: " + heldAsideText(std::string("Mroźnia"))))
         << run.err;
-    EXPECT_NE(run.err.find("pasuje do pomieszczenia „Mroźnia”"), std::string::npos) << run.err;
+    const CliRun held = cli({"held"});
+    const std::string id = held.out.substr(0, held.out.find('\t'));
+    EXPECT_TRUE(run.err.ends_with(" Polecenie: kalorvis-archive --room NAZWA assign " + id + ".\n"))
+        << run.err;
     // Nothing merged: each room still its own recorder's samples.
     EXPECT_EQ(exportOf("Chłodnia"), csvOf(recorder(30).samples));
     EXPECT_EQ(exportOf("Mroźnia"), csvOf(recorder(-200).samples));
-    const CliRun held = cli({"held"});
     ASSERT_EQ(std::count(held.out.begin(), held.out.end(), '\n'), 1) << held.out;
     EXPECT_TRUE(held.out.ends_with("\tMroźnia\n")) << held.out;
 }

@@ -340,6 +340,25 @@ TEST_F(CliRooms, ADownloadKeptAsideIsListedAndAssigned) {
     EXPECT_EQ(again.code, 2);
 }
 
+// A room the settings file cannot keep is told on standard error, once per
+// run, and the other rooms work.
+TEST_F(CliRooms, ARoomTheFileCannotKeepIsToldAndTheOthersWork) {
+    writeSettings(kOneRoomFile +
+                  "\n[room 2]\nport=/dev/ttyUSB1\n\n[room 3]\nname=Mroźnia\n"
+                  "port=/dev/ttyUSB0\n");
+    const CliRun run = cli({"rooms"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, "Lodówka\t/dev/ttyUSB0\t3\nMroźnia\t\t0\n");
+    EXPECT_EQ(run.err,
+              "kalorvis-archive: Pomieszczenie z grupy [room 2] pliku ustawień nie ma nazwy "
+              "(klucz name); pominięto je.\n"
+              "kalorvis-archive: Pomieszczenia „Lodówka” i „Mroźnia” mają ten sam port "
+              "/dev/ttyUSB0 w pliku ustawień; pomieszczenie „Mroźnia” zostaje bez portu.\n");
+    const CliRun stats = cli({"--room", "Lodówka", "stats"});
+    EXPECT_EQ(stats.code, 0);
+    EXPECT_TRUE(stats.out.starts_with("samples\t3\n"));
+}
+
 TEST(CliRoomOption, IsTheProgramsOwnAndNeedsAName) {
     CliHome home;
     const struct {

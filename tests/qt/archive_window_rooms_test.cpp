@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -13,6 +16,7 @@
 #include <QTreeView>
 
 #include "app/archive/archive_access.h"
+#include "app/archive/archive_chart_view.h"
 #include "app/archive/archive_window.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
@@ -83,6 +87,11 @@ TEST_F(ArchiveWindowRoomsTest, TheRoomChosenShowsOnlyItsSamples) {
     EXPECT_TRUE(figures().contains(QStringLiteral("Pomiary: 12"))) << figures().toStdString();
     EXPECT_TRUE(figures().contains(QStringLiteral("5,0 °C"))) << figures().toStdString();
 
+    auto* overviewButton = window.findChild<QPushButton*>(QStringLiteral("roomsOverviewButton"));
+    ASSERT_TRUE(overviewButton->isVisible());
+    QSignalSpy overview(&window, &ArchiveWindow::roomsOverviewRequested);
+    overviewButton->click();
+    EXPECT_EQ(overview.count(), 1);
     QSignalSpy chosen(&window, &ArchiveWindow::roomChosen);
     chooser().setCurrentIndex(1);
     emit chooser().activated(1);
@@ -93,6 +102,14 @@ TEST_F(ArchiveWindowRoomsTest, TheRoomChosenShowsOnlyItsSamples) {
     EXPECT_FALSE(figures().contains(QStringLiteral("5,0 °C"))) << figures().toStdString();
     // Its downloads only.
     EXPECT_EQ(window.downloadList().model()->rowCount(), 1);
+
+    // The room's limits, followed when the settings change them.
+    EXPECT_FALSE(window.chart().content().limits.upperTenths.has_value());
+    RoomSettings cold = room("Chłodnia", "/dev/ttyUSB1");
+    cold.limits.upperTenths = 20;
+    window.setRooms({room("Lodówka", "/dev/ttyUSB0"), cold});
+    EXPECT_EQ(window.chart().content().limits.upperTenths, 20);
+    EXPECT_EQ(window.shownExcursions().size(), 1u);
     EXPECT_TRUE(errors_.texts.empty());
 }
 
@@ -106,9 +123,9 @@ TEST_F(ArchiveWindowRoomsTest, WithOneRoomTheChooserIsHidden) {
     EXPECT_FALSE(chooser().isVisible());
     EXPECT_EQ(window.rooms().size(), 1U);
     EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("giveRecordsButton"))->isVisible());
-    QSignalSpy overview(&window, &ArchiveWindow::roomsOverviewRequested);
-    window.findChild<QPushButton*>(QStringLiteral("roomsOverviewButton"))->click();
-    EXPECT_EQ(overview.count(), 1);
+    // One room: no overview of rooms either; the window as it always was.
+    EXPECT_FALSE(
+        window.findChild<QPushButton*>(QStringLiteral("roomsOverviewButton"))->isVisible());
 }
 
 TEST_F(ArchiveWindowRoomsTest, AHeldAsideDownloadIsShownAndAssigned) {
@@ -134,6 +151,12 @@ TEST_F(ArchiveWindowRoomsTest, AHeldAsideDownloadIsShownAndAssigned) {
     EXPECT_TRUE(window.heldNoteText().contains(QStringLiteral("„Chłodnia”")))
         << window.heldNoteText().toStdString();
     EXPECT_TRUE(window.heldNoteText().contains(QStringLiteral("/dev/ttyUSB0")));
+    // The note's link brings the tab up, wherever the tabs were scrolled.
+    auto* note = window.findChild<QLabel*>(QStringLiteral("heldNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    emit note->linkActivated(QStringLiteral("held"));
+    EXPECT_EQ(tabs->currentIndex(), heldTab);
 
     std::optional<RoomId> proposed;
     window.setRoomAsker([&](const QString&, const std::vector<RoomChoice>& offered,
@@ -185,6 +208,86 @@ TEST_F(ArchiveWindowRoomsTest, ARemovedRoomsRecordsAreShownAndGivenToAnotherRoom
     EXPECT_EQ(archive.samples({}, freezer).size(), 18U);
     EXPECT_TRUE(archive.samples({}, cold_).empty());
     EXPECT_TRUE(errors_.texts.empty());
+}
+
+TEST_F(ArchiveWindowRoomsTest, TheCsvExportHoldsTheRoomShownNamedByIt) {
+    ArchiveWindow& window =
+        open({room("Lodówka", "/dev/ttyUSB0"), room("Chłodnia", "/dev/ttyUSB1")});
+    window.chooseRoom(cold_);
+    window.showPreset(ArchiveWindow::Preset::All);
+    const QString csv = dir_.filePath(QStringLiteral("chlodnia.csv"));
+    QString proposed;
+    window.setCsvPathAsker([&](const QString& name) {
+        proposed = name;
+        return std::optional<std::string>(csv.toStdString());
+    });
+    window.exportCsv();
+    EXPECT_EQ(proposed, QStringLiteral("archiwum-Chłodnia-2024-10-01.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 18);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(",3"))) << lines[i].toStdString();
+}
+
+// The window of a site of three rooms with a download held aside, with the
+// buttons the program adds (docs/archive-rooms.png with
+// KALORVIS_SCREENSHOT_DIR).
+TEST_F(ArchiveWindowRoomsTest, Screenshot) {
+    const QString dir = qEnvironmentVariable("KALORVIS_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "KALORVIS_SCREENSHOT_DIR not set";
+    {
+        Archive archive(path_.toStdString());
+        DownloadContext swapped = downloadedOn(2024, 10, 1, 1'727'760'000, "/dev/ttyUSB0");
+        swapped.room = fridge_;
+        const LogTransfer colder = transferFrom(10, 1, 0, 0, std::vector<std::int16_t>(24, 30));
+        archive.addDownload(colder, rawBytesOf(colder), swapped);
+        const RoomId freezer = *archive.roomFor("Mroźnia", false);
+        std::vector<std::int16_t> cold;
+        for (int i = 0; i < 144; ++i) cold.push_back(static_cast<std::int16_t>(-200 + i % 9));
+        DownloadContext intoFreezer = downloadedOn(2024, 10, 2, 1'727'850'000, "/dev/ttyUSB2");
+        intoFreezer.room = freezer;
+        const LogTransfer day = transferFrom(10, 1, 0, 0, cold);
+        archive.addDownload(day, rawBytesOf(day), intoFreezer);
+    }
+    RoomSettings freezer = room("Mroźnia", "/dev/ttyUSB2");
+    freezer.limits.upperTenths = -180;
+    ArchiveWindow& window =
+        open({room("Lodówka", "/dev/ttyUSB0"), room("Chłodnia", "/dev/ttyUSB1"), freezer});
+    for (const char* text : {"Ustawienia...", "Raport PDF...", "Drukuj..."})
+        window.addAction(QString::fromUtf8(text), [] {});
+    window.addAction(
+        QStringLiteral("Raport PDF zakładu..."), [] {}, true);
+    window.chooseRoom(window.rooms()[2].id);
+    window.resize(1100, 600);
+    widget_testing::pumpFor(200);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("archive-rooms.png"))));
+}
+
+// With several rooms the rooms' buttons take a row of their own: at its
+// smallest no button is cut, and the window fits a screen 1024 pixels wide.
+TEST_F(ArchiveWindowRoomsTest, AtItsSmallestWithRoomsNoButtonIsCut) {
+    ArchiveWindow& window =
+        open({room("Lodówka", "/dev/ttyUSB0"), room("Mroźnia", "/dev/ttyUSB2")});
+    for (const char* text : {"Ustawienia...", "Raport PDF...", "Drukuj..."})
+        window.addAction(QString::fromUtf8(text), [] {});
+    window.addAction(
+        QStringLiteral("Raport PDF zakładu..."), [] {}, true);
+    window.chooseRoom(cold_);  // a room without a recorder: "Przekaż pomiary..." too
+    window.resize(1, 1);
+    widget_testing::pumpFor(100);
+    EXPECT_LE(window.width(), 1024);
+    int shown = 0;
+    for (QPushButton* b : window.findChildren<QPushButton*>()) {
+        if (!b->isVisible()) continue;
+        ++shown;
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+    }
+    EXPECT_TRUE(window.findChild<QPushButton*>(QStringLiteral("giveRecordsButton"))->isVisible());
+    EXPECT_GT(shown, 0);
 }
 
 }  // namespace

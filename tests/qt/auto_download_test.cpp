@@ -12,6 +12,7 @@
 
 #include "app/archive/archive_access.h"
 #include "archive/archive.h"
+#include "archive/archive_messages.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/virtual_time.h"
@@ -67,6 +68,46 @@ TEST(AutoDownloadSchedule, TheNextFetchIsDueAnIntervalAfterTheTransferAskedFor) 
         download.setIntervalHours(1);  // arms the timer against the new time
         EXPECT_TRUE(pumpUntil([&] { return fetches == 2; }));
     }
+}
+
+// A download that disagrees with most of the room's archived minutes (another
+// room's recorder on this port) is kept aside: the status says so in the
+// archive's words, and the user who clicked for it is told the same.
+TEST(AutoDownloadSchedule, ADownloadKeptAsideIsToldNotCountedAsMerged) {
+    TempFolder folder("kalorvis-held");
+    ArchiveAccess access(folder.path("archive.sqlite3"));
+    VirtualTime time;
+    VirtualClock clock(time);
+    clock.local = {2024, 5, 17, 12, 0, 0};
+    AutoDownload download(
+        access, clock, [] { return true; }, [] { return std::string("/dev/ttyS0"); }, 1);
+    LogTransfer fridge = threeSamples();
+    fridge.samples = {50, 51, 52, 53, 54, 55, 56, 57, 58, 59};
+    LogTransfer freezer = fridge;
+    freezer.samples = {-200, -201, -202, -203, -204, -205, -206, -207, -208, -209};
+    const std::vector<std::uint8_t> raw{1, 2, 3};
+    ASSERT_EQ(download.keep(fridge, raw, true), "");
+    // The freezer's own room already holds its minutes.
+    Archive* archive = access.archive();
+    ASSERT_NE(archive, nullptr);
+    const std::optional<RoomId> freezerRoom = archive->roomFor("Zamrażarka", false);
+    ASSERT_TRUE(freezerRoom.has_value());
+    DownloadContext context;
+    context.takenAtUtc = 1715940000;
+    context.localYear = 2024;
+    context.localMonth = 5;
+    context.localDay = 17;
+    context.room = *freezerRoom;
+    archive->addDownload(freezer, raw, context);
+
+    // The freezer's log arriving on the fridge's port.
+    const std::string told = heldAsideText(std::string("Zamrażarka"));
+    EXPECT_EQ(download.keep(freezer, raw, false), told);
+    EXPECT_NE(download.statusText().toStdString().find(told), std::string::npos)
+        << download.statusText().toStdString();
+    EXPECT_EQ(archive->heldDownloads().size(), 1u);
+    EXPECT_EQ(archive->samples().size(), 10u);
+    EXPECT_EQ(archive->samples().front().tenths, 50);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/watch/settings_dialog.h"
 #include "app/watch/settings_store.h"
 #include "archive/archive.h"
+#include "tests/qt/widgets_test_support.h"
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -48,8 +49,10 @@ TEST_F(SettingsDialogRoomsTest, RoomsAddedRenamedAndRemovedAreWrittenAndReadBack
     {
         SettingsDialog dialog(store);
         dialog.show();
-        // One room: no list, no "Usuń"; a second room is one click away.
+        // One room: no list, no port, no "Usuń"; a second room is one click
+        // away, beside the room's name.
         EXPECT_FALSE(field<QListWidget>(dialog, "rooms")->isVisible());
+        EXPECT_FALSE(field<QLineEdit>(dialog, "port")->isVisible());
         EXPECT_FALSE(field<QPushButton>(dialog, "removeRoom")->isVisible());
         EXPECT_TRUE(field<QPushButton>(dialog, "addRoom")->isVisible());
 
@@ -60,6 +63,9 @@ TEST_F(SettingsDialogRoomsTest, RoomsAddedRenamedAndRemovedAreWrittenAndReadBack
         EXPECT_EQ(dialog.roomCount(), 2);
         EXPECT_EQ(dialog.currentRoom(), 1);
         EXPECT_TRUE(field<QListWidget>(dialog, "rooms")->isVisible());
+        EXPECT_TRUE(field<QLineEdit>(dialog, "port")->isVisible());
+        EXPECT_FALSE(field<QPushButton>(dialog, "addRoom")->isVisible());
+        EXPECT_TRUE(field<QPushButton>(dialog, "addAnotherRoom")->isVisible());
         // The new room starts from the defaults, its name ready to be typed over.
         EXPECT_EQ(field<QLineEdit>(dialog, "upper")->text(), QString());
         EXPECT_EQ(field<QLineEdit>(dialog, "room")->text(), QStringLiteral("Pomieszczenie 2"));
@@ -244,6 +250,83 @@ TEST_F(SettingsDialogRoomsTest, ARenamedRoomsRecordsFollowItAndARemovedRoomsStay
     EXPECT_TRUE(field<QLabel>(taken, "error")->text().contains(QStringLiteral("„Chłodnia”")));
     EXPECT_EQ(bytesOf(path_), before);
     EXPECT_EQ(archive.roomFor("Lodówka na szczepionki", true), fridge);
+}
+
+// A site that never named its first room: the archive keeps that room
+// unnamed. Removed, it gets its shown name there, so that the room that is
+// first now never takes up its records as its own.
+TEST_F(SettingsDialogRoomsTest, ARemovedUnnamedFirstRoomKeepsItsRecordsApart) {
+    using namespace testing_support;
+    {
+        Archive archive(archivePath_);
+        archive.importReportFile("l.txt",
+                                 reportFileBytes("1 sierpień 2024", reportRows(0, 0, {40, 41, 42})),
+                                 1'730'000'000);
+    }
+    ProgramSettings settings;
+    RoomSettings second;
+    second.name = "Chłodnia";
+    second.port = "/dev/ttyUSB1";
+    settings.rooms.push_back(second);
+    saveSettings(path_, settings);
+
+    Archive archive(archivePath_);
+    SettingsStore store(path_);
+    SettingsDialog dialog(store);
+    dialog.setArchive([&] { return &archive; });
+    dialog.show();
+    dialog.removeRoom();
+    ASSERT_EQ(dialog.roomCount(), 1);
+    // One room left: the rooms' group goes, the note that its records stay
+    // does not.
+    EXPECT_TRUE(field<QLabel>(dialog, "removedNote")->isVisible());
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+
+    ASSERT_EQ(loadSettings(path_).settings.rooms.size(), 1U);
+    EXPECT_EQ(loadSettings(path_).settings.rooms[0].name, "Chłodnia");
+    const std::optional<RoomId> cold = archive.roomFor("Chłodnia", true);
+    ASSERT_TRUE(cold.has_value());
+    EXPECT_NE(*cold, kFirstRoom);
+    EXPECT_TRUE(archive.samples({}, *cold).empty());
+    EXPECT_EQ(archive.samples({}, kFirstRoom).size(), 3U);
+    bool named = false;
+    for (const RoomRecord& r : archive.rooms())
+        named = named || (r.id == kFirstRoom && r.name == "Pomieszczenie 1");
+    EXPECT_TRUE(named);
+}
+
+// A further room with a command of its own that becomes the first: the file
+// keeps no such command for the first room, so saving is refused until it is
+// moved or cleared, with the field in sight.
+TEST_F(SettingsDialogRoomsTest, AFirstRoomsOwnCommandIsRefusedUntilMovedOrCleared) {
+    ProgramSettings settings;
+    settings.firstRoom().name = "Lodówka";
+    RoomSettings cold;
+    cold.name = "Chłodnia";
+    cold.alarmCommand = "/usr/local/bin/syrena";
+    settings.rooms.push_back(cold);
+    saveSettings(path_, settings);
+    SettingsStore store(path_);
+    SettingsDialog dialog(store);
+    dialog.show();
+    dialog.removeRoom();
+    ASSERT_EQ(dialog.roomCount(), 1);
+    auto* command = field<QLineEdit>(dialog, "roomCommand");
+    EXPECT_TRUE(command->isVisible());
+    const std::string before = bytesOf(path_);
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(field<QLabel>(dialog, "error")->text().contains(QStringLiteral("„Chłodnia”")));
+    EXPECT_EQ(bytesOf(path_), before);
+    field<QLineEdit>(dialog, "command")->setText(command->text());
+    command->clear();
+    dialog.accept();
+    EXPECT_FALSE(dialog.isVisible());
+    const LoadedSettings loaded = loadSettings(path_);
+    ASSERT_EQ(loaded.settings.rooms.size(), 1U);
+    EXPECT_EQ(loaded.settings.rooms[0].name, "Chłodnia");
+    EXPECT_EQ(loaded.settings.alarmCommand, "/usr/local/bin/syrena");
 }
 
 }  // namespace

@@ -203,6 +203,19 @@ TEST_F(SettingsDialogTest, SavingKeepsThePortThePickerChoseMeanwhile) {
     changed.firstRoom().port = "/dev/ttyUSB2";
     EXPECT_EQ(store.save(changed), "");
     EXPECT_EQ(rememberedPort(path_), "/dev/ttyUSB2");
+
+    // The first room gone, a room without a port in its place: no port.
+    changed = store.settings();
+    RoomSettings second;
+    second.name = "Chłodnia";
+    changed.rooms.push_back(second);
+    ASSERT_EQ(store.save(changed), "");
+    changed = store.settings();
+    changed.rooms.erase(changed.rooms.begin());
+    EXPECT_EQ(store.save(changed), "");
+    EXPECT_EQ(rememberedPort(path_), "");
+    EXPECT_EQ(loadSettings(path_).settings.firstRoom().name, "Chłodnia");
+    EXPECT_EQ(loadSettings(path_).settings.firstRoom().port, "");
 }
 
 }  // namespace

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+#include "graphics/report_inputs.h"
 #include "graphics/report_texts.h"
 #include "graphics/report_writing.h"
 #include "graphics/site_report_document.h"
+#include "tests/support/archive_fixtures.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/report_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tools/recorder_model.h"
 
 namespace kalorvis {
 namespace {
@@ -229,6 +233,79 @@ TEST(SiteReport, KeepsEveryWordInsideThePageAndOffTheFooter) {
         for (int page = 1; page <= pdf.pages; ++page)
             EXPECT_EQ(footers[static_cast<std::size_t>(page)], 1) << name << ", page " << page;
     }
+}
+
+// Each room's report gathered from its own room of the archive: three
+// recorders' days (a fridge, a freezer, a cold room, as the emulator logs
+// them) downloaded into three rooms come back apart, each under its name and
+// limits, and a room the archive keeps nothing of has no samples.
+TEST(SiteReport, GathersEachRoomFromItsOwnRoomOfTheArchive) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    TempFolder folder("kalorvis-site-report");
+    Archive archive(folder.path("archive.sqlite3"));
+    const emu::LogStart start{12, 7, 0, 0};
+    const emu::Curve curves[] = {emu::Curve::Fridge, emu::Curve::Freezer, emu::Curve::ColdRoom};
+    const char* names[] = {"Lodówka", "Zamrażarka", "Chłodnia"};
+    ProgramSettings settings;
+    settings.siteName = "Apteka Pod Lipami";
+    settings.rooms.clear();
+    std::vector<SiteRoom> rooms;
+    for (std::size_t r = 0; r < 3; ++r) {
+        RoomSettings room;
+        room.name = names[r];
+        room.port = "/dev/ttyUSB" + std::to_string(r);
+        const emu::CurveBand band = emu::curveBand(curves[r]);
+        room.limits.lowerTenths = band.lowestTenths - 10;
+        room.limits.upperTenths = band.highestTenths + 10;
+        settings.rooms.push_back(room);
+        const RoomId id = *archive.roomFor(room.name, r == 0);
+        const LogTransfer transfer =
+            testing_support::transferFrom(start.month, start.day, start.hour, start.minute,
+                                          emu::dailyCurve(144, start, curves[r]));
+        DownloadContext context = testing_support::downloadedOn(2026, 12, 8);
+        context.port = room.port;
+        context.room = id;
+        archive.addDownload(transfer, testing_support::rawBytesOf(transfer), context);
+        rooms.push_back({room.name, room, room.port, id});
+    }
+    rooms.push_back({"Magazyn", RoomSettings{}, "", 999});
+    const WallMinute from = minutesSinceEpoch(SampleTime{2026, 12, 7, 0, 0});
+    const SiteReportData site = gatherSiteReportData(archive, from, from + kMinutesPerDay - 1,
+                                                     settings, rooms, from + kMinutesPerDay);
+    ASSERT_EQ(site.rooms.size(), 4u);
+    EXPECT_EQ(site.siteName, "Apteka Pod Lipami");
+    for (std::size_t r = 0; r < 3; ++r) {
+        const ReportData& data = site.rooms[r].data;
+        EXPECT_EQ(site.rooms[r].name, names[r]);
+        EXPECT_EQ(data.settings.firstRoom().name, names[r]);
+        EXPECT_EQ(data.settings.firstRoom().limits, settings.rooms[r].limits);
+        EXPECT_EQ(data.port, settings.rooms[r].port);
+        ASSERT_EQ(data.samples.size(), 144u) << names[r];
+        const std::vector<std::int16_t> logged = emu::dailyCurve(144, start, curves[r]);
+        for (std::size_t k = 0; k < 144; ++k) EXPECT_EQ(data.samples[k].tenths, logged[k]);
+    }
+    EXPECT_TRUE(site.rooms[3].data.samples.empty());
+
+    // The first page's lowest and highest tell the rooms apart.
+    const std::string first = pagesOf(textOf(renderSiteReportPdf(site).bytes)).front();
+    for (std::size_t r = 0; r < 3; ++r) {
+        const PeriodFigures& f = site.rooms[r].data.figures;
+        const emu::CurveBand band = emu::curveBand(curves[r]);
+        EXPECT_GE(f.minTenths, band.lowestTenths);
+        EXPECT_LE(f.maxTenths, band.highestTenths);
+        EXPECT_TRUE(holds(lineOf(first, names[r]), "144 100,00 % " +
+                                                       reportDegreesText(f.minTenths, ",") + " " +
+                                                       reportDegreesText(f.maxTenths, ",")))
+            << lineOf(first, names[r]);
+    }
+    EXPECT_TRUE(holds(lineOf(first, "Magazyn"), "Magazyn 0"));
+
+    // A site of one room: the room's report, its name as the settings have it.
+    rooms.resize(1);
+    rooms.front().shown = "Pomieszczenie 1";
+    const SiteReportData one = gatherSiteReportData(archive, from, from + kMinutesPerDay - 1,
+                                                    settings, rooms, from + kMinutesPerDay);
+    EXPECT_EQ(one.rooms.front().data.settings.firstRoom().name, "Lodówka");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "app/recorder/chart_window.h"
@@ -13,9 +15,12 @@
 #include "app/recorder/port_picker.h"
 #include "app/recorder/report_pane.h"
 #include "app/shared/screen_fit.h"
+#include "app/watch/settings_dialog.h"
+#include "app/watch/settings_store.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/cold_room_log.h"
+#include "tests/support/temp_folder.h"
 
 namespace kalorvis::testing_support {
 namespace {
@@ -82,6 +87,35 @@ TEST(WindowsFit, ThePortPickerOpensWithinTheScreen) {
     });
     picker.pick(ports, "");
     EXPECT_TRUE(fits) << where;
+}
+
+// "Ustawienia" with several rooms: on a screen lower than its fields it
+// stays within the screen, the fields scrolling ("Zapisz" in sight); it
+// scrolls only where the screen is too low for it.
+TEST(WindowsFit, TheSettingsDialogWithRoomsStaysWithinTheScreen) {
+    TempFolder folder("kalorvis-fit-settings");
+    ProgramSettings settings;
+    settings.firstRoom().name = "Lodówka";
+    for (const char* name : {"Chłodnia", "Mroźnia", "Magazyn"}) {
+        RoomSettings room;
+        room.name = name;
+        settings.rooms.push_back(room);
+    }
+    saveSettings(folder.path("kalorvis.conf"), settings);
+    SettingsStore store(folder.path("kalorvis.conf"));
+    SettingsDialog dialog(store);
+    ASSERT_TRUE(dialog.chooseRoom(2));
+    dialog.show();
+    ASSERT_TRUE(pumpUntil([&] { return dialog.isVisible(); }));
+    widget_testing::pumpFor(100);
+    auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("fieldsArea"));
+    ASSERT_NE(area, nullptr);
+    EXPECT_LE(dialog.height(), availableArea(dialog).height());
+    // It scrolls only where it had to: then it is as tall as the screen
+    // allows, less its caption.
+    if (area->verticalScrollBar()->maximum() > 0) {
+        EXPECT_GE(dialog.height() + 100, availableArea(dialog).height());
+    }
 }
 
 TEST(WindowsFit, AWindowAlreadyWithinTheScreenIsLeftAsItIs) {

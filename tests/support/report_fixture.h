@@ -64,7 +64,9 @@ inline ReportData reportFixture(int days = 7) {
     data.days = dailyExtremes(data.samples, data.from, data.to);
     data.excursions = findExcursions(data.samples, data.settings.firstRoom().limits);
     data.outside = timeOutside(data.samples, data.settings.firstRoom().limits);
-    // The first excursion was acknowledged twice: the correction shows.
+    // The first excursion was acknowledged twice: the correction shows. (A
+    // single day has no excursion: the warm spell is on the second.)
+    if (data.excursions.empty()) return data;
     data.acknowledgements = {
         {1, data.excursions[0].start, true, "JK", "Drzwi niedomknięte", "Zamknięto", 1800000000},
         {2, data.excursions[0].start, true, "JK", "Awaria sprężarki",

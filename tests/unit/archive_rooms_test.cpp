@@ -9,6 +9,7 @@
 
 #include "archive/analysis.h"
 #include "archive/archive.h"
+#include "archive/archive_messages.h"
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -304,6 +305,14 @@ TEST(WrongRoom, OnlyMostOfAnHourOrMoreInConflictIsKeptAside) {
         }
         EXPECT_TRUE(site.archive.check().ok());
     }
+}
+
+TEST(WrongRoom, TheUserIsToldWhichRoomItSeemsToBelongTo) {
+    const std::string named = heldAsideText(std::string("Lodówka"));
+    EXPECT_NE(named.find("„Lodówka”"), std::string::npos) << named;
+    EXPECT_NE(named.find("odłożono"), std::string::npos) << named;
+    const std::string none = heldAsideText(std::nullopt);
+    EXPECT_NE(none.find("żadnego pomieszczenia"), std::string::npos) << none;
 }
 
 TEST(WrongRoom, WithOneRoomEveryDownloadMergesAsEver) {
