@@ -33,7 +33,8 @@ constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lo
                            kName = "name", kRoom = "room", kCommand = "command",
                            kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep",
                            kPort = "port", kReadEvery = "read_every_seconds",
-                           kReadAtStart = "read_at_start", kCloseToTray = "close_to_tray";
+                           kReadAtStart = "read_at_start", kCloseToTray = "close_to_tray",
+                           kHeartbeat = "heartbeat_hours";
 
 // Longer values are cut in messages: a hand-edited file may hold anything.
 constexpr std::size_t kShownValueBytes = 40;
@@ -286,6 +287,9 @@ void setSettings(IniFile& file, const ProgramSettings& settings, EmptyFirstPort 
     file.set(kAlarm, kSilent, std::to_string(first.silentMinutes));
     file.setVerbatim(kBackup, kFolder, settings.backupFolder);
     file.set(kBackup, kKeep, std::to_string(settings.backupKeep));
+    // Set by hand; written back only where it was.
+    if (file.value(kAlarm, kHeartbeat))
+        file.set(kAlarm, kHeartbeat, std::to_string(settings.heartbeatHours));
     // Written once it is not the default, or was written before.
     if (!settings.readAtStart || file.value(kWatch, kReadAtStart))
         file.set(kWatch, kReadAtStart, settings.readAtStart ? "true" : "false");
@@ -400,6 +404,7 @@ LoadedSettings loadSettings(const std::string& path) {
     s.readAtStart =
         reader.truth(kWatch, kReadAtStart, defaults.readAtStart).value_or(defaults.readAtStart);
     s.closeToTray = reader.truth(kWatch, kCloseToTray, false);
+    s.heartbeatHours = reader.whole(kAlarm, kHeartbeat, 0, 0, kMaxHeartbeatHours);
     for (const auto& [number, group] : roomGroups(file)) {
         RoomSettings room;
         room.name = reader.text(group, kName);

@@ -24,6 +24,8 @@ namespace kalorvis {
 //             room                   the first room's name
 //   [alarm]   command                the site's, run through /bin/sh -c
 //             silent_minutes         the first room's, default 5
+//             heartbeat_hours        0 (off, default) to 168: the command
+//                                    gets KALORVIS_EVENT=heartbeat that often
 //   [backup]  folder                 the daily copies' folder; empty: none
 //             keep                   1..365 copies kept, default 7
 //   [watch]   read_every_seconds     5..3600, default 60: how often
@@ -59,6 +61,7 @@ struct ProgramSettings {
     std::string backupFolder;
     int backupKeep = 7;
     int readEverySeconds = 60;
+    int heartbeatHours = 0;  // 0: no heartbeat
     bool readAtStart = true;
     std::optional<bool> closeToTray;  // none: as the program was started
 

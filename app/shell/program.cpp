@@ -47,6 +47,7 @@ Program::Program(Options options)
           options_.archivePath.empty() ? Archive::defaultPath() : options_.archivePath)) {}
 
 Program::~Program() {
+    heartbeatTimer_.reset();
     autoBackup_.reset();
     for (auto& room : rooms_) room->autoDownload.reset();
     // The watch first: it points at the main window and the tray. Its
@@ -245,6 +246,26 @@ bool Program::closesToTray() const {
     return settingsStore_->settings().closeToTray.value_or(options_.startedForTray);
 }
 
+void Program::followHeartbeat() {
+    constexpr int kMsPerHour = 3600 * 1000;
+    const int hours = settingsStore_->settings().heartbeatHours;
+    if (!heartbeatTimer_)
+        heartbeatTimer_ = std::make_unique<QtTimer>(0, false, [this] { sendHeartbeat(); });
+    // A new interval counts from now.
+    heartbeatTimer_->setEnabled(false);
+    if (hours <= 0) return;
+    heartbeatTimer_->setInterval(hours * kMsPerHour);
+    heartbeatTimer_->setEnabled(true);
+}
+
+void Program::sendHeartbeat() {
+    if (rooms_.empty() || !rooms_.front()->liveAlarms) return;
+    std::vector<HeartbeatRoom> rooms;
+    for (const RoomStatus& status : roomStatuses())
+        rooms.push_back({status.name, status.latestTenths, status.latestAtUtc});
+    rooms_.front()->liveAlarms->runSiteCommand(heartbeatEnvironment(rooms, nowUtc()));
+}
+
 void Program::startReadingWhereWatched() {
     const ProgramSettings& site = settingsStore_->settings();
     if (!site.readAtStart) return;
@@ -330,6 +351,9 @@ void Program::startWatch() {
 
     for (auto& room : rooms_) startRoomWatch(*room);
     startReadingWhereWatched();
+    followHeartbeat();
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, form1_.get(),
+                     [this] { followHeartbeat(); });
     if (rooms_.size() > 1) {
         QStringList names;
         for (const auto& room : rooms_) names << QString::fromStdString(room->name);

@@ -34,6 +34,7 @@ class ArchiveWindowHost;
 class DesktopNotifier;
 class ReportActions;
 class LiveAlarms;
+class QtTimer;
 class RoomsOverview;
 class SettingsDialog;
 class SettingsStore;
@@ -128,6 +129,10 @@ class Program {
     // reading. Bad values in the settings file are told once, as a
     // notification (and on stderr), and named in "Ustawienia".
     void startWatch();
+    // The heartbeat now: the site's alarm command with every room's latest
+    // reading (KALORVIS_EVENT=heartbeat); the timer of [alarm]
+    // heartbeat_hours calls it.
+    void sendHeartbeat();
     // "Ustawienia" (from the tray menu, and for the archive window's button).
     void showSettings();
     // What the tray's "Archiwum pomiarów..." opens.
@@ -231,6 +236,9 @@ class Program {
     std::size_t shown_ = 0;
     bool roomsStarted_ = false;
     bool watchStarted_ = false;
+    // Every [alarm] heartbeat_hours; stopped while that is 0.
+    std::unique_ptr<QtTimer> heartbeatTimer_;
+    void followHeartbeat();
     bool autoDownloadStarted_ = false;
     RoomsOverview* roomsOverview_ = nullptr;  // a child of Form1, made on first use
     // Destroyed in reverse: the secondary windows first, the main window last.

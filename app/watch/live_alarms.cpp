@@ -104,6 +104,15 @@ void LiveAlarms::stopWatch() {
     if (channels_.notifier) channels_.notifier->withdraw({kExcursionKey, kSilenceKey});
 }
 
+void LiveAlarms::runSiteCommand(const AlarmCommandEnvironment& environment) {
+    if (settings_.alarmCommand.empty()) return;
+    try {
+        runner_->run(settings_.alarmCommand, environment);
+    } catch (const std::exception& e) {
+        logError(std::string("polecenie alarmowe: ") + e.what());
+    }
+}
+
 void LiveAlarms::tick() {
     watch_->tick(now());
     afterWatch();

@@ -73,6 +73,9 @@ class LiveAlarms final : public QObject {
     // now (a watch-off, no all-clear), no command is run, and the alarms'
     // desktop notifications are withdrawn. Nothing is watched after it.
     void stopWatch();
+    // The site's alarm command with this environment (the heartbeat); no
+    // command set: nothing.
+    void runSiteCommand(const AlarmCommandEnvironment& environment);
 
     bool inAlarm() const;
     bool ticking() const;

@@ -155,5 +155,24 @@ TEST_F(WatchAtStart, StartedForTheTrayTheWindowStaysHiddenAndClosingHidesIt) {
     EXPECT_TRUE(program_->form1().isVisible());
 }
 
+TEST_F(WatchAtStart, TheHeartbeatGivesTheCommandEveryRoomsLatestReading) {
+    const std::string envFile = folder_.path("env.txt");
+    start(
+        "[limits]\nupper=8\n[alarm]\nheartbeat_hours=1\ncommand=env | grep '^KALORVIS_' | "
+        "sort > '" +
+        envFile + "'\n");
+    ASSERT_TRUE(runUntil([&] { return program_->room(0).latestAtUtc.has_value(); }, 20s));
+    program_->sendHeartbeat();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return testing_support::bytesOf(envFile).find("KALORVIS_READINGS=") !=
+                   std::string::npos;
+        },
+        20s));
+    const std::string env = testing_support::bytesOf(envFile);
+    EXPECT_NE(env.find("KALORVIS_EVENT=heartbeat\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("KALORVIS_TEMPERATURE=5\n"), std::string::npos) << env;
+}
+
 }  // namespace
 }  // namespace kalorvis
