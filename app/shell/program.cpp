@@ -187,6 +187,12 @@ void Program::startRoomDownloads(ProgramRoom& room) {
             download->quietFailed(why, detail);
         });
     const bool further = !rooms_.empty() && rooms_.front().get() != &room;
+    if (further) download->setRoomName(room.name);
+    QObject::connect(download, &AutoDownload::clockDiffers, download, [this](const QString& text) {
+        logError(text.toStdString());
+        notifier().notify(QStringLiteral("Kalorvis: zegar rejestratora"), text,
+                          DesktopNotifier::Urgency::Normal);
+    });
     QObject::connect(download, &AutoDownload::statusChanged, download, [this, further] {
         // The first room's status reaches the archive window through its wiring.
         if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr;
@@ -582,9 +588,12 @@ RoomStatus Program::roomStatus(const ProgramRoom& room) const {
     if (room.autoDownload) {
         status.lastDownloadUtc = room.autoDownload->lastDownloadUtc();
         const std::optional<std::int64_t> newest = room.autoDownload->newestSample();
-        status.hoursUntilMemoryFull =
-            hoursUntilMemoryFull(newest ? std::optional<WallMinute>(*newest / 60) : std::nullopt,
-                                 wallSecondsNow(clock()) / 60);
+        // Counted on the recorder's own clock: one ahead fills up later by
+        // the computer's.
+        const std::int64_t recorderNow =
+            wallSecondsNow(clock()) + room.autoDownload->recorderAheadSeconds();
+        status.hoursUntilMemoryFull = hoursUntilMemoryFull(
+            newest ? std::optional<WallMinute>(*newest / 60) : std::nullopt, recorderNow / 60);
     }
     return status;
 }
