@@ -8,6 +8,7 @@
 #include "model/temperature.h"
 #include "model/tenths.h"
 #include "model/wall_time.h"
+#include "platform/clock.h"
 #include "report/chart_data.h"
 #include "report/statistics.h"
 
@@ -86,11 +87,9 @@ std::optional<std::int64_t> liveWatchHundredths(std::span<const WatchPeriod> per
 }
 
 WallMinute localMinuteOfUtc(std::int64_t utcSeconds) {
-    const std::time_t when = static_cast<std::time_t>(utcSeconds);
-    std::tm local{};
-    localtime_r(&when, &local);
-    return minutesSinceEpoch(SampleTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                        local.tm_hour, local.tm_min});
+    const LocalDateTime local = localDateTimeOf(utcSeconds);
+    return minutesSinceEpoch(
+        SampleTime{local.year, local.month, local.day, local.hour, local.minute});
 }
 
 std::optional<WallMinute> knownUntilMinute(std::optional<std::int64_t> lastReceivedUtc) {

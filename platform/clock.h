@@ -14,6 +14,12 @@ struct LocalDateTime {
     int second = 0;
 };
 
+// The one rule from a moment (UTC seconds) to the local wall clock, the
+// system's time zone with its summer and winter time: every wall time the
+// program computes from a moment goes through it. The watch's own timers
+// count in UTC seconds, which neither jump nor repeat at the changes.
+LocalDateTime localDateTimeOf(std::int64_t utcSeconds);
+
 // Time as the program's logic reads it, so tests can set it.
 class Clock {
   public:

@@ -40,6 +40,8 @@ std::string helpText() {
            "\n"
            "  -p, --port=PORT  port szeregowy rejestratora, np. /dev/ttyUSB0 albo\n"
            "                   stała nazwa z /dev/serial/by-id/\n"
+           "      --tray       uruchamia program z oknem schowanym w zasobniku (tak\n"
+           "                   uruchamia go wpis autostartu z „Ustawienia”)\n"
            "  -h, --help       wyświetla ten opis i kończy działanie\n"
            "  -v, --version    wyświetla wersję programu i kończy działanie\n"
            "\n"
@@ -76,6 +78,7 @@ StartRequest readCommandLine(const std::vector<std::string>& args, const std::st
     };
 
     bool optionsEnded = false;
+    bool toTray = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
@@ -95,6 +98,11 @@ StartRequest readCommandLine(const std::vector<std::string>& args, const std::st
                 if (inlineValue) return usageError("opcja „" + name + "” nie przyjmuje argumentu");
                 return name == "--help" ? exitWith(0, helpText(), "")
                                         : exitWith(0, versionText(), "");
+            }
+            if (name == "--tray") {
+                if (inlineValue) return usageError("opcja „--tray” nie przyjmuje argumentu");
+                toTray = true;
+                continue;
             }
             if (name != "--port") return usageError("nieznana opcja „" + name + "”");
             std::string value;
@@ -134,6 +142,7 @@ StartRequest readCommandLine(const std::vector<std::string>& args, const std::st
 
     StartRequest request;
     request.port = choosePort(port, environment, remembered);
+    request.toTray = toTray;
     return request;
 }
 

@@ -8,6 +8,10 @@ namespace kalorvis {
 // The port opened when nothing names another: the first serial port.
 inline constexpr const char* kDefaultPort = "/dev/ttyS0";
 
+// The option that starts the program with its main window hidden in the
+// tray (where the desktop has one); the autostart entry gives it.
+inline constexpr const char* kTrayOption = "--tray";
+
 // Where the port the program opens was named.
 enum class PortSource { Argument, Environment, Remembered, Default };
 
@@ -33,11 +37,13 @@ struct StartRequest {
     std::string err;
     // For a run: the port to open.
     ChosenPort port;
+    // --tray: the main window starts hidden in the tray (where there is one).
+    bool toTray = false;
 };
 
 // Reads the program's arguments (without the program name), by the GNU
 // conventions: "kalorvis [PORT]", "-p PORT", "-pPORT", "--port PORT",
-// "--port=PORT", "-h"/"--help", "-v"/"--version", "--" ending the options.
+// "--port=PORT", "--tray", "-h"/"--help", "-v"/"--version", "--" ending the options.
 // Options are taken in order, so --help or --version answer at once unless a
 // wrong argument comes before them. An unknown option, a missing value or a
 // second port is an error: a short Polish message on standard error and exit

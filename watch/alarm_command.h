@@ -14,7 +14,7 @@
 namespace kalorvis {
 
 // The environment an alarm command gets: KALORVIS_EVENT (start, reminder,
-// end, silent, silent-end), KALORVIS_TEMPERATURE and KALORVIS_LIMIT (degrees
+// end, silent, silent-end, watch-off), KALORVIS_TEMPERATURE and KALORVIS_LIMIT (degrees
 // with a full stop, empty when not known), KALORVIS_SINCE
 // ("2026-03-09T09:40", local time), KALORVIS_ROOM.
 struct AlarmCommandEnvironment {
@@ -25,6 +25,22 @@ AlarmCommandEnvironment alarmEnvironment(const AlarmEvent& event, const std::str
 // The test event "Wypróbuj" runs the command with (KALORVIS_EVENT=test), the
 // other values as an alarm of 9,5 °C above 8 °C would give them.
 AlarmCommandEnvironment testAlarmEnvironment(const std::string& room, std::int64_t nowUtc);
+
+// A moment as the command is given it: "2026-03-09T09:40", local time.
+std::string alarmCommandMinute(std::int64_t utcSeconds);
+
+// One room's latest reading, for the heartbeat.
+struct HeartbeatRoom {
+    std::string name;
+    std::optional<std::int32_t> tenths;
+    std::optional<std::int64_t> atUtc;
+};
+// The heartbeat ([alarm] heartbeat_hours): KALORVIS_EVENT=heartbeat,
+// KALORVIS_SINCE now, KALORVIS_ROOM and KALORVIS_TEMPERATURE of the first
+// room, and KALORVIS_READINGS: one line per room, "NAME<tab>TEMPERATURE<tab>
+// TIME" (temperature and time empty where the room has no reading yet).
+AlarmCommandEnvironment heartbeatEnvironment(const std::vector<HeartbeatRoom>& rooms,
+                                             std::int64_t nowUtc);
 
 // How one run of the command ended.
 struct AlarmCommandOutcome {

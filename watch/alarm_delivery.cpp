@@ -9,7 +9,8 @@ namespace kalorvis {
 namespace {
 
 AlarmRecord::Kind recordKind(const AlarmEvent& event) {
-    if (event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd)
+    if (event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd ||
+        (event.kind == AlarmEvent::Kind::WatchOff && event.ofSilence))
         return AlarmRecord::Kind::Silence;
     return event.above ? AlarmRecord::Kind::Above : AlarmRecord::Kind::Below;
 }

@@ -1,7 +1,8 @@
-#include <ctime>
+#include <cstdio>
 
 #include "archive/analysis.h"
 #include "model/tenths.h"
+#include "platform/clock.h"
 #include "watch/alarm_command.h"
 
 namespace kalorvis {
@@ -20,17 +21,18 @@ const char* eventName(AlarmEvent::Kind kind) {
             return "silent";
         case AlarmEvent::Kind::SilentEnd:
             return "silent-end";
+        case AlarmEvent::Kind::WatchOff:
+            return "watch-off";
     }
     return "";
 }
 
 // "2026-03-09T09:40" in local time.
-std::string localIsoMinute(std::int64_t utcSeconds) {
-    const std::time_t t = static_cast<std::time_t>(utcSeconds);
-    std::tm local{};
-    localtime_r(&t, &local);
+std::string localCommandMinute(std::int64_t utcSeconds) {
+    const LocalDateTime local = localDateTimeOf(utcSeconds);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M", &local);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", local.year, local.month, local.day,
+                  local.hour, local.minute);
     return text;
 }
 
@@ -44,12 +46,35 @@ std::string optionalTenths(const std::optional<std::int32_t>& tenths) {
 
 }  // namespace
 
+std::string alarmCommandMinute(std::int64_t utcSeconds) {
+    return localCommandMinute(utcSeconds);
+}
+
+AlarmCommandEnvironment heartbeatEnvironment(const std::vector<HeartbeatRoom>& rooms,
+                                             std::int64_t nowUtc) {
+    std::string lines;
+    for (const HeartbeatRoom& room : rooms) {
+        if (!lines.empty()) lines += '\n';
+        lines += room.name + '\t' + optionalTenths(room.tenths) + '\t' +
+                 (room.atUtc ? localCommandMinute(*room.atUtc) : std::string());
+    }
+    const HeartbeatRoom first = rooms.empty() ? HeartbeatRoom{} : rooms.front();
+    return {{
+        {"KALORVIS_EVENT", "heartbeat"},
+        {"KALORVIS_TEMPERATURE", optionalTenths(first.tenths)},
+        {"KALORVIS_LIMIT", ""},
+        {"KALORVIS_SINCE", localCommandMinute(nowUtc)},
+        {"KALORVIS_ROOM", first.name},
+        {"KALORVIS_READINGS", lines},
+    }};
+}
+
 AlarmCommandEnvironment alarmEnvironment(const AlarmEvent& event, const std::string& room) {
     return {{
         {"KALORVIS_EVENT", eventName(event.kind)},
         {"KALORVIS_TEMPERATURE", optionalTenths(event.tenths)},
         {"KALORVIS_LIMIT", optionalTenths(event.limitTenths)},
-        {"KALORVIS_SINCE", localIsoMinute(event.sinceUtc)},
+        {"KALORVIS_SINCE", alarmCommandMinute(event.sinceUtc)},
         {"KALORVIS_ROOM", room},
     }};
 }

@@ -1,21 +1,14 @@
 #include "watch/alarm_texts.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "model/tenths.h"
 #include "model/terms.h"
+#include "platform/clock.h"
 
 namespace kalorvis {
 
 namespace {
-
-std::tm localTime(std::int64_t utc) {
-    const std::time_t t = static_cast<std::time_t>(utc);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local;
-}
 
 std::string two(int n) {
     char text[16];
@@ -78,12 +71,11 @@ std::string alarmPlace(const std::string& siteName, const std::string& roomName)
 }
 
 std::string alarmMoment(std::int64_t utc, std::int64_t todayUtc) {
-    const std::tm t = localTime(utc);
-    const std::tm today = localTime(todayUtc);
-    const std::string time = two(t.tm_hour) + ':' + two(t.tm_min);
-    if (t.tm_year == today.tm_year && t.tm_yday == today.tm_yday) return time;
-    return two(t.tm_mday) + '.' + two(t.tm_mon + 1) + '.' + std::to_string(t.tm_year + 1900) + ' ' +
-           time;
+    const LocalDateTime t = localDateTimeOf(utc);
+    const LocalDateTime today = localDateTimeOf(todayUtc);
+    const std::string time = two(t.hour) + ':' + two(t.minute);
+    if (t.year == today.year && t.month == today.month && t.day == today.day) return time;
+    return two(t.day) + '.' + two(t.month) + '.' + std::to_string(t.year) + ' ' + time;
 }
 
 AlarmMessage alarmMessage(const AlarmEvent& event, const std::string& place,
@@ -116,6 +108,13 @@ AlarmMessage alarmMessage(const AlarmEvent& event, const std::string& place,
             return {"Odczyt wrócił: " + place, place + ": rejestrator odpowiada znowu (" + now +
                                                    "). Brak odczytu od " + since + " do " +
                                                    alarmMoment(event.atUtc, event.atUtc) + '.'};
+        case AlarmEvent::Kind::WatchOff:
+            // Nothing is known of the end: the watch is what stopped.
+            return {"Nadzór przerwany: " + place,
+                    place + ": nadzór przerwany o " + alarmMoment(event.atUtc, event.atUtc) +
+                        " podczas alarmu trwającego od " + since +
+                        (event.ofSilence ? " (rejestrator nie odpowiadał)" : "") +
+                        ". To nie jest koniec alarmu: temperatura nie jest pilnowana."};
     }
     return {};
 }

@@ -149,6 +149,29 @@ struct LiveWatch::State {
         emit(silent);
     }
 
+    // Nobody waits for readings any more: the silence is no longer watched,
+    // which says nothing of the recorder.
+    void stopSilence(std::int64_t now) {
+        if (!silence) return;
+        AlarmEvent off = *silence;
+        off.kind = AlarmEvent::Kind::WatchOff;
+        off.ofSilence = true;
+        off.atUtc = now;
+        silence.reset();
+        emit(off);
+    }
+
+    void stopExcursion(WatchedSide& side, std::int64_t now) {
+        if (!side.excursion) return;
+        AlarmEvent off = *side.excursion;
+        off.kind = AlarmEvent::Kind::WatchOff;
+        off.tenths = lastTenths;
+        off.atUtc = now;
+        side.excursion.reset();
+        side.run = {};
+        emit(off);
+    }
+
     void endSilence(std::optional<std::int32_t> tenths, std::int64_t now) {
         if (!silence) return;
         AlarmEvent end = *silence;
@@ -206,8 +229,9 @@ void LiveWatch::cyclic(bool on, std::int64_t nowUtc) {
     State& s = *state_;
     s.seen(nowUtc);
     if (on && !s.cyclicOn) s.cyclicSinceUtc = nowUtc;
-    // Switched off, nobody waits for readings: the silence is over.
-    if (!on) s.endSilence(std::nullopt, nowUtc);
+    // Switched off, nobody waits for readings: the silence stops being
+    // watched, a gap in the watch and not a reading that came back.
+    if (!on) s.stopSilence(nowUtc);
     s.cyclicOn = on;
 }
 
@@ -217,6 +241,20 @@ void LiveWatch::tick(std::int64_t nowUtc) {
     s.remind(s.upper, nowUtc);
     s.remind(s.lower, nowUtc);
     s.checkSilence(nowUtc);
+}
+
+void LiveWatch::stop(std::int64_t nowUtc) {
+    State& s = *state_;
+    s.seen(nowUtc);
+    // In the order they began, the silence last, as lasting() lists them.
+    for (const AlarmEvent& event : lasting()) {
+        if (event.kind == AlarmEvent::Kind::Silent) {
+            s.stopSilence(nowUtc);
+        } else {
+            s.stopExcursion(event.above ? s.upper : s.lower, nowUtc);
+        }
+    }
+    s.cyclicOn = false;
 }
 
 bool LiveWatch::inAlarm() const {

@@ -20,6 +20,10 @@ struct AlarmEvent {
         End,        // it ended (end)
         Silent,     // no reading for silent_minutes with cyclic reading on (silent)
         SilentEnd,  // a reading came again (silent-end)
+        // The watch stopped while the alarm lasted: cyclic reading switched
+        // off during a silence, or the program ended (watch-off). A gap in
+        // the watch, never an all-clear: the cause may well go on.
+        WatchOff,
     } kind = Kind::Start;
     bool above = true;                        // excursions: which limit
     std::optional<std::int32_t> tenths;       // the temperature now (none for silence)
@@ -27,6 +31,7 @@ struct AlarmEvent {
     std::optional<std::int32_t> extremeTenths;
     std::int64_t sinceUtc = 0;  // when the excursion or silence began
     std::int64_t atUtc = 0;     // when this event happened
+    bool ofSilence = false;     // WatchOff: the alarm no longer watched was a silence
 };
 
 // Turns live readings into alarms, each limit watched on its own (an
@@ -49,6 +54,9 @@ class LiveWatch {
     void cyclic(bool on, std::int64_t nowUtc);
     // Called now and then (every cyclic tick is enough): reminders, silence.
     void tick(std::int64_t nowUtc);
+    // The watch ends (the program closes): every alarm that lasts stops
+    // being watched now, each told as WatchOff.
+    void stop(std::int64_t nowUtc);
 
     bool inAlarm() const;  // an excursion or a silence lasts
     std::optional<AlarmEvent> current() const;

@@ -32,7 +32,9 @@ constexpr std::string_view kDownloadEvery = "download_every_hours", kLower = "lo
                            kUpper = "upper", kDelay = "delay_minutes", kHysteresis = "hysteresis",
                            kName = "name", kRoom = "room", kCommand = "command",
                            kSilent = "silent_minutes", kFolder = "folder", kKeep = "keep",
-                           kPort = "port", kReadEvery = "read_every_seconds";
+                           kPort = "port", kReadEvery = "read_every_seconds",
+                           kReadAtStart = "read_at_start", kCloseToTray = "close_to_tray",
+                           kHeartbeat = "heartbeat_hours";
 
 // Longer values are cut in messages: a hand-edited file may hold anything.
 constexpr std::size_t kShownValueBytes = 40;
@@ -134,6 +136,16 @@ class Reader {
         limits.hysteresisTenths = degrees(limitsGroup, kHysteresis,
                                           std::min(defaults.hysteresisTenths, widest), 0, widest);
         return limits;
+    }
+
+    // "true" or "false" as QSettings writes them (and 1 or 0); absent: none.
+    std::optional<bool> truth(std::string_view group, std::string_view key, bool fallback) {
+        const auto text = file_.value(group, key);
+        if (!text) return std::nullopt;
+        if (*text == "true" || *text == "1") return true;
+        if (*text == "false" || *text == "0") return false;
+        problems_.push_back(badValue(group, key, *text, fallback ? "true" : "false"));
+        return fallback;
     }
 
     std::int32_t degrees(std::string_view group, std::string_view key, std::int32_t fallback,
@@ -275,6 +287,16 @@ void setSettings(IniFile& file, const ProgramSettings& settings, EmptyFirstPort 
     file.set(kAlarm, kSilent, std::to_string(first.silentMinutes));
     file.setVerbatim(kBackup, kFolder, settings.backupFolder);
     file.set(kBackup, kKeep, std::to_string(settings.backupKeep));
+    // Set by hand; written back only where it was.
+    if (file.value(kAlarm, kHeartbeat))
+        file.set(kAlarm, kHeartbeat, std::to_string(settings.heartbeatHours));
+    // Written once it is not the default, or was written before.
+    if (!settings.readAtStart || file.value(kWatch, kReadAtStart))
+        file.set(kWatch, kReadAtStart, settings.readAtStart ? "true" : "false");
+    if (settings.closeToTray)
+        file.set(kWatch, kCloseToTray, *settings.closeToTray ? "true" : "false");
+    else
+        file.remove(kWatch, kCloseToTray);
     // The port picker keeps its own form of the port; only a new one is written.
     if (!first.port.empty() && file.value(kGeneral, kPort) != first.port)
         file.set(kGeneral, kPort, first.port);
@@ -379,6 +401,10 @@ LoadedSettings loadSettings(const std::string& path) {
     s.backupKeep = reader.whole(kBackup, kKeep, defaults.backupKeep, 1, kMaxBackupKeep);
     s.readEverySeconds = reader.whole(kWatch, kReadEvery, defaults.readEverySeconds,
                                       kMinReadEverySeconds, kMaxReadEverySeconds);
+    s.readAtStart =
+        reader.truth(kWatch, kReadAtStart, defaults.readAtStart).value_or(defaults.readAtStart);
+    s.closeToTray = reader.truth(kWatch, kCloseToTray, false);
+    s.heartbeatHours = reader.whole(kAlarm, kHeartbeat, 0, 0, kMaxHeartbeatHours);
     for (const auto& [number, group] : roomGroups(file)) {
         RoomSettings room;
         room.name = reader.text(group, kName);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,18 @@ namespace kalorvis {
 //             room                   the first room's name
 //   [alarm]   command                the site's, run through /bin/sh -c
 //             silent_minutes         the first room's, default 5
+//             heartbeat_hours        0 (off, default) to 168: the command
+//                                    gets KALORVIS_EVENT=heartbeat that often
 //   [backup]  folder                 the daily copies' folder; empty: none
 //             keep                   1..365 copies kept, default 7
 //   [watch]   read_every_seconds     5..3600, default 60: how often
 //                                    `kalorvis-archive watch` reads (set by
 //                                    hand; "Ustawienia" leaves it as it is)
+//             read_at_start          true (default) or false: rooms with
+//                                    limits start cyclic reading at start-up
+//             close_to_tray          true or false; absent: closing the main
+//                                    window hides it to the tray only when the
+//                                    program was started for the tray
 // Each further room is a group [room 2], [room 3], ... (the number only
 // orders them) with the keys name, port, lower, upper, delay_minutes,
 // hysteresis, silent_minutes, download_every_hours and command (the room's
@@ -53,6 +61,9 @@ struct ProgramSettings {
     std::string backupFolder;
     int backupKeep = 7;
     int readEverySeconds = 60;
+    int heartbeatHours = 0;  // 0: no heartbeat
+    bool readAtStart = true;
+    std::optional<bool> closeToTray;  // none: as the program was started
 
     RoomSettings& firstRoom() { return rooms.front(); }
     const RoomSettings& firstRoom() const { return rooms.front(); }

@@ -24,6 +24,8 @@ inline constexpr int kMaxBackupKeep = 365;  // daily copies kept
 // How often the watch service reads the recorder, in seconds.
 inline constexpr int kMinReadEverySeconds = 5;
 inline constexpr int kMaxReadEverySeconds = 3600;
+// [alarm] heartbeat_hours: 0 (off) or 1 up to a week.
+inline constexpr int kMaxHeartbeatHours = 168;
 
 // Whether a limit lies in the range the limits accept.
 constexpr bool limitInRange(std::int32_t tenths) {

@@ -9,6 +9,7 @@
 #include "device/quiet_failure_text.h"
 #include "model/wall_time.h"
 #include "watch/program_settings.h"
+#include "watch/recorder_clock.h"
 
 namespace kalorvis {
 
@@ -170,8 +171,17 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
             lastSuccess_ =
                 Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet, {}};
             if (counts.heldAside) lastSuccess_->heldAside = heldAsideNote(*archive, counts);
-            if (const auto newest = archive->newestMinute(context.room))
+            if (const auto newest = archive->newestMinute(context.room)) {
                 newestSample_ = *newest * 60;
+                // The recorder's clock against the computer's, at this download.
+                const std::int64_t at = wallNow();
+                recorderAhead_ = kalorvis::recorderAheadSeconds(*newestSample_, at);
+                if (const auto text = recorderClockText(roomName_, *newestSample_, at);
+                    text && !clockTold_) {
+                    clockTold_ = true;
+                    emit clockDiffers(QString::fromStdString(*text));
+                }
+            }
             lastDownloadUtc_ = context.takenAtUtc;
             schedule_.succeeded(wallNow());
             arm();
@@ -242,7 +252,8 @@ QString AutoDownload::statusText() const {
                      .arg(wallSecondsText(std::max(*next, wallNow())));
     }
     if (newestSample_) {
-        const std::int64_t now = wallNow();
+        // The recorder's own time: its samples are dated by it.
+        const std::int64_t now = wallNow() + recorderAhead_;
         if (const auto left = hoursUntilMemoryFull(now, *newestSample_)) {
             const qint64 age = (now - *newestSample_) / 3600;
             lines << (*left > 0

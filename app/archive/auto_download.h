@@ -68,12 +68,21 @@ class AutoDownload final : public QObject {
     std::optional<std::int64_t> lastDownloadUtc() const { return lastDownloadUtc_; }
     std::optional<std::int64_t> newestSample() const { return newestSample_; }
 
+    // How far the recorder's clock was ahead of the computer's at the latest
+    // download (recorderAheadSeconds; 0 before any).
+    std::int64_t recorderAheadSeconds() const { return recorderAhead_; }
+    // The room named in the clock's sentence.
+    void setRoomName(std::string name) { roomName_ = std::move(name); }
+
   signals:
     void statusChanged();
     // A download merged into its archive room: that room, its newest source
     // and newest minute before it (hasNewest false: none), for
     // LiveAlarms::logMerged.
     void merged(qint64 archiveRoom, qint64 sourceBefore, bool hasNewest, qint64 newestBefore);
+    // The recorder's clock differs from the computer's by more than
+    // kClockDifferenceSeconds: said once per run.
+    void clockDiffers(const QString& text);
 
   private:
     void due();
@@ -106,6 +115,9 @@ class AutoDownload final : public QObject {
     QString lastFailure_;
     std::optional<std::int64_t> newestSample_;  // wall seconds
     std::optional<std::int64_t> lastDownloadUtc_;
+    std::int64_t recorderAhead_ = 0;
+    bool clockTold_ = false;
+    std::string roomName_;
 };
 
 }  // namespace kalorvis

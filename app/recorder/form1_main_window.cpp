@@ -207,6 +207,7 @@ void TForm1::BitBtn2Click() {
 
 void TForm1::BitBtn3Click() {
     guarded([this] {
+        quitting_ = true;
         session_->closeLine();
         close();
     });
@@ -341,6 +342,12 @@ void TForm1::showLogReport(DeviceState& state) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // Kept watching in the tray: the window goes, the program stays.
+    if (!quitting_ && closeHides_ && closeHides_()) {
+        event->ignore();
+        hide();
+        return;
+    }
     event->accept();
     emit closed();
 }

@@ -99,9 +99,12 @@ class TForm1 final : public QWidget, public DeviceView {
     void FormCreate();
 
     // Toolbar handlers.
-    void BitBtn1Click();   // read the temperature
-    void BitBtn2Click();   // download the log
-    void BitBtn3Click();   // close the line and the program
+    void BitBtn1Click();  // read the temperature
+    void BitBtn2Click();  // download the log
+    void BitBtn3Click();  // close the line and the program
+    // Whether closing the window (its close box) only hides it, asked at
+    // each close; BitBtn3Click always ends the program.
+    void setCloseHides(std::function<bool()> hides) { closeHides_ = std::move(hides); }
     void BitBtn4Click();   // save the report pane
     void BitBtn5Click();   // open a report file
     void BitBtn6Click();   // Help
@@ -161,6 +164,8 @@ class TForm1 final : public QWidget, public DeviceView {
     void guarded(const std::function<void()>& handler);
 
     Form1Services services_;
+    std::function<bool()> closeHides_;
+    bool quitting_ = false;  // the program ends: closing never hides
     // The session shown: the services' one at first, another room's later.
     RecorderSession* session_ = &services_.session;
     QtTimer* Timer1 = nullptr;

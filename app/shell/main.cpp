@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
         options.portName = request.port.name;
         options.useArchive = true;
         options.portMemory = &portMemory;
+        options.startedForTray = request.toTray;
         kalorvis::Program program(std::move(options));
         // SIGTERM/SIGINT close the main window as its close box would, and
         // end any modal box that is open at that moment.

@@ -24,8 +24,11 @@
 #include "platform/com_port.h"
 #include "platform/error_log.h"
 #include "platform/widgets/qt_timer.h"
+#include "watch/autostart_entry.h"
 #include "watch/program_settings.h"
 
+#include <QCoreApplication>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace kalorvis {
@@ -44,9 +47,13 @@ Program::Program(Options options)
           options_.archivePath.empty() ? Archive::defaultPath() : options_.archivePath)) {}
 
 Program::~Program() {
+    heartbeatTimer_.reset();
     autoBackup_.reset();
     for (auto& room : rooms_) room->autoDownload.reset();
-    // The watch first: it points at the main window and the tray.
+    // The watch first: it points at the main window and the tray. Its
+    // lasting alarms end in the archive when it stopped.
+    for (auto& room : rooms_)
+        if (room->liveAlarms) room->liveAlarms->stopWatch();
     for (auto& room : rooms_) room->liveAlarms.reset();
     trayIcon_.reset();
     // The lines first, so no line event can reach a window that is already
@@ -180,6 +187,12 @@ void Program::startRoomDownloads(ProgramRoom& room) {
             download->quietFailed(why, detail);
         });
     const bool further = !rooms_.empty() && rooms_.front().get() != &room;
+    if (further) download->setRoomName(room.name);
+    QObject::connect(download, &AutoDownload::clockDiffers, download, [this](const QString& text) {
+        logError(text.toStdString());
+        notifier().notify(QStringLiteral("Kalorvis: zegar rejestratora"), text,
+                          DesktopNotifier::Urgency::Normal);
+    });
     QObject::connect(download, &AutoDownload::statusChanged, download, [this, further] {
         // The first room's status reaches the archive window through its wiring.
         if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr;
@@ -222,11 +235,50 @@ void Program::startAutoDownload() {
 }
 
 void Program::showMainWindow() {
-    form1_->show();
+    form1_->setCloseHides([this] { return closesToTray(); });
+    if (!(options_.startedForTray && trayPresent())) form1_->show();
     if (!rooms_.front()->autoDownload) return;
     // The archive opens once the window is up and the link start-up has had
     // its first reading, so neither start-up nor the first fetch waits.
     QTimer::singleShot(kAutoDownloadStartDelayMs, form1_.get(), [this] { startAutoDownload(); });
+}
+
+bool Program::trayPresent() const {
+    return options_.trayPresent ? options_.trayPresent() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool Program::closesToTray() const {
+    if (!trayIcon_ || !trayIcon_->available() || !settingsStore_) return false;
+    return settingsStore_->settings().closeToTray.value_or(options_.startedForTray);
+}
+
+void Program::followHeartbeat() {
+    constexpr int kMsPerHour = 3600 * 1000;
+    const int hours = settingsStore_->settings().heartbeatHours;
+    if (!heartbeatTimer_)
+        heartbeatTimer_ = std::make_unique<QtTimer>(0, false, [this] { sendHeartbeat(); });
+    // A new interval counts from now.
+    heartbeatTimer_->setEnabled(false);
+    if (hours <= 0) return;
+    heartbeatTimer_->setInterval(hours * kMsPerHour);
+    heartbeatTimer_->setEnabled(true);
+}
+
+void Program::sendHeartbeat() {
+    if (rooms_.empty() || !rooms_.front()->liveAlarms) return;
+    std::vector<HeartbeatRoom> rooms;
+    for (const RoomStatus& status : roomStatuses())
+        rooms.push_back({status.name, status.latestTenths, status.latestAtUtc});
+    rooms_.front()->liveAlarms->runSiteCommand(heartbeatEnvironment(rooms, nowUtc()));
+}
+
+void Program::startReadingWhereWatched() {
+    const ProgramSettings& site = settingsStore_->settings();
+    if (!site.readAtStart) return;
+    for (auto& room : rooms_) {
+        if (room->index >= site.rooms.size() || !site.rooms[room->index].limits.any()) continue;
+        if (!room->session->cyclicOn()) room->session->BitBtn8Click();
+    }
 }
 
 const SerialPortList& Program::serialPorts() const {
@@ -299,10 +351,15 @@ void Program::startWatch() {
     handlers.showRoom = [this](std::size_t index) { showRoom(index); };
     // As the close button does: the line, then the main window, which ends the program.
     handlers.quit = [this] { form1_->BitBtn3Click(); };
-    trayIcon_ = std::make_unique<TrayIcon>(std::move(handlers), options_.locale.decimalSeparator);
+    trayIcon_ = std::make_unique<TrayIcon>(std::move(handlers), options_.locale.decimalSeparator,
+                                           nullptr, options_.trayPresent);
     trayIcon_->setCyclic(session().cyclicOn());
 
     for (auto& room : rooms_) startRoomWatch(*room);
+    startReadingWhereWatched();
+    followHeartbeat();
+    QObject::connect(settingsStore_.get(), &SettingsStore::changed, form1_.get(),
+                     [this] { followHeartbeat(); });
     if (rooms_.size() > 1) {
         QStringList names;
         for (const auto& room : rooms_) names << QString::fromStdString(room->name);
@@ -542,9 +599,12 @@ RoomStatus Program::roomStatus(const ProgramRoom& room) const {
     if (room.autoDownload) {
         status.lastDownloadUtc = room.autoDownload->lastDownloadUtc();
         const std::optional<std::int64_t> newest = room.autoDownload->newestSample();
-        status.hoursUntilMemoryFull =
-            hoursUntilMemoryFull(newest ? std::optional<WallMinute>(*newest / 60) : std::nullopt,
-                                 wallSecondsNow(clock()) / 60);
+        // Counted on the recorder's own clock: one ahead fills up later by
+        // the computer's.
+        const std::int64_t recorderNow =
+            wallSecondsNow(clock()) + room.autoDownload->recorderAheadSeconds();
+        status.hoursUntilMemoryFull = hoursUntilMemoryFull(
+            newest ? std::optional<WallMinute>(*newest / 60) : std::nullopt, recorderNow / 60);
     }
     return status;
 }
@@ -597,6 +657,11 @@ void Program::showSettings() {
             return picker.pick(serialPorts(), current);
         });
         settingsDialog_->setArchive([this] { return archive_->archive(); });
+        settingsDialog_->setAutostart(
+            options_.autostartPath.empty() ? autostartEntryPath() : options_.autostartPath,
+            options_.programPath.empty() ? QCoreApplication::applicationFilePath().toStdString()
+                                         : options_.programPath,
+            options_.startedForTray);
     }
     if (!settingsDialog_->isVisible()) settingsDialog_->load();
     settingsDialog_->show();

@@ -34,6 +34,7 @@ class ArchiveWindowHost;
 class DesktopNotifier;
 class ReportActions;
 class LiveAlarms;
+class QtTimer;
 class RoomsOverview;
 class SettingsDialog;
 class SettingsStore;
@@ -79,6 +80,16 @@ class Program {
         DesktopNotifier* notifier = nullptr;
         std::function<std::int64_t()> nowUtc;
         std::chrono::milliseconds alarmCommandTimeout = std::chrono::seconds(30);
+        // Started with --tray (the autostart entry): the main window starts
+        // hidden where a tray exists, and closing it hides it unless the
+        // settings say otherwise.
+        bool startedForTray = false;
+        // Whether the desktop has a tray (tests: their own); empty: Qt's answer.
+        std::function<bool()> trayPresent;
+        // The autostart entry "Ustawienia" writes, and the program it starts;
+        // empty: the user's own entry and this program.
+        std::string autostartPath;
+        std::string programPath;
     };
 
     explicit Program(Options options);
@@ -91,8 +102,11 @@ class Program {
     // the error box right then, before the main window is shown). Form2 to
     // Form7 are made hidden on their first use, as they were at start-up.
     void createWindows();
-    // Shows the main window.
+    // Shows the main window; started for the tray where a tray exists, it
+    // stays hidden there (the rest of the start-up as with the window shown).
     void showMainWindow();
+    // Closing the main window now hides it to the tray instead of ending.
+    bool closesToTray() const;
 
     // The port picker: the user chooses one of the serial ports present; the
     // line is switched to it (closed, then the link start-up runs on it) and
@@ -115,6 +129,10 @@ class Program {
     // reading. Bad values in the settings file are told once, as a
     // notification (and on stderr), and named in "Ustawienia".
     void startWatch();
+    // The heartbeat now: the site's alarm command with every room's latest
+    // reading (KALORVIS_EVENT=heartbeat); the timer of [alarm]
+    // heartbeat_hours calls it.
+    void sendHeartbeat();
     // "Ustawienia" (from the tray menu, and for the archive window's button).
     void showSettings();
     // What the tray's "Archiwum pomiarów..." opens.
@@ -175,6 +193,10 @@ class Program {
     // Its schedule, on the room's own interval, following "Ustawienia".
     void startRoomSchedule(ProgramRoom& room);
     void startRoomWatch(ProgramRoom& room);
+    // Where limits are set (and the settings do not say no), cyclic reading
+    // starts with the watch; a recorder that does not answer is then a silence.
+    void startReadingWhereWatched();
+    bool trayPresent() const;
     // Something of a room changed: the tray's worst room and the overview.
     void roomsChanged();
     RoomStatus roomStatus(const ProgramRoom& room) const;
@@ -214,6 +236,9 @@ class Program {
     std::size_t shown_ = 0;
     bool roomsStarted_ = false;
     bool watchStarted_ = false;
+    // Every [alarm] heartbeat_hours; stopped while that is 0.
+    std::unique_ptr<QtTimer> heartbeatTimer_;
+    void followHeartbeat();
     bool autoDownloadStarted_ = false;
     RoomsOverview* roomsOverview_ = nullptr;  // a child of Form1, made on first use
     // Destroyed in reverse: the secondary windows first, the main window last.

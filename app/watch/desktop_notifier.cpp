@@ -127,6 +127,20 @@ void DesktopNotifier::send(QDBusConnection& bus, const Waiting& notification) {
             });
 }
 
+void DesktopNotifier::withdraw(const QList<int>& keys) {
+    for (int key : keys) {
+        const auto id = ids_.constFind(key);
+        if (id == ids_.constEnd()) continue;
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                           QStringLiteral("CloseNotification"));
+        call << static_cast<uint>(*id);
+        ids_.erase(id);
+        // Blocking, briefly: the loop that would see an answer is ending.
+        const QDBusMessage reply = connection().call(call, QDBus::Block, kWithdrawTimeoutMs);
+        if (reply.type() == QDBusMessage::ErrorMessage) failed(reply.errorMessage());
+    }
+}
+
 void DesktopNotifier::failed(const QString& error) {
     ++failed_;
     if (failureLogged_) return;

@@ -36,6 +36,12 @@ class DesktopNotifier final : public QObject {
     // once the service has told its number; 0 always makes a new one.
     void notify(const QString& summary, const QString& body, Urgency urgency, int key = 0);
 
+    // Takes the latest notification of each key off the desktop
+    // (CloseNotification), waiting at most kWithdrawTimeoutMs for each: the
+    // program is ending and would otherwise leave them there.
+    void withdraw(const QList<int>& keys);
+    static constexpr int kWithdrawTimeoutMs = 500;
+
     // Sent so far, and answered with a failure (absent, refusing, timed out).
     int sent() const { return sent_; }
     int failed() const { return failed_; }

@@ -117,6 +117,25 @@ void LiveAlarms::settingsChanged(const ProgramSettings& settings) {
     afterWatch();
 }
 
+void LiveAlarms::stopWatch() {
+    if (stopping_) return;
+    stopping_ = true;
+    // Every lasting alarm ends in the archive when the watch stopped; its
+    // notifications leave the desktop with the program.
+    watch_->stop(now());
+    tickTimer_->stop();
+    if (channels_.notifier) channels_.notifier->withdraw({kExcursionKey, kSilenceKey});
+}
+
+void LiveAlarms::runSiteCommand(const AlarmCommandEnvironment& environment) {
+    if (settings_.alarmCommand.empty()) return;
+    try {
+        runner_->run(settings_.alarmCommand, environment);
+    } catch (const std::exception& e) {
+        logError(std::string("polecenie alarmowe: ") + e.what());
+    }
+}
+
 void LiveAlarms::tick() {
     watch_->tick(now());
     afterWatch();
@@ -187,20 +206,23 @@ void LiveAlarms::handle(const AlarmEvent& event) {
         alarmTexts(event, place, separator_,
                    event.kind == AlarmEvent::Kind::Reminder ? watch_->lastReadingUtc()
                                                             : std::optional<std::int64_t>());
-    const bool silence =
-        event.kind == AlarmEvent::Kind::Silent || event.kind == AlarmEvent::Kind::SilentEnd;
+    const bool silence = event.kind == AlarmEvent::Kind::Silent ||
+                         event.kind == AlarmEvent::Kind::SilentEnd ||
+                         (event.kind == AlarmEvent::Kind::WatchOff && event.ofSilence);
     const bool ending =
         event.kind == AlarmEvent::Kind::End || event.kind == AlarmEvent::Kind::SilentEnd;
 
     // Each channel on its own: none of them may keep the others from the alarm.
-    if (channels_.notifier) {
+    // The program ending withdraws its notifications instead (stopWatch).
+    if (channels_.notifier && !stopping_) {
         channels_.notifier->notify(
             texts.summary, texts.body,
             ending ? DesktopNotifier::Urgency::Normal : DesktopNotifier::Urgency::Critical,
             silence ? kSilenceKey : kExcursionKey);
     }
     // The command and the archive: watch/'s rule, the same for the service.
-    delivery_->deliver(event, settings_.commandFor(room()), roomName());
+    // A program that ends runs no command it could not see through.
+    delivery_->deliver(event, stopping_ ? std::string() : settings_.commandFor(room()), roomName());
 }
 
 }  // namespace kalorvis

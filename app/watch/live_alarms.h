@@ -72,6 +72,13 @@ class LiveAlarms final : public QObject {
     void setRoomIndex(std::size_t index) { room_ = index; }
     // Ticks the watch now (the timer calls it).
     void tick();
+    // The program ends: every lasting alarm is kept in the archive as ended
+    // now (a watch-off, no all-clear), no command is run, and the alarms'
+    // desktop notifications are withdrawn. Nothing is watched after it.
+    void stopWatch();
+    // The site's alarm command with this environment (the heartbeat); no
+    // command set: nothing.
+    void runSiteCommand(const AlarmCommandEnvironment& environment);
 
     bool inAlarm() const;
     bool ticking() const;
@@ -119,6 +126,7 @@ class LiveAlarms final : public QObject {
     std::unique_ptr<AlarmCommandRunner> runner_;
     QTimer* tickTimer_ = nullptr;
     bool cyclicOn_ = false;
+    bool stopping_ = false;
     std::unique_ptr<AlarmDelivery> delivery_;
     std::vector<AlarmEvent> events_;
     QString shownAlarmText_;

@@ -1,5 +1,6 @@
 #include "app/watch/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -32,6 +33,7 @@
 #include "platform/command_line.h"
 #include "platform/serial_port_list.h"
 #include "watch/alarm_command.h"
+#include "watch/autostart_entry.h"
 #include "watch/room_rules.h"
 #include "watch/settings_ranges.h"
 
@@ -304,6 +306,20 @@ SettingsDialog::SettingsDialog(SettingsStore& store, QWidget* parent)
     backupKeep_->setRange(1, kMaxBackupKeep);
     archiveForm->addRow(QStringLiteral("Zachowywanych kopii:"), backupKeep_);
     fieldsLayout->addWidget(archive);
+    auto* start = new QGroupBox(QStringLiteral("Uruchamianie"), fields);
+    auto* startLayout = new QVBoxLayout(start);
+    startAtLogin_ = new QCheckBox(QStringLiteral("Uruchamiaj przy logowaniu"), start);
+    startAtLogin_->setObjectName(QStringLiteral("startAtLogin"));
+    startLayout->addWidget(startAtLogin_);
+    closeToTray_ =
+        new QCheckBox(QStringLiteral("Zamknięcie okna chowa program do zasobnika"), start);
+    closeToTray_->setObjectName(QStringLiteral("closeToTray"));
+    startLayout->addWidget(closeToTray_);
+    readAtStart_ = new QCheckBox(
+        QStringLiteral("Odczyt cykliczny od uruchomienia (gdzie ustawiono granice)"), start);
+    readAtStart_->setObjectName(QStringLiteral("readAtStart"));
+    startLayout->addWidget(readAtStart_);
+    fieldsLayout->addWidget(start);
     auto* area = new FieldsArea(this);
     fieldsArea_ = area;
     area->setObjectName(QStringLiteral("fieldsArea"));
@@ -352,6 +368,10 @@ void SettingsDialog::load() {
     command_->setText(QString::fromStdString(s.alarmCommand));
     backupFolder_->setText(QString::fromStdString(s.backupFolder));
     backupKeep_->setValue(s.backupKeep);
+    startAtLogin_->setChecked(!autostartPath_.empty() && autostartEntryPresent(autostartPath_));
+    startAtLogin_->setEnabled(!autostartPath_.empty());
+    closeToTray_->setChecked(s.closeToTray.value_or(startedForTray_));
+    readAtStart_->setChecked(s.readAtStart);
     showRoom(rooms_[0]);
     fillRoomList();
     filling_ = false;
@@ -640,6 +660,10 @@ std::variant<ProgramSettings, QString> SettingsDialog::formSettings() const {
             .arg(folder);
     s.backupFolder = folder.toStdString();
     s.backupKeep = backupKeep_->value();
+    // Written once it says other than the way the program was started.
+    if (closeToTray_->isChecked() != s.closeToTray.value_or(startedForTray_))
+        s.closeToTray = closeToTray_->isChecked();
+    s.readAtStart = readAtStart_->isChecked();
     return s;
 }
 
@@ -769,6 +793,19 @@ void SettingsDialog::accept() {
         renameArchiveRooms(settings, true);
         refuse(QString::fromStdString(failure));
         return;
+    }
+    // The autostart entry last: the settings are kept whatever it says.
+    if (!autostartPath_.empty() &&
+        startAtLogin_->isChecked() != autostartEntryPresent(autostartPath_)) {
+        try {
+            if (startAtLogin_->isChecked())
+                writeAutostartEntry(autostartPath_, autostartProgram_);
+            else
+                removeAutostartEntry(autostartPath_);
+        } catch (const std::exception& e) {
+            refuse(QString::fromStdString(e.what()));
+            return;
+        }
     }
     // Saved: the file's old bad values are gone.
     problems_->hide();

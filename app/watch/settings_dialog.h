@@ -21,6 +21,8 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 
+class QCheckBox;
+
 namespace kalorvis {
 
 class AlarmCommandRunner;
@@ -69,6 +71,14 @@ class SettingsDialog final : public QDialog {
     // The program's archive (null: cannot be opened), so that a renamed
     // room's records follow it.
     void setArchive(std::function<Archive*()> archive) { archive_ = std::move(archive); }
+    // "Uruchamiaj przy logowaniu": the autostart entry kept at path, starting
+    // program; startedForTray: how this program was started (what closing
+    // the window does while the settings do not say).
+    void setAutostart(std::string path, std::string program, bool startedForTray = false) {
+        autostartPath_ = std::move(path);
+        autostartProgram_ = std::move(program);
+        startedForTray_ = startedForTray;
+    }
 
     // The rooms' list and its buttons (also for tests).
     int roomCount() const;
@@ -117,6 +127,12 @@ class SettingsDialog final : public QDialog {
     QSpinBox* silent_ = nullptr;
     QLineEdit* backupFolder_ = nullptr;
     QSpinBox* backupKeep_ = nullptr;
+    QCheckBox* startAtLogin_ = nullptr;
+    QCheckBox* closeToTray_ = nullptr;
+    QCheckBox* readAtStart_ = nullptr;
+    std::string autostartPath_;
+    std::string autostartProgram_;
+    bool startedForTray_ = false;
     QGroupBox* roomsGroup_ = nullptr;
     QGroupBox* limitsGroup_ = nullptr;
     QListWidget* roomList_ = nullptr;

@@ -47,7 +47,9 @@ TEST(WatchEndToEnd, AWarmRoomGivesOneStartAndOneEndOnEveryChannel) {
     const std::string envFile = folder.path("env.txt");
     {
         std::ofstream settings(folder.path("kalorvis.conf"));
+        // Cyclic reading switched on by hand here: not from the start.
         settings << "[limits]\nupper=8\ndelay_minutes=0\nhysteresis=0.5\n"
+                 << "[watch]\nread_at_start=false\n"
                  << "[site]\nroom=Chłodnia 1\n"
                  << "[alarm]\ncommand=env | grep '^KALORVIS_' | sort >> '" << envFile
                  << "'; echo >> '" << envFile << "'\n";

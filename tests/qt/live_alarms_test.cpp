@@ -9,6 +9,7 @@
 #include <QColor>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/watch/desktop_notifier.h"
@@ -23,6 +24,7 @@ namespace kalorvis {
 namespace {
 
 using testing_support::bytesOf;
+using testing_support::CaughtNotification;
 using testing_support::FakeNotificationServer;
 using testing_support::PrivateBus;
 using testing_support::runUntil;
@@ -203,6 +205,83 @@ TEST_F(LiveAlarmsTest, TheAlarmThatIsOnIsShownUntilItEnds) {
     alarms.reading(70 * kTenth);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[1].isEmpty());
+}
+
+TEST_F(LiveAlarmsTest, CyclicReadingSwitchedOffDuringASilenceIsAWatchGapAndNoAllClear) {
+    PrivateBus bus;
+    if (bus.address().isEmpty()) GTEST_SKIP() << "dbus-daemon is missing: no private bus";
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.registerOn(bus.connect(QStringLiteral("server"))));
+    DesktopNotifier notifier(bus.connect(QStringLiteral("program")));
+    Archive archive(folder_.path("archive.sqlite3"));
+
+    LiveAlarms::Channels channels;
+    channels.notifier = &notifier;
+    channels.tray = &tray_;
+    channels.archive = [&] { return &archive; };
+    channels.nowUtc = [this] { return now_; };
+    ProgramSettings s = settings();
+    s.firstRoom().silentMinutes = 5;
+    LiveAlarms alarms(s, ",", channels);
+    alarms.cyclic(true);
+    now_ += 6 * 60;
+    alarms.tick();
+    ASSERT_TRUE(alarms.inAlarm());
+    ASSERT_TRUE(runUntil([&] { return server.caught.size() == 1; }));
+    alarms.cyclic(false);
+    EXPECT_FALSE(alarms.inAlarm());
+    ASSERT_TRUE(runUntil([&] { return server.caught.size() == 2; }));
+    const CaughtNotification& gap = server.caught[1];
+    EXPECT_TRUE(gap.summary.startsWith(QStringLiteral("Nadzór przerwany: ")))
+        << gap.summary.toStdString();
+    EXPECT_TRUE(gap.body.contains(QStringLiteral("To nie jest koniec alarmu")))
+        << gap.body.toStdString();
+    EXPECT_FALSE(gap.body.contains(QStringLiteral("odpowiada znowu"))) << gap.body.toStdString();
+    EXPECT_EQ(gap.replacesId, 1u);  // it takes the silence's place on the desktop
+    ASSERT_TRUE(runUntil(
+        [&] { return commandOutput().find("KALORVIS_EVENT=watch-off") != std::string::npos; }));
+    EXPECT_EQ(commandOutput().find("silent-end"), std::string::npos) << commandOutput();
+    // The archive keeps the silence as ended when the watch stopped.
+    const std::vector<AlarmRecord> kept = archive.alarms();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].kind, AlarmRecord::Kind::Silence);
+    EXPECT_EQ(kept[0].endUtc, now_);
+}
+
+TEST_F(LiveAlarmsTest,
+       TheProgramEndingDuringAnAlarmWithdrawsItsNotificationsAndEndsItInTheArchive) {
+    PrivateBus bus;
+    if (bus.address().isEmpty()) GTEST_SKIP() << "dbus-daemon is missing: no private bus";
+    FakeNotificationServer server;
+    ASSERT_TRUE(server.registerOn(bus.connect(QStringLiteral("server"))));
+    DesktopNotifier notifier(bus.connect(QStringLiteral("program")));
+    Archive archive(folder_.path("archive.sqlite3"));
+
+    LiveAlarms::Channels channels;
+    channels.notifier = &notifier;
+    channels.archive = [&] { return &archive; };
+    channels.nowUtc = [this] { return now_; };
+    ProgramSettings s = settings();
+    s.alarmCommand.clear();
+    int answered = 0;
+    QObject::connect(&notifier, &DesktopNotifier::answered, [&] { ++answered; });
+    auto alarms = std::make_unique<LiveAlarms>(s, ",", channels);
+    alarms->reading(95 * kTenth);
+    ASSERT_TRUE(alarms->inAlarm());
+    // The service's number must be known before it can be withdrawn.
+    ASSERT_TRUE(runUntil([&] { return answered == 1; }));
+    now_ += 300;
+    alarms->stopWatch();
+    alarms.reset();
+    ASSERT_TRUE(runUntil([&] { return server.closed.size() == 1; }));
+    EXPECT_EQ(server.closed[0], 1u);
+    // No notification of its own on the way out: the desktop is left clean.
+    EXPECT_EQ(server.caught.size(), 1u);
+    const std::vector<AlarmRecord> kept = archive.alarms();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].kind, AlarmRecord::Kind::Above);
+    EXPECT_EQ(kept[0].endUtc, now_);
+    EXPECT_EQ(kept[0].extremeTenths, 95);
 }
 
 }  // namespace

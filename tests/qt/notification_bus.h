@@ -102,6 +102,13 @@ class FakeNotificationServer final : public QDBusVirtualObject {
             connection.send(message.createReply(QVariant(*capabilities)));
             return true;
         }
+        if (message.member() == QStringLiteral("CloseNotification")) {
+            const QList<QVariant> args = message.arguments();
+            if (args.size() != 1) return false;
+            closed.push_back(args[0].toUInt());
+            connection.send(message.createReply());
+            return true;
+        }
         if (message.member() != QStringLiteral("Notify")) return false;
         const QList<QVariant> args = message.arguments();
         if (args.size() != 8) return false;
@@ -117,6 +124,8 @@ class FakeNotificationServer final : public QDBusVirtualObject {
     }
 
     std::vector<CaughtNotification> caught;
+    // The numbers CloseNotification was asked to withdraw, in turn.
+    std::vector<uint> closed;
     // What GetCapabilities answers; none: the call is not known.
     std::optional<QStringList> capabilities;
 

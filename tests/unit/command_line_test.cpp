@@ -199,3 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kalorvis
+
+namespace kalorvis {
+namespace {
+
+TEST(CommandLineTray, TrayIsAnOptionWithoutAValueBesideAPort) {
+    EXPECT_FALSE(readCommandLine({}, "", "").toTray);
+    const StartRequest tray = readCommandLine({"--tray", "/dev/ttyUSB0"}, "", "");
+    EXPECT_TRUE(tray.run);
+    EXPECT_TRUE(tray.toTray);
+    EXPECT_EQ(tray.port.name, "/dev/ttyUSB0");
+    const StartRequest refused = readCommandLine({"--tray=1"}, "", "");
+    EXPECT_FALSE(refused.run);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("--tray"), std::string::npos) << refused.err;
+}
+
+}  // namespace
+}  // namespace kalorvis

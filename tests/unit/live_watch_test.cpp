@@ -22,7 +22,7 @@ Limits limits(std::optional<std::int32_t> lower, std::optional<std::int32_t> upp
 
 // One thing that happens to the watch, at a time in seconds.
 struct Step {
-    enum Op { Read, Tick, CyclicOn, CyclicOff, SetLimits } op;
+    enum Op { Read, Tick, CyclicOn, CyclicOff, SetLimits, Stop } op;
     std::int64_t at = 0;
     std::int32_t tenths = 0;
     Limits newLimits{};
@@ -38,6 +38,9 @@ Step on(std::int64_t at) {
 }
 Step off(std::int64_t at) {
     return {Step::CyclicOff, at, 0, {}};
+}
+Step stop(std::int64_t at) {
+    return {Step::Stop, at, 0, {}};
 }
 Step change(Limits l) {
     return {Step::SetLimits, 0, 0, l};
@@ -59,10 +62,10 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
 
 // "start^ 81 @600 since 0 limit 80 extreme 85": what the event says.
 std::string describe(const AlarmEvent& e) {
-    static const char* names[] = {"start", "reminder", "end", "silent", "silent-end"};
+    static const char* names[] = {"start", "reminder", "end", "silent", "silent-end", "watch-off"};
     std::string text = names[static_cast<int>(e.kind)];
     const bool silence =
-        e.kind == AlarmEvent::Kind::Silent || e.kind == AlarmEvent::Kind::SilentEnd;
+        e.kind == AlarmEvent::Kind::Silent || e.kind == AlarmEvent::Kind::SilentEnd || e.ofSilence;
     if (!silence) text += e.above ? "^" : "v";
     if (e.tenths) text += " " + std::to_string(*e.tenths);
     text += " @" + std::to_string(e.atUtc) + " since " + std::to_string(e.sinceUtc);
@@ -90,6 +93,9 @@ std::vector<std::string> play(const Limits& l, int silentMinutes, const std::vec
                 break;
             case Step::SetLimits:
                 watch.setLimits(s.newLimits, silentMinutes);
+                break;
+            case Step::Stop:
+                watch.stop(s.at);
                 break;
         }
     }
@@ -160,10 +166,23 @@ TEST(LiveWatch, ReadingSequences) {
          fridge,
          std::vector<Step>{read(0, 50), tick(400), tick(4000), on(5000), tick(5299), tick(5300)},
          {"silent @5300 since 5000"}},
-        {"cyclic switched off during a silence ends it",
+        {"cyclic switched off during a silence stops watching it: a gap, no all-clear",
          fridge,
          std::vector<Step>{on(0), tick(300), off(400), tick(1000), tick(5000)},
-         {"silent @300 since 0", "silent-end @400 since 0"}},
+         {"silent @300 since 0", "watch-off @400 since 0"}},
+        {"a reading after cyclic was switched off ends no silence",
+         fridge,
+         std::vector<Step>{on(0), tick(300), off(400), read(500, 50), tick(5000)},
+         {"silent @300 since 0", "watch-off @400 since 0"}},
+        {"the watch stopped during an excursion and a silence: each a watch-off",
+         limits(20, 80, 0),
+         std::vector<Step>{on(0), read(0, 90), tick(300), stop(700), read(800, 50), tick(5000)},
+         {"start^ 90 @0 since 0 limit 80 extreme 90", "silent @300 since 0",
+          "watch-off^ 90 @700 since 0 limit 80 extreme 90", "watch-off @700 since 0"}},
+        {"the watch stopped with nothing lasting says nothing",
+         fridge,
+         std::vector<Step>{on(0), read(10, 50), stop(100), tick(5000)},
+         {}},
         {"raised upper limit ends the excursion",
          limits(20, 80, 0),
          readings(0, 60, {90}) + std::vector<Step>{change(limits(20, 100, 0))} +
