@@ -141,54 +141,15 @@ void RoomWatch::reload(RoomWatchSettings settings) {
 }
 
 void RoomWatch::watchStarted() {
-    try {
-        // A watch killed left its alarms open: they lasted until its last
-        // sign of life, not until whichever watch stops next.
-        const std::vector<WatchPeriod> periods = archive_.watchPeriods(*room_);
-        if (!periods.empty() && !periods.back().endUtc) {
-            const int open = archive_.endOpenAlarms(*room_, periods.back().aliveUtc);
-            if (open > 0)
-                say("poprzedni nadzór przerwano w czasie alarmu: w archiwum trwa on do jego "
-                    "ostatniego znaku życia (alarmów: " +
-                    std::to_string(open) + ")");
-        }
-        aliveMarkedUtc_ = clock_.utcSeconds();
-        watchPeriod_ = archive_.startWatchPeriod(*room_, aliveMarkedUtc_);
-    } catch (const std::exception& e) {
-        say(std::string("początek nadzoru nie trafił do archiwum: ") + e.what());
-    }
+    periods_.started(archive_, *room_, clock_.utcSeconds());
 }
 
-// A watch killed is known to have watched until then: once a minute is
-// enough for the share of a period a live watch covered, and no more writes.
-constexpr std::int64_t kAliveMarkSeconds = 60;
-
 void RoomWatch::stillWatching() {
-    if (!watchPeriod_) return;
-    const std::int64_t now = clock_.utcSeconds();
-    if (now >= aliveMarkedUtc_ && now - aliveMarkedUtc_ < kAliveMarkSeconds) return;
-    aliveMarkedUtc_ = now;
-    try {
-        archive_.watchAlive(*watchPeriod_, now);
-    } catch (const std::exception& e) {
-        say(e.what());
-    }
+    periods_.stillWatching(archive_, clock_.utcSeconds());
 }
 
 void RoomWatch::watchStopped() {
-    if (!watchPeriod_) return;
-    const std::int64_t now = clock_.utcSeconds();
-    try {
-        // An alarm lasting now lasted at least until the watch stopped.
-        const int open = archive_.endOpenAlarms(*room_, now);
-        if (open > 0)
-            say("nadzór kończy się w czasie alarmu: w archiwum trwa on do teraz (alarmów: " +
-                std::to_string(open) + ")");
-        archive_.endWatchPeriod(*watchPeriod_, now);
-    } catch (const std::exception& e) {
-        say(std::string("koniec nadzoru nie trafił do archiwum: ") + e.what());
-    }
-    watchPeriod_.reset();
+    periods_.stopped(archive_, clock_.utcSeconds());
 }
 
 void RoomWatch::stop() {

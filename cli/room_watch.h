@@ -19,6 +19,7 @@
 #include "watch/alarm_delivery.h"
 #include "watch/live_watch.h"
 #include "watch/program_settings.h"
+#include "watch/watch_period_keeper.h"
 
 namespace kalorvis {
 
@@ -122,10 +123,8 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     std::unique_ptr<LiveWatch> watch_;
     AlarmCommandRunner& runner_;
     AlarmDelivery delivery_;
-    // The archive's record of this run of the watch, while it runs; when
-    // it was last marked alive (at most once a minute).
-    std::optional<std::int64_t> watchPeriod_;
-    std::int64_t aliveMarkedUtc_ = 0;
+    // The archive's record of this run of the watch, while it runs.
+    WatchPeriodKeeper periods_{[this](const std::string& text) { say(text); }};
     DownloadSchedule schedule_;
     bool answering_ = true;       // the recorder answered the latest request
     bool exchangedOnce_ = false;  // a reading request ended, answered or not

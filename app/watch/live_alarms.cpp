@@ -55,6 +55,8 @@ LiveAlarms::LiveAlarms(const ProgramSettings& settings, std::string decimalSepar
 
 LiveAlarms::~LiveAlarms() {
     delivery_->endLasting(now());
+    stopping_ = true;
+    followWatchPeriod();
 }
 
 void LiveAlarms::logMerged(Archive& archive, RoomId archiveRoom, std::int64_t sourceBefore,
@@ -123,6 +125,7 @@ void LiveAlarms::stopWatch() {
     // Every lasting alarm ends in the archive when the watch stopped; its
     // notifications leave the desktop with the program.
     watch_->stop(now());
+    followWatchPeriod();
     tickTimer_->stop();
     if (channels_.notifier) channels_.notifier->withdraw({kExcursionKey, kSilenceKey});
 }
@@ -189,6 +192,7 @@ void LiveAlarms::afterWatch() {
         shownAlarmText_ = shown;
         emit alarmShown(shown);
     }
+    followWatchPeriod();
     // Nothing can happen between readings unless cyclic reading waits for
     // the next one or an alarm lasts: then no timer runs at all.
     const bool needed = cyclicOn_ || alarm;
@@ -223,6 +227,23 @@ void LiveAlarms::handle(const AlarmEvent& event) {
     // The command and the archive: watch/'s rule, the same for the service.
     // A program that ends runs no command it could not see through.
     delivery_->deliver(event, stopping_ ? std::string() : settings_.commandFor(room()), roomName());
+}
+
+void LiveAlarms::followWatchPeriod() {
+    const bool watching = !stopping_ && cyclicOn_ && room().limits.any();
+    if (watching == periods_.running() && !watching) return;
+    Archive* archive = channels_.archive ? channels_.archive() : nullptr;
+    if (!archive) return;
+    const std::int64_t at = now();
+    if (watching && !periods_.running()) {
+        const std::optional<RoomId> room =
+            channels_.archiveRoom ? channels_.archiveRoom(*archive) : std::optional(kFirstRoom);
+        if (room) periods_.started(*archive, *room, at);
+    } else if (watching) {
+        periods_.stillWatching(*archive, at);
+    } else {
+        periods_.stopped(*archive, at);
+    }
 }
 
 }  // namespace kalorvis

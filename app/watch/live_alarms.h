@@ -13,10 +13,12 @@
 #include "archive/archive_types.h"
 #include "model/temperature.h"
 #include "model/wall_time.h"
+#include "platform/error_log.h"
 #include "watch/alarm_command.h"
 #include "watch/alarm_delivery.h"
 #include "watch/live_watch.h"
 #include "watch/program_settings.h"
+#include "watch/watch_period_keeper.h"
 
 class QTimer;
 
@@ -116,6 +118,9 @@ class LiveAlarms final : public QObject {
     void commandEnded(const AlarmCommandOutcome& outcome);
     void handle(const AlarmEvent& event);
     void afterWatch();
+    // The archive's record of the live watch: it runs while cyclic reading
+    // is on for a room with limits, until the program stops watching.
+    void followWatchPeriod();
     std::int64_t now() const;
 
     std::size_t room_ = 0;
@@ -128,6 +133,7 @@ class LiveAlarms final : public QObject {
     bool cyclicOn_ = false;
     bool stopping_ = false;
     std::unique_ptr<AlarmDelivery> delivery_;
+    WatchPeriodKeeper periods_{[](const std::string& text) { logError(text); }};
     std::vector<AlarmEvent> events_;
     QString shownAlarmText_;
     QString commandFailure_;
