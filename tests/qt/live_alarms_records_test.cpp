@@ -54,6 +54,52 @@ TEST(LiveAlarmsRecords, AnAlarmLastingWhenTheProgramEndsIsKeptOpenUntilThen) {
     EXPECT_EQ(kept[0].endUtc, 1765878000 + 1200);
 }
 
+// The share of a period a live watch covered counts on these records: the
+// window's watch keeps them as the service does, and only while it watches.
+TEST(LiveAlarmsRecords, TheWatchIsKeptAsAPeriodWhileCyclicReadingWatchesARoomWithLimits) {
+    TempFolder folder("live-watch-period");
+    Archive archive(folder.path("archive.sqlite3"));
+    std::int64_t now = 1765878000;
+    LiveAlarms::Channels channels;
+    channels.archive = [&archive] { return &archive; };
+    channels.nowUtc = [&now] { return now; };
+
+    ProgramSettings noLimits;
+    {
+        LiveAlarms alarms(noLimits, ",", channels);
+        alarms.cyclic(true);
+        alarms.reading(50 * kTenth);
+        now += 600;
+    }
+    EXPECT_TRUE(archive.watchPeriods().empty()) << "no limits: nothing is watched";
+
+    {
+        LiveAlarms alarms(upperAt8(""), ",", channels);
+        alarms.reading(50 * kTenth);
+        EXPECT_TRUE(archive.watchPeriods().empty()) << "a click's reading is no watch";
+        alarms.cyclic(true);
+        now += 240;
+        alarms.reading(51 * kTenth);
+        now += 60;
+        alarms.cyclic(false);  // a gap in the watch
+        now += 600;
+        alarms.cyclic(true);
+        now += 300;
+        alarms.tick();
+        // Killed now, the watch would be known to have run until this tick.
+        EXPECT_EQ(archive.watchPeriods().back().aliveUtc, 1765878600 + 1200);
+        EXPECT_FALSE(archive.watchPeriods().back().endUtc.has_value());
+        now += 120;
+        alarms.stopWatch();
+    }
+    const std::vector<WatchPeriod> periods = archive.watchPeriods();
+    ASSERT_EQ(periods.size(), 2u);
+    EXPECT_EQ(periods[0].startUtc, 1765878600);
+    EXPECT_EQ(periods[0].endUtc, 1765878600 + 300);
+    EXPECT_EQ(periods[1].startUtc, 1765878600 + 900);
+    EXPECT_EQ(periods[1].endUtc, 1765878600 + 1320);
+}
+
 TEST(LiveAlarmsRecords, ADownloadShowingAnUnseenExcursionRaisesTheCommandOnce) {
     TempFolder folder("live-alarm-found");
     Archive archive(folder.path("archive.sqlite3"));
