@@ -20,14 +20,16 @@ waitFor() {
     done
     return 1
 }
+# Sets the variable NAME to the emulator's port. Not called in a command
+# substitution: its pid must reach this shell's list, which the trap ends.
 startEmulator() {  # NAME TEMPERATURE SAMPLES
     "$emulator" --temperature "$2" --samples "$3" --log-start 03-09T10:00 >"$work/$1" 2>&1 &
     pids+=($!)
     waitFor 5 "$work/$1" '^/dev/' || { echo "FAIL: the emulator $1 did not start"; exit 1; }
-    head -n 1 "$work/$1"
+    printf -v "$1" '%s' "$(head -n 1 "$work/$1")"
 }
-fridge=$(startEmulator fridge 4.5 4.5,5,5.5)
-freezer=$(startEmulator freezer -15 -20,-19.5,-19)
+startEmulator fridge 4.5 4.5,5,5.5
+startEmulator freezer -15 -20,-19.5,-19
 
 mkdir -p "$work/config/kalorvis"
 cat >"$work/config/kalorvis/kalorvis.conf" <<EOF
