@@ -198,6 +198,21 @@ std::vector<std::pair<int, std::string>> roomGroups(const IniFile& file) {
     return found;
 }
 
+// Groups that look meant for a room ("room ..." without a number from 2, no
+// leading zero) but that no room is read from: each one is said, not passed
+// over in silence.
+std::vector<std::string> strayRoomGroups(const IniFile& file) {
+    const auto rooms = roomGroups(file);
+    std::vector<std::string> stray;
+    for (const std::string& group : file.groups()) {
+        if (group.rfind(kRoomGroupPrefix, 0) != 0) continue;
+        const bool read = std::any_of(rooms.begin(), rooms.end(),
+                                      [&group](const auto& room) { return room.second == group; });
+        if (!read) stray.push_back(group);
+    }
+    return stray;
+}
+
 // Takes a further room read from group into rooms, or leaves it out, with
 // one sentence for each problem: without a name or of a name already taken
 // it is left out; on the port of a room before it, it keeps no port; without
@@ -417,6 +432,10 @@ LoadedSettings loadSettings(const std::string& path) {
         room.alarmCommand = reader.text(group, kCommand);
         admitRoom(s.rooms, std::move(room), group, loaded.problems);
     }
+    for (const std::string& group : strayRoomGroups(file))
+        loaded.problems.push_back("Grupa [" + group +
+                                  "] pliku ustawień nie opisuje pomieszczenia: po „room” ma "
+                                  "stać jego numer, od 2, bez zera na początku; pominięto ją.");
     return loaded;
 }
 

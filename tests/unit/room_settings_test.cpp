@@ -86,7 +86,9 @@ TEST(RoomSettings, FurtherRoomsAreReadInTheOrderOfTheirNumbers) {
                         "download_every_hours=0\ncommand=logger \"chłodnia\"\nforeign=kept\n"
                         "\n[room x]\nname=not a room\n");
     const LoadedSettings loaded = loadSettings(path);
-    EXPECT_TRUE(loaded.problems.empty()) << loaded.problems.front();
+    // A group that is no room's is left alone, and said.
+    ASSERT_EQ(loaded.problems.size(), 1u);
+    EXPECT_NE(loaded.problems[0].find("[room x]"), std::string::npos) << loaded.problems[0];
     const ProgramSettings& s = loaded.settings;
     ASSERT_EQ(s.rooms.size(), 3u);
     const RoomSettings& cold = s.rooms[1];
@@ -255,6 +257,22 @@ TEST(RoomSettings, ARoomThatCannotBeKeptIsToldAndTheOthersWork) {
          {first, "Chłodnia"},
          {firstPort, "/dev/ttyUSB1"},
          {"[room 2] upper", "„osiem”"}},
+        {"a room's group without its number",
+         "[room chłodnia]\nname=Chłodnia\nport=/dev/ttyUSB1\n[room 3]\nname=Mroźnia\n"
+         "port=/dev/ttyUSB2\n",
+         {first, "Mroźnia"},
+         {firstPort, "/dev/ttyUSB2"},
+         {"[room chłodnia]", "numer", "pominięto"}},
+        {"the first room's number, which its groups have",
+         "[room 1]\nname=Chłodnia\nport=/dev/ttyUSB1\n",
+         {first},
+         {firstPort},
+         {"[room 1]", "od 2"}},
+        {"a number with a zero before it",
+         "[room 02]\nname=Chłodnia\nport=/dev/ttyUSB1\n",
+         {first},
+         {firstPort},
+         {"[room 02]", "bez zera"}},
     };
     TempFolder folder("kalorvis-rooms");
     const std::string path = folder.path("kalorvis.conf");
