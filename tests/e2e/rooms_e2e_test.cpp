@@ -319,19 +319,36 @@ class RoomsBesideAFaultyRecorder : public RoomsEndToEnd,
 };
 
 TEST_P(RoomsBesideAFaultyRecorder, TheOtherRoomsAreReadAndDownloadedOnTheirOwn) {
+    // A line that went away takes its device name with it, as a pulled
+    // adapter does: the pseudo-terminal's number is free again, and another
+    // test's emulator may be given it, which the room must not then read.
+    const auto nameGoesWithTheLine = [&] {
+        if (rooms_[1]->emulator->finished()) rooms_[1]->link.remove();
+    };
     startProgram(8);
-    ASSERT_TRUE(runUntil([&] { return greeted(0) && greeted(2); }, 60s));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            nameGoesWithTheLine();
+            return greeted(0) && greeted(2);
+        },
+        60s));
     for (std::size_t r = 0; r < 3; ++r) session(r).BitBtn8Click();
     const int measured[] = {measures(0), measures(2)};
     ASSERT_TRUE(runUntil(
         [&] {
+            nameGoesWithTheLine();
             return measures(0) >= measured[0] + 3 && measures(2) >= measured[1] + 3 &&
                    downloads(0) >= 2 && downloads(2) >= 2;
         },
         90s))
         << measures(0) << "/" << downloads(0) << " " << measures(2) << "/" << downloads(2);
     for (const std::size_t r : {std::size_t{0}, std::size_t{2}}) {
-        ASSERT_TRUE(runUntil([&] { return !program_->room(r).autoDownload->fetching(); }, 30s));
+        ASSERT_TRUE(runUntil(
+            [&] {
+                nameGoesWithTheLine();
+                return !program_->room(r).autoDownload->fetching();
+            },
+            30s));
         EXPECT_TRUE(session(r).cyclicOn()) << rooms_[r]->name;
     }
     Archive archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly);
