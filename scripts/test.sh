@@ -17,16 +17,16 @@ summaries=$(mktemp)
 # One "cores" slot per core for CTest (cmake/test_scheduling.cmake): a test
 # that keeps a core busy holds one; a test that mostly waits in real time
 # holds none, and up to eight of those run beside them.
-cores_spec=$(mktemp)
-trap 'rm -f "$summaries" "$cores_spec" "${times_file:-}"' EXIT
+cores_file=$(mktemp)
+trap 'rm -f "$summaries" "$cores_file" "${times_file:-}"' EXIT
 printf '{"version": {"major": 1, "minor": 0},\n "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
-    "$jobs" >"$cores_spec"
+    "$jobs" >"$cores_file"
 
 # ctest, showing failures and the summary but not a line per passing test.
 quiet_ctest() {
     local statuses
     set +e
-    ctest --output-on-failure -j"$((jobs + 8))" --resource-spec-file "$cores_spec" "$@" |
+    ctest --output-on-failure -j"$((jobs + 8))" --resource-spec-file "$cores_file" "$@" |
         grep -vE '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Passed|Skipped)' |
         tee -a "$summaries"
     statuses=("${PIPESTATUS[@]}")
@@ -126,7 +126,7 @@ end_phase "sanitizer tests"
 # two builds above.
 fuzz_cxx=${KALORVIS_FUZZ_CXX:-clang++-14}
 probe=$(mktemp -d)
-trap 'rm -rf "$probe" "$summaries" "$cores_spec" "$times_file"' EXIT
+trap 'rm -rf "$probe" "$summaries" "$cores_file" "$times_file"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
     >"$probe/probe.cpp"
 if command -v "$fuzz_cxx" >/dev/null &&
