@@ -8,29 +8,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+#include "tests/support/time_zone.h"
 
 namespace kalorvis {
 namespace {
 
 // The texts name local moments: run them in a fixed zone.
-class InWarsaw : public ::testing::Test {
+class InWarsaw : public testing_support::InTimeZone {
   protected:
-    void SetUp() override {
-        const char* zone = std::getenv("TZ");
-        saved_ = zone ? std::optional<std::string>(zone) : std::nullopt;
-        ::setenv("TZ", "Europe/Warsaw", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        if (saved_)
-            ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> saved_;
+    InWarsaw() : InTimeZone("Europe/Warsaw") {}
 };
 
 // 16.12.2026 4:30 UTC, 5:30 in Warsaw.

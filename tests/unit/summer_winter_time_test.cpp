@@ -13,6 +13,7 @@
 #include "archive/analysis.h"
 #include "model/wall_time.h"
 #include "platform/clock.h"
+#include "tests/support/time_zone.h"
 #include "watch/alarm_command.h"
 #include "watch/alarm_texts.h"
 #include "watch/live_watch.h"
@@ -20,24 +21,9 @@
 namespace kalorvis {
 namespace {
 
-class AtTheClockChanges : public ::testing::Test {
+class AtTheClockChanges : public testing_support::InTimeZone {
   protected:
-    void SetUp() override {
-        const char* zone = std::getenv("TZ");
-        saved_ = zone ? std::optional<std::string>(zone) : std::nullopt;
-        ::setenv("TZ", "Europe/Warsaw", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        if (saved_)
-            ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> saved_;
+    AtTheClockChanges() : InTimeZone("Europe/Warsaw") {}
 };
 
 constexpr std::int64_t kMarch29 =

@@ -17,6 +17,7 @@
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/poll_until.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_zone.h"
 #include "watch/alarm_command.h"
 #include "watch/live_excursions.h"
 #include "watch/log_findings.h"
@@ -27,24 +28,9 @@ namespace {
 using namespace testing_support;
 
 // In UTC a local minute is the UTC second / 60: the cases read plainly.
-class InUtc : public ::testing::Test {
+class InUtc : public testing_support::InTimeZone {
   protected:
-    void SetUp() override {
-        const char* zone = std::getenv("TZ");
-        saved_ = zone ? std::optional<std::string>(zone) : std::nullopt;
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        if (saved_)
-            ::setenv("TZ", saved_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> saved_;
+    InUtc() : InTimeZone("UTC") {}
 };
 
 WallMinute march9(int hour, int minute) {
