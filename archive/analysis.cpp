@@ -68,28 +68,41 @@ std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator) {
 std::optional<std::int64_t> liveWatchHundredths(std::span<const WatchPeriod> periods,
                                                 const CountedSpan& span) {
     if (span.empty()) return std::nullopt;
-    // Each period's minutes [start, end) within the span's, then their union.
-    std::vector<std::pair<WallMinute, WallMinute>> watched;
+    // Counted in real time (UTC): the span's wall minutes are turned into
+    // moments, not the periods into wall minutes, so an hour the change to
+    // winter time repeats is counted twice where it was watched twice, and
+    // the hour skipped in March is not counted at all.
+    const std::int64_t spanFrom = utcOfLocalMinute(span.from);
+    const std::int64_t spanTo = utcOfLocalMinute(span.to + 1);
+    if (spanTo <= spanFrom) return std::nullopt;
+    // Each period's whole minutes [start, end) within the span, then their union.
+    const auto wholeMinute = [](std::int64_t utc) { return utc - ((utc % 60) + 60) % 60; };
+    std::vector<std::pair<std::int64_t, std::int64_t>> watched;
     for (const WatchPeriod& period : periods) {
-        const WallMinute from = std::max(localMinuteOfUtc(period.startUtc), span.from);
-        const WallMinute to = std::min(localMinuteOfUtc(period.lastKnownUtc()), span.to + 1);
+        const std::int64_t from = std::max(wholeMinute(period.startUtc), spanFrom);
+        const std::int64_t to = std::min(wholeMinute(period.lastKnownUtc()), spanTo);
         if (from < to) watched.emplace_back(from, to);
     }
     std::sort(watched.begin(), watched.end());
     std::int64_t covered = 0;
-    WallMinute reached = span.from;
+    std::int64_t reached = spanFrom;
     for (const auto& [from, to] : watched) {
-        const WallMinute start = std::max(from, reached);
+        const std::int64_t start = std::max(from, reached);
         if (to > start) covered += to - start;
         reached = std::max(reached, to);
     }
-    return covered * kHundredthsOfWholePercent / span.minutes();
+    return covered * kHundredthsOfWholePercent / (spanTo - spanFrom);
 }
 
 WallMinute localMinuteOfUtc(std::int64_t utcSeconds) {
     const LocalDateTime local = localDateTimeOf(utcSeconds);
     return minutesSinceEpoch(
         SampleTime{local.year, local.month, local.day, local.hour, local.minute});
+}
+
+std::int64_t utcOfLocalMinute(WallMinute minute) {
+    const SampleTime t = timeAtMinutes(minute);
+    return utcSecondsOfLocal(LocalDateTime{t.year, t.month, t.day, t.hour, t.minute, 0});
 }
 
 std::optional<WallMinute> knownUntilMinute(std::optional<std::int64_t> lastReceivedUtc) {

@@ -47,6 +47,9 @@ CountedSpan countedSpan(std::span<const ArchivedSample> samples, const Period& p
 
 // The local wall-clock minute of a UTC moment (the computer's time zone).
 WallMinute localMinuteOfUtc(std::int64_t utcSeconds);
+// The moment (UTC seconds) a local wall-clock minute names, by the same rule
+// backwards (utcSecondsOfLocal: a repeated minute names its first moment).
+std::int64_t utcOfLocalMinute(WallMinute minute);
 // The end of what the archive knows, from its last reception (UTC).
 std::optional<WallMinute> knownUntilMinute(std::optional<std::int64_t> lastReceivedUtc);
 
@@ -92,7 +95,7 @@ PeriodFigures periodFigures(std::span<const ArchivedSample> samples, const Perio
 // start to its end, or to when it was last seen alive where it was killed),
 // in hundredths of a per cent, cut down as coverage is (10000 only when the
 // watch never stopped); absent when the span is empty. Periods in UTC, the
-// span in local minutes.
+// span in local minutes; counted in real time across a change of the clocks.
 std::optional<std::int64_t> liveWatchHundredths(std::span<const WatchPeriod> periods,
                                                 const CountedSpan& span);
 

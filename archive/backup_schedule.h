@@ -6,7 +6,7 @@
 namespace kalorvis {
 
 // When the program writes its daily copy of the archive. Plain logic on
-// times it is given: seconds on the local wall clock (as DownloadSchedule),
+// times it is given: seconds on the local wall clock (wallSecondsNow),
 // a day being each 86 400 of them.
 //
 // - Off while no folder is chosen.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/analysis.h"
 #include "model/wall_time.h"
 
 namespace kalorvis {
@@ -27,6 +28,12 @@ void DownloadSchedule::start(std::int64_t now, std::optional<std::int64_t> newes
     startedAt_ = now;
     anchor_ = newestSample;
     retryAt_.reset();
+}
+
+void DownloadSchedule::startAfterNewestMinute(std::int64_t nowUtc,
+                                              std::optional<WallMinute> newestMinute) {
+    start(nowUtc, newestMinute ? std::optional<std::int64_t>(utcOfLocalMinute(*newestMinute))
+                               : std::nullopt);
 }
 
 void DownloadSchedule::succeeded(std::int64_t now) {

@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/wall_time.h"
 #include "platform/clock.h"
 
 namespace kalorvis {
 
 // When the program fetches the recorder's log into the archive by itself.
-// Plain logic on times it is given: seconds on one clock (the caller's
-// local wall clock, the one archived samples are dated by).
+// Plain logic on times it is given: UTC seconds (Clock::utcSeconds), which
+// neither jump nor repeat when the clocks change to summer or winter time,
+// so an interval is as long in March and October as on any other day.
 //
 // - Every interval after the last success (0: never).
 // - At start: due at once when the archive holds nothing or its newest sample
@@ -35,6 +37,11 @@ class DownloadSchedule {
     // The program started at now; newestSample is the archive's newest
     // sample (absent for an empty archive).
     void start(std::int64_t now, std::optional<std::int64_t> newestSample);
+    // The same, with the archive's newest sample as the archive holds it: a
+    // minute on the local wall clock, taken as the moment it names
+    // (utcOfLocalMinute; a minute the change to winter time repeats, as its
+    // first). What the window and the service both start with.
+    void startAfterNewestMinute(std::int64_t nowUtc, std::optional<WallMinute> newestMinute);
     void succeeded(std::int64_t now);
     void failed(std::int64_t now);
 
@@ -51,7 +58,8 @@ class DownloadSchedule {
     std::optional<std::int64_t> retryAt_;
 };
 
-// The local wall clock now, in seconds as DownloadSchedule counts them.
+// The local wall clock now, in seconds (minutesSinceEpoch × 60 + second): what
+// the recorder's clock is compared with, and the daily copy's midnight.
 std::int64_t wallSecondsNow(const Clock& clock);
 
 // The recorder holds 399 samples ten minutes apart: 66.5 hours.

@@ -111,13 +111,13 @@ void RoomWatch::start() {
         say(kNoArchiveRoomText);
         return;
     }
-    std::optional<std::int64_t> newest;
+    std::optional<WallMinute> newest;
     try {
-        if (const auto minute = archive_.newestMinute(*room_)) newest = *minute * 60;
+        newest = archive_.newestMinute(*room_);
     } catch (const std::exception& e) {
         say(e.what());
     }
-    schedule_.start(wallSecondsNow(clock_), newest);
+    schedule_.startAfterNewestMinute(clock_.utcSeconds(), newest);
     armDownload();
 }
 
@@ -230,7 +230,7 @@ void RoomWatch::armDownload() {
     if (link_->quietDownloadInProgress()) return;
     const std::optional<std::int64_t> due = schedule_.nextDue();
     if (!due) return;
-    const std::int64_t waitMs = std::max<std::int64_t>(*due - wallSecondsNow(clock_), 0) * 1000;
+    const std::int64_t waitMs = std::max<std::int64_t>(*due - clock_.utcSeconds(), 0) * 1000;
     // A longer wait is cut and simply re-armed when it fires.
     downloadTimer_.setInterval(
         static_cast<int>(std::min<std::int64_t>(waitMs, std::numeric_limits<int>::max())));
@@ -240,12 +240,12 @@ void RoomWatch::armDownload() {
 void RoomWatch::downloadDue() {
     const std::optional<std::int64_t> due = schedule_.nextDue();
     if (!due) return;
-    if (*due > wallSecondsNow(clock_)) {  // a cut wait, or the wall clock was set back
+    if (*due > clock_.utcSeconds()) {  // a cut wait, or the clock was set back
         armDownload();
         return;
     }
     if (!link_->fetchLogQuietly()) {
-        schedule_.failed(wallSecondsNow(clock_));
+        schedule_.failed(clock_.utcSeconds());
         armDownload();
     }
 }
@@ -271,13 +271,13 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
             say("dziennik z portu " + settings_.port +
                 " nie zgadza się z pomiarami pomieszczenia, więc go odłożono (kalorvis-archive "
                 "held)");
-            schedule_.succeeded(wallSecondsNow(clock_));
+            schedule_.succeeded(clock_.utcSeconds());
             armLater();
             return;
         }
         say("pobrano dziennik z portu " + settings_.port + " (pomiarów: " +
             std::to_string(transfer.samples.size()) + "): " + mergeCountsText(counts));
-        schedule_.succeeded(wallSecondsNow(clock_));
+        schedule_.succeeded(clock_.utcSeconds());
         try {
             for (const LogFinding& finding : raiseMergeFindings(
                      archive_, room, sourceBefore, newestBefore, true, settings_.limits, runner_,
@@ -288,7 +288,7 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
         }
     } catch (const std::exception& e) {
         say(std::string("dziennik nie trafił do archiwum: ") + e.what());
-        schedule_.failed(wallSecondsNow(clock_));
+        schedule_.failed(clock_.utcSeconds());
     }
     // The download's end comes after this: arm once the link is free.
     armLater();
@@ -296,7 +296,7 @@ void RoomWatch::logTransferArrived(const LogTransfer& transfer,
 
 void RoomWatch::quietDownloadFailed(QuietDownloadFailure why, const std::string& detail) {
     say("automatyczne pobieranie nie powiodło się: " + quietFailureText(why, detail));
-    schedule_.failed(wallSecondsNow(clock_));
+    schedule_.failed(clock_.utcSeconds());
     armLater();
 }
 

@@ -20,6 +20,13 @@ struct LocalDateTime {
 // count in UTC seconds, which neither jump nor repeat at the changes.
 LocalDateTime localDateTimeOf(std::int64_t utcSeconds);
 
+// The same rule backwards: the moment (UTC seconds) a local wall time names.
+// A wall time the change to winter time repeats names its first moment (still
+// summer time); one the change to summer time skips is read with the offset
+// in force before it (02:30 as 03:30 summer time), so later wall times never
+// name earlier moments. Seconds are taken as given.
+std::int64_t utcSecondsOfLocal(const LocalDateTime& local);
+
 // Time as the program's logic reads it, so tests can set it.
 class Clock {
   public:

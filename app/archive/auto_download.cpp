@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/archive/archive_access.h"
+#include "archive/analysis.h"
 #include "archive/archive.h"
 #include "archive/archive_messages.h"
 #include "device/quiet_failure_text.h"
@@ -75,12 +76,18 @@ std::int64_t AutoDownload::wallNow() const {
     return wallSecondsNow(clock_);
 }
 
+std::int64_t AutoDownload::nowUtc() const {
+    return clock_.utcSeconds();
+}
+
 void AutoDownload::start() {
     started_ = true;
+    std::optional<WallMinute> newestMinute;
     if (Archive* archive = archive_.archive()) {
         try {
             if (const std::optional<RoomId> ours = room(*archive)) {
-                if (const auto newest = archive->newestMinute(*ours)) newestSample_ = *newest * 60;
+                newestMinute = archive->newestMinute(*ours);
+                if (newestMinute) newestSample_ = *newestMinute * 60;
                 lastDownloadUtc_ = archive->lastReceivedUtc(*ours);
             }
         } catch (const ArchiveError& e) {
@@ -91,7 +98,7 @@ void AutoDownload::start() {
         lastFailure_ = QString::fromStdString(archive_.error());
         lastFailureAt_ = wallNow();
     }
-    schedule_.start(wallNow(), newestSample_);
+    schedule_.startAfterNewestMinute(nowUtc(), newestMinute);
     arm();
     emit statusChanged();
 }
@@ -114,7 +121,7 @@ void AutoDownload::arm() {
     if (!started_ || fetching_) return;
     const std::optional<std::int64_t> due = schedule_.nextDue();
     if (!due) return;
-    const std::int64_t waitMs = std::max<std::int64_t>(*due - wallNow(), 0) * 1000;
+    const std::int64_t waitMs = std::max<std::int64_t>(*due - nowUtc(), 0) * 1000;
     // QTimer takes an int: a longer wait is cut and simply re-armed when it fires.
     timer_.start(static_cast<int>(std::min<std::int64_t>(waitMs, std::numeric_limits<int>::max())));
 }
@@ -122,7 +129,7 @@ void AutoDownload::arm() {
 void AutoDownload::due() {
     const std::optional<std::int64_t> dueAt = schedule_.nextDue();
     if (!dueAt) return;
-    if (*dueAt > wallNow()) {  // a cut wait, or the wall clock was set back
+    if (*dueAt > nowUtc()) {  // a cut wait, or the clock was set back
         arm();
         return;
     }
@@ -136,7 +143,7 @@ void AutoDownload::due() {
         // The user's download has the line and brings the log itself; if it
         // fails, this one is tried again after the usual pause.
         fetching_ = false;
-        schedule_.failed(wallNow());
+        schedule_.failed(nowUtc());
         arm();
         emit statusChanged();
     }
@@ -183,7 +190,7 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
                 }
             }
             lastDownloadUtc_ = context.takenAtUtc;
-            schedule_.succeeded(wallNow());
+            schedule_.succeeded(nowUtc());
             arm();
             emit statusChanged();
             if (!counts.heldAside)
@@ -207,7 +214,7 @@ void AutoDownload::quietFailed(QuietDownloadFailure why, const std::string& deta
 void AutoDownload::noteFailure(const QString& why) {
     lastFailure_ = why;
     lastFailureAt_ = wallNow();
-    schedule_.failed(wallNow());
+    schedule_.failed(nowUtc());
     arm();
     emit statusChanged();
 }
@@ -249,7 +256,7 @@ QString AutoDownload::statusText() const {
         lines << QStringLiteral("Pobieranie w toku.");
     } else if (const auto next = schedule_.nextDue()) {
         lines << QStringLiteral("Następne pobranie: %1.")
-                     .arg(wallSecondsText(std::max(*next, wallNow())));
+                     .arg(wallSecondsText(localMinuteOfUtc(std::max(*next, nowUtc())) * 60));
     }
     if (newestSample_) {
         // The recorder's own time: its samples are dated by it.

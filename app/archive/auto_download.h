@@ -59,7 +59,7 @@ class AutoDownload final : public QObject {
     // Polish, several lines: the interval, the last success with its time and
     // counts, the last failure and why, the next due time, the memory warning.
     QString statusText() const;
-    // The next due time on the local wall clock (seconds), for tests.
+    // The next due time (UTC seconds), for tests.
     std::optional<std::int64_t> nextDue() const { return schedule_.nextDue(); }
     bool fetching() const { return fetching_; }
     // When a download was last kept (UTC seconds; the archive's last one
@@ -88,7 +88,10 @@ class AutoDownload final : public QObject {
     void due();
     void arm();
     void noteFailure(const QString& why);
+    // The local wall clock (the recorder's samples, the status's times) and
+    // real time (the schedule).
     std::int64_t wallNow() const;
+    std::int64_t nowUtc() const;
     std::optional<RoomId> room(Archive& archive) const;
 
     ArchiveAccess& archive_;

@@ -89,12 +89,6 @@ class AutoDownloadEndToEnd : public ::testing::Test {
     std::vector<ArchivedSample> archived() const {
         return Archive(folder_.path("archive.sqlite3"), Archive::Mode::ReadOnly).samples();
     }
-    // Seconds on the local wall clock, as the schedule counts them.
-    static std::int64_t localWallSeconds(std::time_t utc) {
-        std::tm local{};
-        localtime_r(&utc, &local);
-        return static_cast<std::int64_t>(utc) + local.tm_gmtoff;
-    }
     static void expectNoHole(const std::vector<ArchivedSample>& samples) {
         for (std::size_t k = 1; k < samples.size(); ++k) {
             ASSERT_EQ(samples[k].minute - samples[k - 1].minute, 10) << "after sample " << k;
@@ -189,8 +183,8 @@ TEST_F(AutoDownloadEndToEnd, LongRunLeavesNoHoleWithCyclicReadingAndClicks) {
     EXPECT_GE(std::count_if(kept.begin(), kept.end(), automatic), 1);  // at start: archive empty
     ASSERT_FALSE(kept.empty());
     ASSERT_TRUE(nextDue.has_value());
-    EXPECT_GE(*nextDue, localWallSeconds(kept.front().takenAtUtc) + 6);
-    EXPECT_LE(*nextDue, localWallSeconds(std::time(nullptr)) + 6);
+    EXPECT_GE(*nextDue, kept.front().takenAtUtc + 6);
+    EXPECT_LE(*nextDue, static_cast<std::int64_t>(std::time(nullptr)) + 6);
     // And it keeps that promise: a quiet download comes by itself.
     const std::size_t before = kept.size();
     ASSERT_TRUE(runUntil(

@@ -63,8 +63,10 @@ TEST(AutoDownloadSchedule, TheNextFetchIsDueAnIntervalAfterTheTransferAskedFor) 
         EXPECT_EQ(download.nextDue(), *startedAt + 3600);
         EXPECT_NE(download.statusText().toStdString().find("Następne pobranie"), std::string::npos);
 
-        // An hour later on the wall clock the schedule fetches again.
+        // An hour later, on the wall clock and in real time, the schedule
+        // fetches again.
         clock.local.hour = 11;
+        clock.utc += 3600;
         download.setIntervalHours(1);  // arms the timer against the new time
         EXPECT_TRUE(pumpUntil([&] { return fetches == 2; }));
     }
