@@ -193,7 +193,9 @@ void RoomWatch::hideNoDeviceNotice() {
 void RoomWatch::temperatureRead(TempValue value) {
     // Tenths exactly: every live reading comes from a word.
     const auto tenths = static_cast<std::int32_t>(value / kTenThousandthsPerTenth);
-    watch_->reading(tenths, clock_.utcSeconds());
+    latestTenths_ = tenths;
+    latestAtUtc_ = clock_.utcSeconds();
+    watch_->reading(tenths, *latestAtUtc_);
 }
 
 void RoomWatch::alarm(const AlarmEvent& event) {

@@ -77,6 +77,9 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     void stop();
 
     const LiveWatch& watch() const { return *watch_; }
+    // The latest reading (tenths) and when it came; none before the first.
+    std::optional<std::int32_t> latestTenths() const { return latestTenths_; }
+    std::optional<std::int64_t> latestAtUtc() const { return latestAtUtc_; }
 
   private:
     // DeviceView: nobody looks; the cyclic LED tells the watch.
@@ -126,7 +129,9 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     // The archive's record of this run of the watch, while it runs.
     WatchPeriodKeeper periods_{[this](const std::string& text) { say(text); }};
     DownloadSchedule schedule_;
-    bool answering_ = true;       // the recorder answered the latest request
+    bool answering_ = true;  // the recorder answered the latest request
+    std::optional<std::int32_t> latestTenths_;
+    std::optional<std::int64_t> latestAtUtc_;
     bool exchangedOnce_ = false;  // a reading request ended, answered or not
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // while this watch lives
 };

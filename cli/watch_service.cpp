@@ -24,6 +24,7 @@
 #include "platform/error_log.h"
 #include "platform/event_loop.h"
 #include "platform/locale_info.h"
+#include "watch/heartbeat.h"
 #include "watch/program_settings.h"
 #include "watch/room_rules.h"
 
@@ -125,6 +126,40 @@ class SignalDescriptor {
     int fd_ = -1;
 };
 
+// How long an hour of [alarm] heartbeat_hours lasts: an hour, or in the
+// end-to-end test of the service the seconds KALORVIS_HEARTBEAT_HOUR_SECONDS
+// gives (1 to 3600), as the window's tests shorten its intervals.
+std::int64_t heartbeatHourMs() {
+    const char* value = std::getenv("KALORVIS_HEARTBEAT_HOUR_SECONDS");
+    if (!value || !*value) return kMsPerHour;
+    char* end = nullptr;
+    const long seconds = std::strtol(value, &end, 10);
+    if (*end != '\0' || seconds < 1 || seconds > 3600) return kMsPerHour;
+    return static_cast<std::int64_t>(seconds) * 1000;
+}
+
+// The heartbeat's rooms: every room of the settings this watch is for (all,
+// or the one named), in their order and by the names the window gives them,
+// each with its watch's latest reading (none where it has no watch or no
+// reading yet).
+std::vector<HeartbeatRoom> heartbeatRooms(
+    const ProgramSettings& settings, const std::optional<std::string>& only,
+    const std::map<std::string, std::unique_ptr<RoomWatch>>& watches) {
+    std::vector<HeartbeatRoom> rooms;
+    const bool several = settings.rooms.size() > 1;
+    for (std::size_t i = 0; i < settings.rooms.size(); ++i) {
+        if (only && roomNamed(settings.rooms, *only) != i) continue;
+        const std::string shown = roomDisplayName(settings.rooms[i], i);
+        HeartbeatRoom room{several ? shown : settings.rooms[i].name, std::nullopt, std::nullopt};
+        if (const auto found = watches.find(shown); found != watches.end()) {
+            room.tenths = found->second->latestTenths();
+            room.atUtc = found->second->latestAtUtc();
+        }
+        rooms.push_back(std::move(room));
+    }
+    return rooms;
+}
+
 // The user's locale's texts (the decimal separator of the alarms' degrees),
 // read without leaving the rest of the program in that locale.
 LocaleInfo userLocale() {
@@ -196,6 +231,23 @@ int runWatchService(const std::string& archivePath, const std::optional<std::str
         }
     };
 
+    // The heartbeat: the site's alarm command through the alarms' runner
+    // (its own process group, killed after 30 s, never waited for here).
+    const std::int64_t hourMs = heartbeatHourMs();
+    LoopTimer heartbeatTimer(loop, 0);
+    Heartbeat heartbeat(heartbeatTimer, clock, [&] {
+        if (settings.alarmCommand.empty()) return;
+        const std::vector<HeartbeatRoom> rooms = heartbeatRooms(settings, only, watches);
+        try {
+            runner.run(settings.alarmCommand, heartbeatEnvironment(rooms, clock.utcSeconds()));
+            logLine("sygnał życia (heartbeat) wysłany poleceniem alarmowym, pomieszczeń: " +
+                    std::to_string(rooms.size()));
+        } catch (const std::exception& e) {
+            logLine(std::string("polecenie alarmowe: ") + e.what());
+        }
+    });
+    heartbeatTimer.setTick([&] { heartbeat.tick(); });
+
     bool ending = false;
     loop.watchReadable(signals.fd(), [&] {
         while (const int signal = signals.take()) {
@@ -204,6 +256,7 @@ int runWatchService(const std::string& archivePath, const std::optional<std::str
                 logLine("ustawienia wczytane ponownie");
                 settings = readSettingsLogged();
                 follow(settings);
+                heartbeat.follow(heartbeatIntervalMs(settings.heartbeatHours, hourMs));
                 tellServiceManager("READY=1");
             } else {
                 ending = true;
@@ -221,10 +274,12 @@ int runWatchService(const std::string& archivePath, const std::optional<std::str
     }
 
     follow(settings);
+    heartbeat.follow(heartbeatIntervalMs(settings.heartbeatHours, hourMs));
     tellServiceManager("READY=1");
     loop.run();
 
     tellServiceManager("STOPPING=1");
+    heartbeatTimer.setEnabled(false);
     for (auto& [name, watch] : watches) watch->stop();
     watches.clear();
     logLine(ending ? "nadzór zakończony" : "nadzór przerwany");

@@ -29,19 +29,6 @@ AlarmCommandEnvironment testAlarmEnvironment(const std::string& room, std::int64
 // A moment as the command is given it: "2026-03-09T09:40", local time.
 std::string alarmCommandMinute(std::int64_t utcSeconds);
 
-// One room's latest reading, for the heartbeat.
-struct HeartbeatRoom {
-    std::string name;
-    std::optional<std::int32_t> tenths;
-    std::optional<std::int64_t> atUtc;
-};
-// The heartbeat ([alarm] heartbeat_hours): KALORVIS_EVENT=heartbeat,
-// KALORVIS_SINCE now, KALORVIS_ROOM and KALORVIS_TEMPERATURE of the first
-// room, and KALORVIS_READINGS: one line per room, "NAME<tab>TEMPERATURE<tab>
-// TIME" (temperature and time empty where the room has no reading yet).
-AlarmCommandEnvironment heartbeatEnvironment(const std::vector<HeartbeatRoom>& rooms,
-                                             std::int64_t nowUtc);
-
 // How one run of the command ended.
 struct AlarmCommandOutcome {
     std::string command;

@@ -50,25 +50,6 @@ std::string alarmCommandMinute(std::int64_t utcSeconds) {
     return localCommandMinute(utcSeconds);
 }
 
-AlarmCommandEnvironment heartbeatEnvironment(const std::vector<HeartbeatRoom>& rooms,
-                                             std::int64_t nowUtc) {
-    std::string lines;
-    for (const HeartbeatRoom& room : rooms) {
-        if (!lines.empty()) lines += '\n';
-        lines += room.name + '\t' + optionalTenths(room.tenths) + '\t' +
-                 (room.atUtc ? localCommandMinute(*room.atUtc) : std::string());
-    }
-    const HeartbeatRoom first = rooms.empty() ? HeartbeatRoom{} : rooms.front();
-    return {{
-        {"KALORVIS_EVENT", "heartbeat"},
-        {"KALORVIS_TEMPERATURE", optionalTenths(first.tenths)},
-        {"KALORVIS_LIMIT", ""},
-        {"KALORVIS_SINCE", localCommandMinute(nowUtc)},
-        {"KALORVIS_ROOM", first.name},
-        {"KALORVIS_READINGS", lines},
-    }};
-}
-
 AlarmCommandEnvironment alarmEnvironment(const AlarmEvent& event, const std::string& room) {
     return {{
         {"KALORVIS_EVENT", eventName(event.kind)},

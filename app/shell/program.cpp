@@ -25,6 +25,7 @@
 #include "platform/error_log.h"
 #include "platform/widgets/qt_timer.h"
 #include "watch/autostart_entry.h"
+#include "watch/heartbeat.h"
 #include "watch/program_settings.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ Program::Program(Options options)
           options_.archivePath.empty() ? Archive::defaultPath() : options_.archivePath)) {}
 
 Program::~Program() {
+    heartbeat_.reset();
     heartbeatTimer_.reset();
     autoBackup_.reset();
     for (auto& room : rooms_) room->autoDownload.reset();
@@ -253,15 +255,13 @@ bool Program::closesToTray() const {
 }
 
 void Program::followHeartbeat() {
-    constexpr int kMsPerHour = 3600 * 1000;
-    const int hours = settingsStore_->settings().heartbeatHours;
-    if (!heartbeatTimer_)
-        heartbeatTimer_ = std::make_unique<QtTimer>(0, false, [this] { sendHeartbeat(); });
-    // A new interval counts from now.
-    heartbeatTimer_->setEnabled(false);
-    if (hours <= 0) return;
-    heartbeatTimer_->setInterval(hours * kMsPerHour);
-    heartbeatTimer_->setEnabled(true);
+    if (!heartbeat_) {
+        heartbeatTimer_ = std::make_unique<QtTimer>(0, false, [this] { heartbeat_->tick(); });
+        heartbeat_ =
+            std::make_unique<Heartbeat>(*heartbeatTimer_, clock(), [this] { sendHeartbeat(); });
+    }
+    // A changed interval counts from now; another setting saved changes nothing.
+    heartbeat_->follow(heartbeatIntervalMs(settingsStore_->settings().heartbeatHours));
 }
 
 void Program::sendHeartbeat() {

@@ -32,6 +32,7 @@ class ArchiveAccess;
 class ArchiveWindow;
 class ArchiveWindowHost;
 class DesktopNotifier;
+class Heartbeat;
 class ReportActions;
 class LiveAlarms;
 class QtTimer;
@@ -130,8 +131,8 @@ class Program {
     // notification (and on stderr), and named in "Ustawienia".
     void startWatch();
     // The heartbeat now: the site's alarm command with every room's latest
-    // reading (KALORVIS_EVENT=heartbeat); the timer of [alarm]
-    // heartbeat_hours calls it.
+    // reading (KALORVIS_EVENT=heartbeat); the heartbeat's timer calls it
+    // when [alarm] heartbeat_hours says it is due.
     void sendHeartbeat();
     // "Ustawienia" (from the tray menu, and for the archive window's button).
     void showSettings();
@@ -236,8 +237,9 @@ class Program {
     std::size_t shown_ = 0;
     bool roomsStarted_ = false;
     bool watchStarted_ = false;
-    // Every [alarm] heartbeat_hours; stopped while that is 0.
+    // Every [alarm] heartbeat_hours (watch/heartbeat.h); stopped while that is 0.
     std::unique_ptr<QtTimer> heartbeatTimer_;
+    std::unique_ptr<Heartbeat> heartbeat_;
     void followHeartbeat();
     bool autoDownloadStarted_ = false;
     RoomsOverview* roomsOverview_ = nullptr;  // a child of Form1, made on first use

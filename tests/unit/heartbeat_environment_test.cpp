@@ -8,7 +8,7 @@
 #include <map>
 
 #include "tests/support/temp_folder.h"
-#include "watch/alarm_command.h"
+#include "watch/heartbeat.h"
 #include "watch/program_settings.h"
 
 namespace kalorvis {
