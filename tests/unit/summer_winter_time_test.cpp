@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/analysis.h"
+#include "archive/download_schedule.h"
 #include "model/wall_time.h"
 #include "platform/clock.h"
 #include "tests/support/time_zone.h"
@@ -30,7 +32,24 @@ constexpr std::int64_t kMarch29 =
     1774742400;  // 2026-03-29 00:00 UTC; 02:00 CET -> 03:00 CEST at 01:00 UTC
 constexpr std::int64_t kOctober25 =
     1792886400;  // 2026-10-25 00:00 UTC; 03:00 CEST -> 02:00 CET at 01:00 UTC
+constexpr std::int64_t kMarch28y2027 = 1806192000;    // 2027-03-28 00:00 UTC; the same at 01:00
+constexpr std::int64_t kOctober31y2027 = 1824940800;  // 2027-10-31 00:00 UTC; the same at 01:00
 constexpr std::int64_t kMinute = 60;
+constexpr std::int64_t kHour = 3600;
+
+// The wall minute on a change's day.
+WallMinute wallMinute(std::int64_t midnightUtc, int hour, int minute) {
+    const LocalDateTime day = localDateTimeOf(midnightUtc + 12 * kHour);
+    return minutesSinceEpoch(SampleTime{day.year, day.month, day.day, hour, minute});
+}
+
+// "HH:MM" of a moment on the local wall clock.
+std::string wallText(std::int64_t utc) {
+    const LocalDateTime t = localDateTimeOf(utc);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", t.hour, t.minute);
+    return text;
+}
 
 std::string since(const AlarmEvent& event) {
     for (const auto& [name, value] : alarmEnvironment(event, "Chłodnia").variables)
@@ -111,6 +130,116 @@ TEST_F(AtTheClockChanges, TheWallMinuteOfAMomentFollowsTheZoneOnBothSidesOfTheCh
         EXPECT_EQ(localMinuteOfUtc(row.utc),
                   minutesSinceEpoch(SampleTime{row.local.year, row.local.month, row.local.day,
                                                row.local.hour, row.local.minute}));
+    }
+}
+
+struct Change {
+    const char* name;
+    std::int64_t midnightUtc;
+    bool spring;  // to summer time (the hour 02:00-03:00 skipped), else it comes twice
+};
+const Change kChanges[] = {
+    {"March 2026", kMarch29, true},
+    {"October 2026", kOctober25, false},
+    {"March 2027", kMarch28y2027, true},
+    {"October 2027", kOctober31y2027, false},
+};
+
+TEST_F(AtTheClockChanges, AWallMinuteNamesOneMomentAtEachChange) {
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.name);
+        const std::int64_t m = change.midnightUtc;
+        struct Row {
+            int hour, minute;
+            std::int64_t utc;
+        };
+        // March: 01:59 CET, 02:30 (skipped: read as CET, 03:30 CEST), 03:00 CEST.
+        // October: 01:59 CEST, 02:30 (twice: the first, CEST), 03:00 CET.
+        const std::vector<Row> rows = change.spring ? std::vector<Row>{{1, 59, m + 59 * kMinute},
+                                                                       {2, 30, m + 90 * kMinute},
+                                                                       {3, 0, m + 60 * kMinute}}
+                                                    : std::vector<Row>{{1, 59, m - kMinute},
+                                                                       {2, 30, m + 30 * kMinute},
+                                                                       {3, 0, m + 2 * kHour}};
+        for (const Row& row : rows) {
+            const WallMinute minute = wallMinute(m, row.hour, row.minute);
+            EXPECT_EQ(utcOfLocalMinute(minute), row.utc) << row.hour << ":" << row.minute;
+            // Back again by the one rule forwards (the skipped minute aside).
+            if (!(change.spring && row.hour == 2)) {
+                EXPECT_EQ(localMinuteOfUtc(row.utc), minute) << row.hour << ":" << row.minute;
+            }
+        }
+    }
+}
+
+TEST_F(AtTheClockChanges, DownloadsFallDueAnIntervalOfRealTimeAfterTheNewestSample) {
+    for (const Change& change : kChanges) {
+        SCOPED_TRACE(change.name);
+        const std::int64_t m = change.midnightUtc;
+        // The newest sample at 01:50, ten minutes before the change begins on
+        // the wall clock; the program starts at once. Due an hour after that
+        // sample in real time, whatever the wall clock says then: 03:50 in
+        // March, 02:50 summer time in October (not an hour late or early).
+        DownloadSchedule schedule(1);
+        const WallMinute newest = wallMinute(m, 1, 50);
+        const std::int64_t sampleUtc = change.spring ? m + 50 * kMinute : m - 10 * kMinute;
+        schedule.startAfterNewestMinute(sampleUtc + kMinute, newest);
+        ASSERT_EQ(schedule.nextDue(), sampleUtc + kHour);
+        EXPECT_EQ(wallText(*schedule.nextDue()), change.spring ? "03:50" : "02:50");
+
+        // Hour after hour across the change: each due time an hour after the
+        // one before, never the same moment twice, none skipped.
+        std::vector<std::int64_t> dues{*schedule.nextDue()};
+        for (int k = 0; k < 4; ++k) {
+            schedule.succeeded(dues.back());
+            dues.push_back(*schedule.nextDue());
+        }
+        for (std::size_t k = 1; k < dues.size(); ++k) EXPECT_EQ(dues[k] - dues[k - 1], kHour);
+    }
+}
+
+TEST_F(AtTheClockChanges, ASampleInTheRepeatedOctoberHourIsDueFromItsFirstMoment) {
+    for (const std::int64_t m : {kOctober25, kOctober31y2027}) {
+        // 02:30 comes at 00:30 UTC (summer time) and at 01:30 UTC (winter
+        // time): taken as the first, so the next download is never more than
+        // an interval after the sample. Started in either pass of the hour:
+        // the same due time, 01:30 UTC.
+        const WallMinute newest = wallMinute(m, 2, 30);
+        for (const std::int64_t startedUtc : {m + 40 * kMinute, m + 70 * kMinute}) {
+            SCOPED_TRACE(wallText(startedUtc));
+            DownloadSchedule schedule(1);
+            schedule.startAfterNewestMinute(startedUtc, newest);
+            EXPECT_EQ(schedule.nextDue(), m + 90 * kMinute);
+        }
+        // Older than the interval by real time: due at once.
+        DownloadSchedule old(1);
+        old.startAfterNewestMinute(m + 95 * kMinute, newest);
+        EXPECT_LE(*old.nextDue(), m + 95 * kMinute);
+    }
+}
+
+WatchPeriod watched(std::int64_t fromUtc, std::int64_t toUtc) {
+    WatchPeriod period;
+    period.startUtc = fromUtc;
+    period.aliveUtc = toUtc;
+    period.endUtc = toUtc;
+    return period;
+}
+
+TEST_F(AtTheClockChanges, TheLiveWatchsShareCountsRealTime) {
+    // October: the wall hour 02:00-03:00 lasts two hours. A watch from 02:30
+    // summer time to 02:30 winter time watched one of them.
+    {
+        const CountedSpan hour{wallMinute(kOctober25, 2, 0), wallMinute(kOctober25, 2, 59)};
+        const WatchPeriod watch = watched(kOctober25 + 30 * kMinute, kOctober25 + 90 * kMinute);
+        EXPECT_EQ(liveWatchHundredths(std::vector<WatchPeriod>{watch}, hour), 5000);
+    }
+    // March: the day has 23 hours. A watch of one real hour across the
+    // change (01:30 winter time to 03:30 summer time) is one of them.
+    {
+        const CountedSpan day{wallMinute(kMarch29, 0, 0), wallMinute(kMarch29, 23, 59)};
+        const WatchPeriod watch = watched(kMarch29 + 30 * kMinute, kMarch29 + 90 * kMinute);
+        EXPECT_EQ(liveWatchHundredths(std::vector<WatchPeriod>{watch}, day), 10000 / 23);
     }
 }
 
