@@ -15,6 +15,7 @@
 #include "archive/archive_messages.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/time_zone.h"
 #include "tests/support/virtual_time.h"
 
 namespace kalorvis::testing_support {
@@ -110,6 +111,52 @@ TEST(AutoDownloadSchedule, ADownloadKeptAsideIsToldNotCountedAsMerged) {
     EXPECT_EQ(archive->heldDownloads().size(), 1u);
     EXPECT_EQ(archive->samples().size(), 10u);
     EXPECT_EQ(archive->samples().front().tenths, 50);
+}
+
+// The window's schedule counts real time from the newest sample's moment:
+// a sample at 02:30 on the night the clocks go back, the program started at
+// 02:10 of the second pass (winter time), is due an hour after the sample's
+// first moment (00:30 UTC), at 01:30 UTC, not an hour later by the wall clock.
+class AutoDownloadInWarsaw : public InTimeZone {
+  protected:
+    AutoDownloadInWarsaw() : InTimeZone("Europe/Warsaw") {}
+};
+
+TEST_F(AutoDownloadInWarsaw, ASampleInTheRepeatedHourIsDueAnIntervalAfterItsFirstMoment) {
+    constexpr std::int64_t kOctober25 = 1792886400;  // 2026-10-25 00:00 UTC
+    TempFolder folder("kalorvis-october");
+    ArchiveAccess access(folder.path("archive.sqlite3"));
+    LogTransfer transfer;
+    transfer.month = 10;
+    transfer.day = 25;
+    transfer.hour = 2;
+    transfer.minute = 10;
+    transfer.samples = {40, 41, 42};  // 02:10, 02:20, 02:30
+    DownloadContext context;
+    context.takenAtUtc = kOctober25 + 40 * 60;
+    context.localYear = 2026;
+    context.localMonth = 10;
+    context.localDay = 25;
+    ASSERT_NE(access.archive(), nullptr);
+    access.archive()->addDownload(transfer, std::vector<std::uint8_t>{1}, context);
+
+    VirtualTime time;
+    VirtualClock clock(time);
+    clock.utc = kOctober25 + 70 * 60;
+    clock.local = localDateTimeOf(clock.utc);
+    ASSERT_EQ(clock.local.hour, 2);
+    ASSERT_EQ(clock.local.minute, 10);
+    int fetches = 0;
+    AutoDownload download(
+        access, clock,
+        [&fetches] {
+            ++fetches;
+            return true;
+        },
+        [] { return std::string("/dev/ttyS0"); }, 1);
+    download.start();
+    EXPECT_EQ(download.nextDue(), kOctober25 + 90 * 60);
+    EXPECT_EQ(fetches, 0);
 }
 
 }  // namespace
