@@ -146,12 +146,12 @@ std::vector<HeartbeatRoom> heartbeatRooms(
     const ProgramSettings& settings, const std::optional<std::string>& only,
     const std::map<std::string, std::unique_ptr<RoomWatch>>& watches) {
     std::vector<HeartbeatRoom> rooms;
-    const bool several = settings.rooms.size() > 1;
     for (std::size_t i = 0; i < settings.rooms.size(); ++i) {
         if (only && roomNamed(settings.rooms, *only) != i) continue;
-        const std::string shown = roomDisplayName(settings.rooms[i], i);
-        HeartbeatRoom room{several ? shown : settings.rooms[i].name, std::nullopt, std::nullopt};
-        if (const auto found = watches.find(shown); found != watches.end()) {
+        HeartbeatRoom room{siteRoomName(settings, i), std::nullopt, std::nullopt};
+        // The watches go by the shown name (what a reload matches).
+        const auto found = watches.find(roomDisplayName(settings.rooms[i], i));
+        if (found != watches.end()) {
             room.tenths = found->second->latestTenths();
             room.atUtc = found->second->latestAtUtc();
         }

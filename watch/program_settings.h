@@ -78,6 +78,10 @@ struct ProgramSettings {
 // What a room is called where several are shown: its name, or
 // "Pomieszczenie N" (N = index + 1) for a room without one.
 std::string roomDisplayName(const RoomSettings& room, std::size_t index);
+// What the program calls a room of the site (the windows' rooms, the
+// heartbeat's): roomDisplayName where there are several, and the room's
+// own name, maybe none, where it is the only one (shown as it always was).
+std::string siteRoomName(const ProgramSettings& settings, std::size_t index);
 
 struct LoadedSettings {
     ProgramSettings settings;

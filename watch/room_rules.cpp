@@ -9,6 +9,12 @@ std::string roomDisplayName(const RoomSettings& room, std::size_t index) {
     return "Pomieszczenie " + std::to_string(index + 1);
 }
 
+std::string siteRoomName(const ProgramSettings& settings, std::size_t index) {
+    if (index >= settings.rooms.size()) return {};
+    const RoomSettings& room = settings.rooms[index];
+    return settings.rooms.size() > 1 ? roomDisplayName(room, index) : room.name;
+}
+
 bool sameRoomName(const RoomSettings& a, std::size_t indexA, const RoomSettings& b,
                   std::size_t indexB) {
     return roomDisplayName(a, indexA) == roomDisplayName(b, indexB);

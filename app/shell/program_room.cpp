@@ -5,10 +5,7 @@ namespace kalorvis {
 std::vector<RoomPlan> roomPlans(const ProgramSettings& settings) {
     std::vector<RoomPlan> plans;
     for (std::size_t i = 0; i < settings.rooms.size(); ++i) {
-        const RoomSettings& room = settings.rooms[i];
-        // One room: shown without a name of its own, as it always was.
-        plans.push_back(
-            {settings.rooms.size() > 1 ? roomDisplayName(room, i) : room.name, room.port});
+        plans.push_back({siteRoomName(settings, i), settings.rooms[i].port});
     }
     return plans;
 }
