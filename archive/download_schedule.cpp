@@ -46,6 +46,11 @@ std::optional<std::int64_t> DownloadSchedule::nextDue() const {
     return *anchor_ + intervalSeconds_;
 }
 
+bool DownloadSchedule::due(std::int64_t now, std::optional<std::int64_t> newestSample) const {
+    if (off()) return false;
+    return !newestSample || *newestSample + intervalSeconds_ <= now;
+}
+
 std::optional<int> hoursUntilMemoryFull(std::int64_t now, std::int64_t newestSample) {
     const std::int64_t age = now - newestSample;
     if (age <= kMemoryWarningAfterSeconds) return std::nullopt;
