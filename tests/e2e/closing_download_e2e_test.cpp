@@ -24,6 +24,7 @@
 #include "archive/archive.h"
 #include "platform/com_port.h"
 #include "tests/e2e/run_until.h"
+#include "tests/support/port_link.h"
 #include "tests/support/temp_folder.h"
 #include "tools/recorder_emulator.h"
 
@@ -62,7 +63,7 @@ class ClosingDownloadEndToEnd : public ::testing::Test {
         std::ofstream(folder_.path("kalorvis.conf")) << settings;
         Program::Options o;
         o.locale = LocaleInfo::polish();
-        const std::string port = recorder_->slavePath();
+        const std::string port = port_.empty() ? recorder_->slavePath() : port_;
         o.makeLine = [port](UiDispatcher& ui) -> std::unique_ptr<SerialLine> {
             return std::make_unique<ComPort>(port, ui);
         };
@@ -118,6 +119,7 @@ class ClosingDownloadEndToEnd : public ::testing::Test {
     std::unique_ptr<QSignalSpy> closed_;
     std::optional<std::size_t> downloadsAtEnd_;
     std::optional<std::chrono::milliseconds> limit_;
+    std::string port_;  // the first room's port, when not the recorder's own terminal
     std::vector<std::string> boxes_;
 };
 
@@ -254,6 +256,31 @@ TEST_F(ClosingDownloadEndToEnd, SigtermDuringTheClosingDownloadEndsAtOnce) {
     EXPECT_TRUE(archivePassesCheck());
     EXPECT_LE(archivedDownloads(), 2u);
     EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+TEST_F(ClosingDownloadEndToEnd, TheLogOfARecorderBackSinceTheStartIsArchivedWithItsFindings) {
+    limit_ = 60s;
+    // Away at the start-up (its download failed, the next try ten minutes
+    // on), back once cyclic reading opens its port again.
+    testing_support::PortLink link;
+    port_ = link.path();
+    startProgram("[limits]\nupper=5\ndelay_minutes=0\n", kHourSeconds);
+    const std::size_t startBoxes = boxes_.size();
+    EXPECT_EQ(archivedDownloads(), 0u);
+    link.pointTo(recorder_->slavePath());
+    ASSERT_TRUE(runUntil([&] { return program_->session().recorderAnswers(); }, 60s));
+    ASSERT_EQ(archivedDownloads(), 0u);
+    program_->form1().close();
+    ASSERT_TRUE(runUntil([&] { return closed_->count() == 1; }, 60s));
+    ASSERT_TRUE(downloadsAtEnd_.has_value());
+    EXPECT_EQ(*downloadsAtEnd_, 1u);
+    // The fridge's afternoons above 5 degrees, found in the log as after any
+    // automatic download.
+    const std::vector<RaisedFinding> found =
+        Archive(archivePath(), Archive::Mode::ReadOnly).raisedFindings();
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found.front().kind, RaisedFinding::Kind::FoundAbove);
+    EXPECT_EQ(boxes_.size(), startBoxes);
 }
 
 TEST_F(ClosingDownloadEndToEnd, EveryWatchedRoomIsDownloadedAtOnceFromTheTraysEnd) {
