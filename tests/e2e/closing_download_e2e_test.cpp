@@ -147,6 +147,22 @@ TEST_F(ClosingDownloadEndToEnd, AnOldNewestSampleIsArchivedBeforeTheProgramEnds)
     EXPECT_TRUE(archivePassesCheck());
 }
 
+TEST_F(ClosingDownloadEndToEnd, ADownloadUnderWayIsFinishedInsteadOfAskingAgain) {
+    limit_ = 60s;
+    startProgram("[limits]\nupper=8\n", kHourSeconds);
+    // The start's download of the empty archive has its command on the line.
+    ASSERT_TRUE(
+        recorder_->waitFor([](const emu::EmulatorCounters& c) { return c.downloads == 1; }, 30s));
+    ASSERT_TRUE(program_->autoDownload()->fetching());
+    program_->form1().close();
+    EXPECT_EQ(closed_->count(), 0);
+    ASSERT_TRUE(runUntil([&] { return closed_->count() == 1; }, 60s));
+    ASSERT_TRUE(downloadsAtEnd_.has_value());
+    EXPECT_EQ(*downloadsAtEnd_, 1u);
+    EXPECT_EQ(sentLogs(), 1);
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
 struct EndAtOnceCase {
     const char* name;
     const char* settings;
