@@ -53,6 +53,17 @@ std::optional<std::int64_t> DownloadSchedule::nextDue() const {
     return *anchor_ + intervalSeconds_;
 }
 
+bool DownloadSchedule::due(std::int64_t now, std::optional<std::int64_t> newestSample) const {
+    if (off()) return false;
+    return !newestSample || *newestSample + intervalSeconds_ <= now;
+}
+
+bool DownloadSchedule::dueAfterNewestMinute(std::int64_t nowUtc,
+                                            std::optional<WallMinute> newestMinute) const {
+    return due(nowUtc, newestMinute ? std::optional<std::int64_t>(utcOfLocalMinute(*newestMinute))
+                                    : std::nullopt);
+}
+
 std::optional<int> hoursUntilMemoryFull(std::int64_t now, std::int64_t newestSample) {
     const std::int64_t age = now - newestSample;
     if (age <= kMemoryWarningAfterSeconds) return std::nullopt;

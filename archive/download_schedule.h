@@ -48,6 +48,13 @@ class DownloadSchedule {
     // When the next fetch is due (maybe already past); absent when off or
     // before start.
     std::optional<std::int64_t> nextDue() const;
+    // Whether an archive whose newest sample is newestSample (absent: it
+    // holds none) waits for a download at now by the start's rule: none
+    // held, or the newest at least an interval old. Never when off.
+    bool due(std::int64_t now, std::optional<std::int64_t> newestSample) const;
+    // The same with the newest sample as the archive holds it (as
+    // startAfterNewestMinute takes it).
+    bool dueAfterNewestMinute(std::int64_t nowUtc, std::optional<WallMinute> newestMinute) const;
 
   private:
     std::int64_t intervalSeconds_;

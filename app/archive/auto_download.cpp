@@ -149,8 +149,55 @@ void AutoDownload::due() {
     }
 }
 
+bool AutoDownload::fetchBeforeEnd() {
+    if (!started_ || schedule_.off()) return false;
+    // The one under way finishes first; no second is asked for.
+    if (fetching_) {
+        lastFetch_ = true;
+        return true;
+    }
+    Archive* archive = archive_.archive();
+    if (!archive) return false;  // nowhere to keep the log
+    std::optional<WallMinute> newest;
+    try {
+        const std::optional<RoomId> ours = room(*archive);
+        if (!ours) return false;
+        // Read again: another program may have archived since.
+        newest = archive->newestMinute(*ours);
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    if (!schedule_.dueAfterNewestMinute(nowUtc(), newest)) return false;
+    timer_.stop();
+    fetching_ = true;
+    if (!fetch_()) {
+        // The user's download has the line: its log, when it comes, is kept
+        // as every clicked one is, and ends the wait.
+        fetching_ = false;
+        lastFetch_ = true;
+        return true;
+    }
+    // Refused at once (the line, the recorder): told already, nothing to await.
+    if (!fetching_) return false;
+    lastFetch_ = true;
+    return true;
+}
+
+void AutoDownload::endLastFetch() {
+    if (!lastFetch_) return;
+    lastFetch_ = false;
+    emit lastFetchEnded();
+}
+
 std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
                                bool quiet) {
+    std::string error = keepInArchive(transfer, rawBytes, quiet);
+    endLastFetch();
+    return error;
+}
+
+std::string AutoDownload::keepInArchive(const LogTransfer& transfer,
+                                        std::span<const std::uint8_t> rawBytes, bool quiet) {
     // The line carries one download at a time: whatever transfer arrives ends
     // the quiet one asked for, also when a click made it the user's (it then
     // arrives as not quiet), so the schedule is armed again.
@@ -209,6 +256,7 @@ std::string AutoDownload::keep(const LogTransfer& transfer, std::span<const std:
 void AutoDownload::quietFailed(QuietDownloadFailure why, const std::string& detail) {
     fetching_ = false;
     noteFailure(failureText(why, detail));
+    endLastFetch();
 }
 
 void AutoDownload::noteFailure(const QString& why) {

@@ -56,12 +56,20 @@ class AutoDownload final : public QObject {
     // A quiet download ended without its log.
     void quietFailed(QuietDownloadFailure why, const std::string& detail);
 
+    // Before the program ends: once started and not off, a quiet download
+    // now when the archive's newest sample of the room is at least an
+    // interval old (or it holds none), or the download already under way.
+    // Returns whether one is then awaited; lastFetchEnded() tells its end
+    // (a log kept or not, or the quiet download failed), once.
+    bool fetchBeforeEnd();
+
     // Polish, several lines: the interval, the last success with its time and
     // counts, the last failure and why, the next due time, the memory warning.
     QString statusText() const;
     // The next due time (UTC seconds), for tests.
     std::optional<std::int64_t> nextDue() const { return schedule_.nextDue(); }
     bool fetching() const { return fetching_; }
+    bool started() const { return started_; }
     // When a download was last kept (UTC seconds; the archive's last one
     // until one is kept in this run), and the newest archived sample (local
     // wall seconds): "Pomieszczenia" shows them.
@@ -83,6 +91,8 @@ class AutoDownload final : public QObject {
     // The recorder's clock differs from the computer's by more than
     // kClockDifferenceSeconds: said once per run.
     void clockDiffers(const QString& text);
+    // The download fetchBeforeEnd awaited has ended.
+    void lastFetchEnded();
 
   private:
     void due();
@@ -90,6 +100,10 @@ class AutoDownload final : public QObject {
     void noteFailure(const QString& why);
     // The local wall clock (the recorder's samples, the status's times) and
     // real time (the schedule).
+    std::string keepInArchive(const LogTransfer& transfer, std::span<const std::uint8_t> rawBytes,
+                              bool quiet);
+    // The download awaited before the end has ended: told once.
+    void endLastFetch();
     std::int64_t wallNow() const;
     std::int64_t nowUtc() const;
     std::optional<RoomId> room(Archive& archive) const;
@@ -102,7 +116,8 @@ class AutoDownload final : public QObject {
     DownloadSchedule schedule_;
     QTimer timer_;
     bool started_ = false;
-    bool fetching_ = false;  // a quiet download asked for, its end not yet told
+    bool fetching_ = false;   // a quiet download asked for, its end not yet told
+    bool lastFetch_ = false;  // fetchBeforeEnd awaits a download's end
 
     struct Success {
         std::int64_t at = 0;  // wall seconds

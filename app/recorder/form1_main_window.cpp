@@ -208,9 +208,15 @@ void TForm1::BitBtn2Click() {
 void TForm1::BitBtn3Click() {
     guarded([this] {
         quitting_ = true;
-        session_->closeLine();
+        closesLine_ = true;
         close();
     });
+}
+
+void TForm1::endAtOnce() {
+    quitting_ = true;
+    endAsked_ = true;
+    close();
 }
 
 void TForm1::BitBtn4Click() {
@@ -348,7 +354,19 @@ void TForm1::closeEvent(QCloseEvent* event) {
         hide();
         return;
     }
+    quitting_ = true;
+    if (!endAsked_) {
+        endAsked_ = true;
+        // What the program does before it ends; the window stays meanwhile.
+        if (beforeEnd_ && beforeEnd_([this] { close(); })) {
+            event->ignore();
+            return;
+        }
+    }
+    if (closesLine_) guarded([this] { session_->closeLine(); });
     event->accept();
+    if (ended_) return;
+    ended_ = true;
     emit closed();
 }
 

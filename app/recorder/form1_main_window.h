@@ -105,6 +105,13 @@ class TForm1 final : public QWidget, public DeviceView {
     // Whether closing the window (its close box) only hides it, asked at
     // each close; BitBtn3Click always ends the program.
     void setCloseHides(std::function<bool()> hides) { closeHides_ = std::move(hides); }
+    // Asked once when the program is to end from the window (not when the
+    // close only hides it): returning true holds the end until the program
+    // calls the end it was given. A second close meanwhile ends at once.
+    using BeforeEnd = std::function<bool(std::function<void()> end)>;
+    void setBeforeEnd(BeforeEnd beforeEnd) { beforeEnd_ = std::move(beforeEnd); }
+    // Ends now, whatever the close would wait for (a termination signal).
+    void endAtOnce();
     void BitBtn4Click();   // save the report pane
     void BitBtn5Click();   // open a report file
     void BitBtn6Click();   // Help
@@ -166,6 +173,10 @@ class TForm1 final : public QWidget, public DeviceView {
     Form1Services services_;
     std::function<bool()> closeHides_;
     bool quitting_ = false;  // the program ends: closing never hides
+    BeforeEnd beforeEnd_;
+    bool endAsked_ = false;    // beforeEnd_ was asked (or is not to be)
+    bool closesLine_ = false;  // the end came by BitBtn3Click: the line first
+    bool ended_ = false;       // closed() was emitted
     // The session shown: the services' one at first, another room's later.
     RecorderSession* session_ = &services_.session;
     QtTimer* Timer1 = nullptr;

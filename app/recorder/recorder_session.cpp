@@ -164,6 +164,10 @@ bool RecorderSession::fetchLogQuietly() {
     return link_->fetchLogQuietly();
 }
 
+bool RecorderSession::recorderAnswers() const {
+    return line_->connected() && !line_->failed() && state_.DevicePresent;
+}
+
 bool RecorderSession::cyclicOn() const {
     return Timer2->enabled();
 }

@@ -100,6 +100,10 @@ class RecorderSession final : public QObject {
     void setQuietFailureHandler(QuietFailureHandler handler) { quietFailed_ = std::move(handler); }
 
     bool cyclicOn() const;
+    // The line is open and working and the recorder answered its latest
+    // greeting or reading (a port missing, a greeting refused or a silent
+    // recorder: no).
+    bool recorderAnswers() const;
     DeviceState& deviceState() { return state_; }
     SerialLine& line() { return *line_; }
     QtTimer& timer2() { return *Timer2; }

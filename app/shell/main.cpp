@@ -2,7 +2,6 @@
 // --version), creates the seven windows, shows the main window and runs until
 // it is closed; exits with code 0.
 #include <QApplication>
-#include <QDialog>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -58,21 +57,9 @@ int main(int argc, char** argv) {
         options.portMemory = &portMemory;
         options.startedForTray = request.toTray;
         kalorvis::Program program(std::move(options));
-        // SIGTERM/SIGINT close the main window as its close box would, and
-        // end any modal box that is open at that moment.
-        kalorvis::QuitOnSignal onSignal([&program] {
-            // A modal box (an error box at start-up, a file dialog) runs its
-            // own loop, which quit() does not end before the main loop runs.
-            while (QWidget* modal = QApplication::activeModalWidget()) {
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-                if (QApplication::activeModalWidget() == modal) break;
-            }
-            if (program.hasMainWindow()) program.form1().close();
-            QCoreApplication::quit();
-        });
+        // SIGTERM/SIGINT end any modal box that is open at that moment and
+        // the program, at once (never waiting for the downloads of the end).
+        kalorvis::QuitOnSignal onSignal([&program] { program.endOnSignal(); });
 
         program.createWindows();
         // The port could not be opened: let the user choose one that exists.

@@ -15,6 +15,7 @@
 #include "app/recorder/form7_help.h"
 #include "app/recorder/log_view_actions.h"
 #include "app/shared/timing.h"
+#include "app/shell/closing_download.h"
 #include "app/watch/desktop_notifier.h"
 #include "app/watch/live_alarms.h"
 #include "app/watch/rooms_overview.h"
@@ -28,7 +29,9 @@
 #include "watch/heartbeat.h"
 #include "watch/program_settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -49,6 +52,7 @@ Program::Program(Options options)
 
 Program::~Program() {
     heartbeat_.reset();
+    closingDownload_.reset();
     heartbeatTimer_.reset();
     autoBackup_.reset();
     for (auto& room : rooms_) room->autoDownload.reset();
@@ -108,6 +112,11 @@ void Program::createWindows() {
     // Form1's create handler: the link start-up. Timer4's first tick can only
     // be handled once the event loop runs, when all seven windows exist.
     form1_->FormCreate();
+    // Ended another way meanwhile (a second close): nothing more is awaited.
+    QObject::connect(form1_.get(), &TForm1::closed, form1_.get(), [this] {
+        if (closingDownload_) closingDownload_->cancel();
+        form1_->unsetCursor();
+    });
 
     // The secondary windows are needed after the main window is up, not
     // before it: each is made on its first use.
@@ -238,6 +247,7 @@ void Program::startAutoDownload() {
 
 void Program::showMainWindow() {
     form1_->setCloseHides([this] { return closesToTray(); });
+    form1_->setBeforeEnd([this](std::function<void()> end) { return downloadBeforeEnd(end); });
     if (!(options_.startedForTray && trayPresent())) form1_->show();
     if (!rooms_.front()->autoDownload) return;
     // The archive opens once the window is up and the link start-up has had
@@ -252,6 +262,40 @@ bool Program::trayPresent() const {
 bool Program::closesToTray() const {
     if (!trayIcon_ || !trayIcon_->available() || !settingsStore_) return false;
     return settingsStore_->settings().closeToTray.value_or(options_.startedForTray);
+}
+
+bool Program::downloadBeforeEnd(std::function<void()> end) {
+    // Before the downloads have started (and without any) the end is as before.
+    if (!autoDownloadStarted_ || !settingsStore_) return false;
+    const ProgramSettings& site = settingsStore_->settings();
+    std::vector<AutoDownload*> downloads;
+    for (auto& room : rooms_) {
+        if (!room->autoDownload || !roomLimits(site, room->index).any()) continue;
+        // One that does not answer is not waited for; one already under way is.
+        if (!room->autoDownload->fetching() && !room->session->recorderAnswers()) continue;
+        downloads.push_back(room->autoDownload.get());
+    }
+    if (downloads.empty()) return false;
+    if (!closingDownload_) closingDownload_ = std::make_unique<ClosingDownload>();
+    if (!closingDownload_->start(downloads, options_.closingDownloadLimit, std::move(end)))
+        return false;
+    form1_->setCursor(Qt::BusyCursor);
+    return true;
+}
+
+void Program::endOnSignal() {
+    // A modal box (an error box at start-up, a file dialog) runs its own
+    // loop, which quit() does not end before the main loop runs.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal) break;
+    }
+    if (closingDownload_) closingDownload_->cancel();
+    if (form1_) form1_->endAtOnce();
+    QCoreApplication::quit();
 }
 
 void Program::followHeartbeat() {

@@ -18,6 +18,7 @@
 #include "app/recorder/report_file_dialogs.h"
 #include "app/shared/application_title.h"
 #include "app/shared/error_box.h"
+#include "app/shared/timing.h"
 #include "app/shell/program_room.h"
 #include "platform/clock.h"
 #include "platform/locale_info.h"
@@ -31,6 +32,7 @@ std::string portNotRememberedText(const std::string& port, const std::string& pl
 class ArchiveAccess;
 class ArchiveWindow;
 class ArchiveWindowHost;
+class ClosingDownload;
 class DesktopNotifier;
 class Heartbeat;
 class ReportActions;
@@ -91,6 +93,8 @@ class Program {
         // empty: the user's own entry and this program.
         std::string autostartPath;
         std::string programPath;
+        // The longest the end waits for the rooms' last downloads.
+        std::chrono::milliseconds closingDownloadLimit{kClosingDownloadLimitMs};
     };
 
     explicit Program(Options options);
@@ -108,6 +112,16 @@ class Program {
     void showMainWindow();
     // Closing the main window now hides it to the tray instead of ending.
     bool closesToTray() const;
+    // Ending from the window or the tray: every watched room (limits set)
+    // whose automatic download is on and whose recorder answers, and whose
+    // archive's newest sample is at least its interval old, is downloaded
+    // quietly first, all at once, then end runs (at most
+    // Options::closingDownloadLimit later). Returns false when nothing is
+    // awaited: the program ends now, as it always did.
+    bool downloadBeforeEnd(std::function<void()> end);
+    // SIGTERM and SIGINT: any modal box ends, and the program ends at once,
+    // never waiting for the downloads of the end.
+    void endOnSignal();
 
     // The port picker: the user chooses one of the serial ports present; the
     // line is switched to it (closed, then the link start-up runs on it) and
@@ -268,6 +282,8 @@ class Program {
     SettingsDialog* settingsDialog_ = nullptr;  // a child of Form1
     // The archive window's "Raport PDF..." and "Drukuj...".
     std::unique_ptr<ReportActions> reportActions_;
+    // The rooms' downloads before the end, made when the end is asked for.
+    std::unique_ptr<ClosingDownload> closingDownload_;
 };
 
 }  // namespace kalorvis

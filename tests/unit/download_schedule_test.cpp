@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace kalorvis {
 namespace {
@@ -79,6 +81,32 @@ INSTANTIATE_TEST_SUITE_P(
         ScheduleCase{"HoursAboveTheMostAreClamped", 100, kT0, none, kT0 + 48 * kHour},
         ScheduleCase{"NegativeHoursAreOff", -3, std::nullopt, none, std::nullopt}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The end's question asks the start's rule: an archive waits for a download
+// exactly when a schedule started then would be due at once.
+TEST(DownloadDue, AgreesWithTheStartsRuleAcrossTheInterval) {
+    for (const int hours : {0, 1, 12, 48}) {
+        for (const std::optional<std::int64_t> age :
+             {std::optional<std::int64_t>(), std::optional<std::int64_t>(0),
+              std::optional<std::int64_t>(hours * kHour - 1),
+              std::optional<std::int64_t>(hours * kHour),
+              std::optional<std::int64_t>(hours * kHour + 1),
+              std::optional<std::int64_t>(80 * kHour)}) {
+            const std::optional<std::int64_t> newest =
+                age ? std::optional<std::int64_t>(kT0 - *age) : std::nullopt;
+            DownloadSchedule started(hours);
+            started.start(kT0, newest);
+            const bool dueAtOnce = started.nextDue() && *started.nextDue() <= kT0;
+            EXPECT_EQ(DownloadSchedule(hours).due(kT0, newest), dueAtOnce)
+                << hours << " h, age " << (age ? std::to_string(*age) : "none");
+        }
+    }
+    // An archive with nothing, or a sample an interval old, waits; off never does.
+    EXPECT_TRUE(DownloadSchedule(12).due(kT0, std::nullopt));
+    EXPECT_TRUE(DownloadSchedule(12).due(kT0, kT0 - 12 * kHour));
+    EXPECT_FALSE(DownloadSchedule(12).due(kT0, kT0 - 12 * kHour + 1));
+    EXPECT_FALSE(DownloadSchedule(0).due(kT0, std::nullopt));
+}
 
 struct MemoryCase {
     std::int64_t ageSeconds;
