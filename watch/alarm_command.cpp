@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -157,6 +158,9 @@ struct AlarmCommandRunner::Impl {
     bool stopping = false;         // guarded by mutex
 
     std::vector<Child> children;  // the watcher's own
+    // Commands asked for whose outcome is not yet told: what an ending
+    // program may wait a moment for.
+    std::atomic<int> untold{0};
     std::thread watcher;
 
     void report(const std::string& text) {
@@ -166,10 +170,11 @@ struct AlarmCommandRunner::Impl {
     void tell(const AlarmCommandOutcome& result, const OutcomeHandler& done) {
         if (done) {
             done(result);
-            return;
+        } else {
+            report(result.text);
+            if (outcome) outcome(result);
         }
-        report(result.text);
-        if (outcome) outcome(result);
+        --untold;
     }
 
     void wake() {
@@ -396,6 +401,10 @@ AlarmCommandRunner::AlarmCommandRunner(Log log, std::chrono::milliseconds timeou
     impl_->watcher = std::thread([impl = impl_.get()] { impl->run(); });
 }
 
+bool AlarmCommandRunner::busy() const {
+    return impl_->untold.load() > 0;
+}
+
 AlarmCommandRunner::~AlarmCommandRunner() {
     if (impl_->watcher.joinable()) {
         {
@@ -412,6 +421,7 @@ void AlarmCommandRunner::run(const std::string& command,
                              const AlarmCommandEnvironment& environment) {
     if (command.empty() || !impl_->watcher.joinable()) return;
     Impl::Request request{command, environmentFor(environment), {}};
+    ++impl_->untold;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->requests.push_back(std::move(request));
@@ -427,6 +437,7 @@ void AlarmCommandRunner::tryOut(const std::string& command,
         return;
     }
     Impl::Request request{command, environmentFor(environment), std::move(done)};
+    ++impl_->untold;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->requests.push_back(std::move(request));

@@ -63,6 +63,9 @@ class AlarmCommandRunner {
     void tryOut(const std::string& command, const AlarmCommandEnvironment& environment,
                 OutcomeHandler done);
     static constexpr std::size_t kTryOutputBytes = 4096;
+    // Whether a command asked for has not yet ended (or failed to start):
+    // from any thread.
+    bool busy() const;
 
   private:
     struct Impl;

@@ -20,21 +20,25 @@ class ClosingDownload final : public QObject {
     explicit ClosingDownload(QObject* parent = nullptr);
 
     // Asks each download; returns whether any is awaited. end then runs
-    // once, from the event loop, when the last awaited one has ended or
-    // limit has passed.
+    // once, from the event loop, when the last awaited one has ended and
+    // telling (alarm commands the logs' findings started) says no more, or
+    // when limit has passed.
     bool start(const std::vector<AutoDownload*>& downloads, std::chrono::milliseconds limit,
-               std::function<void()> end);
+               std::function<void()> end, std::function<bool()> telling = {});
     bool running() const { return static_cast<bool>(end_); }
     // The program ends another way (a signal, a second close): end never runs.
     void cancel();
 
   private:
     void oneEnded();
+    void finishWhenTold();
     void finish();
 
     int awaited_ = 0;
     std::function<void()> end_;
+    std::function<bool()> telling_;
     QTimer bound_;
+    QTimer told_;
 };
 
 }  // namespace kalorvis

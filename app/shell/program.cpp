@@ -277,7 +277,12 @@ bool Program::downloadBeforeEnd(std::function<void()> end) {
     }
     if (downloads.empty()) return false;
     if (!closingDownload_) closingDownload_ = std::make_unique<ClosingDownload>();
-    if (!closingDownload_->start(downloads, options_.closingDownloadLimit, std::move(end)))
+    const auto telling = [this] {
+        for (auto& room : rooms_)
+            if (room->liveAlarms && room->liveAlarms->commandsRunning()) return true;
+        return false;
+    };
+    if (!closingDownload_->start(downloads, options_.closingDownloadLimit, std::move(end), telling))
         return false;
     form1_->setCursor(Qt::BusyCursor);
     return true;

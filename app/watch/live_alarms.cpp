@@ -144,6 +144,10 @@ void LiveAlarms::tick() {
     afterWatch();
 }
 
+bool LiveAlarms::commandsRunning() const {
+    return runner_ && runner_->busy();
+}
+
 bool LiveAlarms::inAlarm() const {
     return watch_->inAlarm();
 }

@@ -82,6 +82,8 @@ class LiveAlarms final : public QObject {
     // command set: nothing.
     void runSiteCommand(const AlarmCommandEnvironment& environment);
 
+    // Whether an alarm command it started has not yet ended.
+    bool commandsRunning() const;
     bool inAlarm() const;
     bool ticking() const;
     // Every alarm that lasts (excursions, then a silence), and what the

@@ -299,6 +299,30 @@ TEST_F(ClosingDownloadEndToEnd, TheLogOfARecorderBackSinceTheStartIsArchivedWith
     EXPECT_EQ(boxes_.size(), startBoxes);
 }
 
+// The alarm command a finding of the closing download starts is not killed
+// by the end: the program waits for it within the same bound.
+TEST_F(ClosingDownloadEndToEnd, TheAlarmCommandOfAFindingGetsOutBeforeTheEnd) {
+    limit_ = 60s;
+    testing_support::PortLink link;
+    port_ = link.path();
+    const std::string told = folder_.path("told");
+    startProgram(
+        "[limits]\nupper=5\ndelay_minutes=0\n[alarm]\ncommand=sleep 1; echo "
+        "\"$KALORVIS_EVENT\" >> '" +
+            told + "'\n",
+        kHourSeconds);
+    link.pointTo(recorder_->slavePath());
+    ASSERT_TRUE(runUntil([&] { return program_->session().recorderAnswers(); }, 60s));
+    program_->form1().close();
+    ASSERT_TRUE(runUntil([&] { return closed_->count() == 1; }, 60s));
+    ASSERT_TRUE(downloadsAtEnd_.has_value());
+    EXPECT_EQ(*downloadsAtEnd_, 1u);
+    std::ifstream in(told);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "found");
+}
+
 TEST_F(ClosingDownloadEndToEnd, EveryWatchedRoomIsDownloadedAtOnceFromTheTraysEnd) {
     limit_ = 60s;
     // Each room's own log, so none is taken for another room's.
