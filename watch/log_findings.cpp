@@ -47,6 +47,10 @@ RaisedFinding LogFinding::record(RoomId room, std::int64_t nowUtc) const {
     return raised;
 }
 
+MergePosition mergePositionOf(const Archive& archive, RoomId room) {
+    return {archive.sourcesSince(0, room).newestId, archive.newestMinute(room)};
+}
+
 bool sameExcursion(const AlarmRecord& alarm, const Excursion& excursion) {
     if (alarm.kind == AlarmRecord::Kind::Silence) return false;
     if ((alarm.kind == AlarmRecord::Kind::Above) != excursion.above) return false;

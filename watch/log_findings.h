@@ -38,6 +38,16 @@ struct LogFinding {
 // ten minutes (the live watch reads more often than the recorder logs).
 bool sameExcursion(const AlarmRecord& alarm, const Excursion& excursion);
 
+// Where a room of the archive stands before a merge (a download, or the
+// files of one import): its newest source and its newest sample, what
+// raiseMergeFindings judges the merge against. Taken before the first file
+// or the download goes in.
+struct MergePosition {
+    std::int64_t sourceId = 0;
+    std::optional<WallMinute> newestMinute;
+};
+MergePosition mergePositionOf(const Archive& archive, RoomId room);
+
 // The archive's state of a room before and after one merge.
 struct MergeView {
     std::vector<Excursion> before;  // the excursions of the merged minutes before the merge

@@ -7,6 +7,7 @@
 #include "app/archive/archive_texts.h"
 #include "graphics/report_texts.h"
 #include "model/terms.h"
+#include "watch/live_excursions.h"
 
 namespace kalorvis {
 
@@ -179,7 +180,11 @@ std::vector<ArchiveListModel::Row> excursionRows(const ExcursionListing& listing
         }
         ArchiveListModel::Row row;
         row.key = {e.start, e.above ? 1 : 0};
-        row.cells = {archiveMinuteText(e.start) + (shown.beyond.before ? beyond : QString()),
+        // Known from a live alarm alone: marked as the report marks it.
+        const QString live = e.liveOnly ? QStringLiteral(" (") + QString::fromUtf8(kLiveOnlyMark) +
+                                              QStringLiteral(")")
+                                        : QString();
+        row.cells = {archiveMinuteText(e.start) + (shown.beyond.before ? beyond : QString()) + live,
                      archiveMinuteText(e.end) + (shown.beyond.after ? beyond : QString()),
                      durationText(e.minutes),
                      tenthsDegreesText(e.extremeTenths, decimalSeparator) + QStringLiteral(" (") +

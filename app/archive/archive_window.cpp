@@ -46,6 +46,7 @@
 #include "report/report_file.h"
 #include "watch/acknowledged_excursions.h"
 #include "watch/excursions.h"
+#include "watch/live_excursions.h"
 
 namespace kalorvis {
 
@@ -136,7 +137,7 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleIn
             item->setData(Qt::UserRole, ok);
             progress_->setValue(index + 1);
         },
-        [this](int notImported) {
+        [this](int notImported, std::optional<MergePosition> before) {
             if (notImported > 0) {
                 auto* item = new QListWidgetItem(
                     QStringLiteral("Import przerwany: nie zaimportowano plików: %1 z %2.")
@@ -146,6 +147,12 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleIn
                 item->setData(Qt::UserRole, false);
             }
             setBusy(false);
+            // What the files brought is judged once for all of them, as
+            // the command line's import judges it.
+            if (before)
+                emit filesMerged(import_->room(), before->sourceId,
+                                 before->newestMinute.has_value(),
+                                 before->newestMinute.value_or(0));
             followArchive();
         },
         this);
@@ -383,12 +390,36 @@ void ArchiveWindow::setAutoDownloadStatus(const QString& text) {
     autoStatus_->setVisible(!text.isEmpty());
 }
 
+QString ArchiveWindow::statusText() const {
+    return autoStatus_->isHidden() ? QString() : autoStatus_->text();
+}
+
 void ArchiveWindow::setLimits(const Limits& limits) {
     if (limits == limits_) return;
     limits_ = limits;
+    sampleExcursions_ = findExcursions(temperatures_, limits);
     ChartContent content = chart_->content();
     content.limits = limits;
-    content.excursions = findExcursions(temperatures_, limits);
+    content.excursions = judgedExcursions();
+    chart_->setContent(std::move(content));
+    refreshLists();
+}
+
+std::vector<Excursion> ArchiveWindow::judgedExcursions() {
+    lastingUntil_.reset();
+    // Without limits nothing is judged, as in the report.
+    if (!limits_.any()) return sampleExcursions_;
+    const bool lasting = std::any_of(alarms_.begin(), alarms_.end(), [](const AlarmRecord& a) {
+        return a.kind != AlarmRecord::Kind::Silence && !a.endUtc;
+    });
+    const WallMinute now = localMinuteOfUtc(SystemClock{}.utcSeconds());
+    if (lasting) lastingUntil_ = now;
+    return withLiveAlarms(sampleExcursions_, alarms_, Period{}, now);
+}
+
+void ArchiveWindow::showExcursions() {
+    ChartContent content = chart_->content();
+    content.excursions = judgedExcursions();
     chart_->setContent(std::move(content));
     refreshLists();
 }
@@ -419,6 +450,9 @@ void ArchiveWindow::reload() {
     if (!open) {
         samples_.clear();
         temperatures_.clear();
+        alarms_.clear();
+        sampleExcursions_.clear();
+        lastingUntil_.reset();
         knownUntil_.reset();
         chart_->setContent({});
         refreshLists();
@@ -439,6 +473,7 @@ void ArchiveWindow::reload() {
             conflictMinutes_.push_back(c.minute);
         acknowledgements_ = archive->acknowledgements(room_);
         watchPeriods_ = archive->watchPeriods(room_);
+        alarms_ = archive->alarms(room_);
         showDownloads(*archive);
         showHeld(*archive);
         version_ = version;
@@ -463,7 +498,13 @@ void ArchiveWindow::followArchive() {
     const WallMinute newestBefore = hadSamples ? samples_.back().minute : 0;
     try {
         const ArchiveVersion version = archive->dataVersion();
-        if (version == *version_) return;
+        if (version == *version_) {
+            // A live alarm that lasts reaches to now: drawn on as the
+            // minutes pass.
+            if (lastingUntil_ && localMinuteOfUtc(SystemClock{}.utcSeconds()) != *lastingUntil_)
+                showExcursions();
+            return;
+        }
         const RoomId shown = room_;
         refreshRooms(*archive);
         // The room shown went away (its records given to another): read
@@ -499,6 +540,7 @@ void ArchiveWindow::followArchive() {
         newestSource_ = added.newestId;
         acknowledgements_ = archive->acknowledgements(room_);
         watchPeriods_ = archive->watchPeriods(room_);
+        alarms_ = archive->alarms(room_);
         showDownloads(*archive);
         showHeld(*archive);
         version_ = version;
@@ -537,7 +579,8 @@ void ArchiveWindow::showSamples() {
     content.gaps = allGaps_;
     content.conflictMinutes = conflictMinutes_;
     content.limits = limits_;
-    content.excursions = findExcursions(temperatures_, limits_);
+    sampleExcursions_ = findExcursions(temperatures_, limits_);
+    content.excursions = judgedExcursions();
     content.decimalSeparator = locale_.decimalSeparator;
     chart_->setContent(std::move(content));
     gapModel_->setRows(gapRows(allGaps_));
@@ -864,7 +907,7 @@ void ArchiveWindow::acknowledgeExcursion(int row) {
     entry->room = room_;
     try {
         archive->addAcknowledgement(*entry);
-        acknowledgements_ = archive->acknowledgements();
+        acknowledgements_ = archive->acknowledgements(room_);
     } catch (const ArchiveError& e) {
         showError(errorBox_, e);
     }
