@@ -25,9 +25,11 @@
 #include "app/archive/archive_window_host.h"
 #include "app/archive/report_actions.h"
 #include "app/watch/desktop_notifier.h"
+#include "archive/analysis.h"
 #include "cli/archive_command.h"
 #include "graphics/report_document.h"
 #include "model/wall_time.h"
+#include "platform/clock.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/archive_fixtures.h"
@@ -99,6 +101,9 @@ class ImportInTheWindow : public ::testing::Test {
         Program::Options o;
         o.locale = LocaleInfo::polish();
         o.makeLine = [](UiDispatcher&) -> std::unique_ptr<SerialLine> {
+            return std::make_unique<FakeSerialLine>();
+        };
+        o.makeRoomLine = [](UiDispatcher&, const std::string&) -> std::unique_ptr<SerialLine> {
             return std::make_unique<FakeSerialLine>();
         };
         o.errorBox = &errors_;
@@ -190,6 +195,25 @@ TEST_F(ImportInTheWindow, AnExcursionALiveAlarmSawIsNotRaised) {
               std::vector<std::string>{"found 2026-03-09T10:20 2026-03-09T10:30 9.2 Lodówka"});
 }
 
+TEST_F(ImportInTheWindow, AFurtherRoomsImportIsJudgedByItsLimitsAndRaisedByItsCommand) {
+    const std::string script = folder_.path("cold.sh");
+    std::ofstream(script) << "#!/bin/sh\nprintf 'cold %s %s\\n' \"$KALORVIS_EVENT\" "
+                             "\"$KALORVIS_SINCE\" >> "
+                          << alarms_ << "\n";
+    ::chmod(script.c_str(), 0700);
+    std::ofstream(folder_.path("kalorvis.conf"), std::ios::app)
+        << "\n[room 2]\nname=Chłodnia\nport=/dev/ttyUSB1\nupper=4\ncommand=" << script << "\n";
+    ArchiveWindow& window = start();
+    ASSERT_EQ(window.rooms().size(), 2u);
+    window.chooseRoom(window.rooms()[1].id);
+    // 6 °C from 9:20 on: above the cold room's 4 °C, inside the fridge's 8 °C.
+    ASSERT_TRUE(imported(window, {file("chlodnia.txt", {30, 30, 60, 60, 30})}));
+    ASSERT_TRUE(commandWrote(1));
+    EXPECT_EQ(linesOf(alarms_), std::vector<std::string>{"cold found 2026-03-09T09:20"});
+    EXPECT_TRUE(window.statusText().contains(QStringLiteral("Alarm „Chłodnia”: w dzienniku")))
+        << window.statusText().toStdString();
+}
+
 // The archive window alone on an archive of samples inside the limits on
 // 9 March 2026 and a live alarm no sample shows.
 class LiveAlarmsInTheWindow : public ::testing::Test {
@@ -256,8 +280,9 @@ TEST_F(LiveAlarmsInTheWindow, IsListedShadedAcknowledgedAndThenPrintedAndListedB
     EXPECT_TRUE(live.liveOnly);
     EXPECT_EQ(live.start, nine_ + 31);
     EXPECT_EQ(live.end, nine_ + 47);
-    EXPECT_EQ(cell(0, 0), QStringLiteral("09.03.2026 9:31 (") + QString::fromUtf8(kLiveOnlyMark) +
-                              QStringLiteral(")"));
+    EXPECT_EQ(cell(0, 0), QStringLiteral("09.03.2026 9:31"));
+    EXPECT_EQ(cell(0, 3), QStringLiteral("9,3 °C (powyżej 8,0 °C; ") +
+                              QString::fromUtf8(kLiveOnlyMark) + QStringLiteral(")"));
     EXPECT_EQ(cell(0, 4), QStringLiteral("niepotwierdzone"));
     // The chart shades it as it shades an excursion the samples show.
     ASSERT_EQ(window.chart().content().excursions.size(), 1u);
@@ -336,6 +361,29 @@ TEST_F(LiveAlarmsInTheWindow, TheSameExcursionDownloadedLaterIsOneEntryKeepingIt
     EXPECT_EQ(cell(0, 0), QStringLiteral("09.03.2026 9:30"));
     EXPECT_TRUE(cell(0, 4).contains(QStringLiteral("KW"))) << cell(0, 4).toStdString();
     EXPECT_EQ(window.chart().content().excursions.size(), 1u);
+}
+
+TEST_F(LiveAlarmsInTheWindow, AnAlarmThatLastsReachesToNow) {
+    {
+        Archive archive(path_);
+        AlarmRecord lasting;
+        lasting.kind = AlarmRecord::Kind::Below;
+        lasting.startUtc = (nine_ + 100) * 60;
+        lasting.extremeTenths = 12;
+        lasting.limitTenths = 20;
+        archive.addAlarm(lasting);
+    }
+    const WallMinute before = localMinuteOfUtc(SystemClock{}.utcSeconds());
+    open();
+    const WallMinute after = localMinuteOfUtc(SystemClock{}.utcSeconds());
+    const std::vector<Excursion>& shaded = window_->chart().content().excursions;
+    ASSERT_EQ(shaded.size(), 2u);
+    const Excursion& below = shaded.back();
+    EXPECT_TRUE(below.liveOnly);
+    EXPECT_FALSE(below.above);
+    EXPECT_EQ(below.start, nine_ + 100);
+    EXPECT_GE(below.end, before);
+    EXPECT_LE(below.end, after);
 }
 
 }  // namespace
