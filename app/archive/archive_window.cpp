@@ -417,6 +417,16 @@ std::vector<Excursion> ArchiveWindow::judgedExcursions() {
     return withLiveAlarms(sampleExcursions_, alarms_, Period{}, now);
 }
 
+std::pair<WallMinute, WallMinute> ArchiveWindow::listedSpan() const {
+    std::pair<WallMinute, WallMinute> span{samples_.front().minute, samples_.back().minute};
+    for (const Excursion& e : chart_->content().excursions) {
+        if (!e.liveOnly) continue;
+        span.first = std::min(span.first, e.start);
+        span.second = std::max(span.second, e.end);
+    }
+    return span;
+}
+
 void ArchiveWindow::showExcursions() {
     ChartContent content = chart_->content();
     content.excursions = judgedExcursions();
@@ -495,7 +505,7 @@ void ArchiveWindow::followArchive() {
     Archive* archive = access_.archive();
     if (!archive) return;
     const bool hadSamples = !samples_.empty();
-    const WallMinute newestBefore = hadSamples ? samples_.back().minute : 0;
+    const WallMinute newestBefore = hadSamples ? listedSpan().second : 0;
     try {
         const ArchiveVersion version = archive->dataVersion();
         if (version == *version_) {
@@ -552,20 +562,20 @@ void ArchiveWindow::followArchive() {
     error_->hide();
     const WallMinute from = chart_->from(), to = chart_->to();
     showSamples();
-    // A span that reached the newest sample moves on with it; the first
+    // A span that reached the newest minute listed moves on with it; the first
     // samples of an empty archive are shown as on opening.
     if (!hadSamples && !samples_.empty()) {
         showInitialPeriod();
         return;
     }
-    if (hadSamples && !samples_.empty() && samples_.back().minute > newestBefore &&
+    if (hadSamples && !samples_.empty() && listedSpan().second > newestBefore &&
         to >= newestBefore) {
-        const WallMinute newest = samples_.back().minute;
+        const WallMinute newest = listedSpan().second;
         // The same period moved on: the button that stood for it still does,
         // except "Wszystko", which now holds a new minute.
         std::optional<Preset> kept = shownPreset();
         WallMinute start = from + (newest - to);
-        if (kept == Preset::All) start = samples_.front().minute;
+        if (kept == Preset::All) start = listedSpan().first;
         showSpanAs(start, newest, kept);
     }
     refreshNow();
@@ -789,9 +799,8 @@ void ArchiveWindow::showPreset(Preset preset) {
         showSpanAs(now - presetLength(preset == Preset::All ? Preset::Day : preset), now, preset);
         return;
     }
-    const WallMinute newest = samples_.back().minute;
-    const WallMinute from =
-        preset == Preset::All ? samples_.front().minute : newest - presetLength(preset);
+    const auto [oldest, newest] = listedSpan();
+    const WallMinute from = preset == Preset::All ? oldest : newest - presetLength(preset);
     showSpanAs(from, newest, preset);
     refreshNow();
 }
@@ -799,8 +808,8 @@ void ArchiveWindow::showPreset(Preset preset) {
 void ArchiveWindow::showInitialPeriod() {
     // All the data when it fits in a month (a new archive fills the chart),
     // else the last month.
-    const bool fits = !samples_.empty() && samples_.back().minute - samples_.front().minute <=
-                                               presetLength(Preset::Month);
+    const bool fits = !samples_.empty() &&
+                      listedSpan().second - listedSpan().first <= presetLength(Preset::Month);
     showPreset(fits ? Preset::All : Preset::Month);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/archive/archive_rooms.h"
@@ -175,6 +176,10 @@ class ArchiveWindow final : public QWidget {
     // Shades and lists them anew (the limits, the alarms or the time
     // changed).
     void showExcursions();
+    // From the oldest to the newest minute of what the window lists: the
+    // samples and the live alarms no sample shows (a live watch often saw
+    // what no download has brought yet). Samples must be there.
+    std::pair<WallMinute, WallMinute> listedSpan() const;
     void setBusy(bool busy);
     void showInitialPeriod();
     // Shows the span from..to, with the period button that stands for it.

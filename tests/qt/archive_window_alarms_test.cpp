@@ -363,6 +363,43 @@ TEST_F(LiveAlarmsInTheWindow, TheSameExcursionDownloadedLaterIsOneEntryKeepingIt
     EXPECT_EQ(window.chart().content().excursions.size(), 1u);
 }
 
+TEST_F(LiveAlarmsInTheWindow, OneSeenAfterTheNewestSampleIsInThePeriodsShown) {
+    {
+        // Seen live after the last download: no sample shows it yet.
+        Archive archive(path_);
+        AlarmRecord later;
+        later.kind = AlarmRecord::Kind::Below;
+        later.startUtc = (nine_ + 150) * 60;
+        later.endUtc = (nine_ + 165) * 60;
+        later.extremeTenths = 14;
+        later.limitTenths = 20;
+        archive.addAlarm(later);
+    }
+    ArchiveWindow& window = open();
+    EXPECT_EQ(window.shownPeriod().from, nine_);
+    EXPECT_EQ(window.shownPeriod().to, nine_ + 165);
+    window.showPreset(ArchiveWindow::Preset::Day);
+    EXPECT_EQ(window.shownPeriod().to, nine_ + 165);
+    ASSERT_EQ(window.shownExcursions().size(), 2u);
+    EXPECT_EQ(window.shownExcursions().back().start, nine_ + 150);
+    EXPECT_TRUE(window.shownExcursions().back().liveOnly);
+
+    // One more seen while the window is open: the period moves on to it.
+    {
+        Archive other(path_);
+        AlarmRecord next;
+        next.startUtc = (nine_ + 200) * 60;
+        next.endUtc = (nine_ + 230) * 60;
+        next.extremeTenths = 88;
+        next.limitTenths = 80;
+        other.addAlarm(next);
+    }
+    window.followArchive();
+    EXPECT_EQ(window.shownPeriod().to, nine_ + 230);
+    EXPECT_EQ(window.shownPreset(), ArchiveWindow::Preset::Day);
+    EXPECT_EQ(window.shownExcursions().size(), 3u);
+}
+
 TEST_F(LiveAlarmsInTheWindow, AnAlarmThatLastsReachesToNow) {
     {
         Archive archive(path_);
