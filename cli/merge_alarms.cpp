@@ -14,7 +14,8 @@
 namespace kalorvis {
 
 BeforeMerge beforeMerge(const Archive& archive, RoomId room) {
-    return {room, archive.sourcesSince(0, room).newestId, archive.newestMinute(room)};
+    const MergePosition position = mergePositionOf(archive, room);
+    return {room, position.sourceId, position.newestMinute};
 }
 
 void raiseAfterMerge(const CommandContext& context, const ProgramSettings& settings,

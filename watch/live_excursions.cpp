@@ -11,17 +11,22 @@ std::vector<Excursion> withLiveAlarms(std::vector<Excursion> found,
                                       std::span<const AlarmRecord> alarms, const Period& period,
                                       WallMinute nowMinute) {
     std::vector<Excursion> live;
+    const auto byStart = [](const Excursion& a, const Excursion& b) { return a.start < b.start; };
+    const auto byEnd = [](const Excursion& a, const Excursion& b) { return a.end < b.end; };
+    const bool inTimeOrder = std::is_sorted(found.begin(), found.end(), byStart) &&
+                             std::is_sorted(found.begin(), found.end(), byEnd);
     for (const AlarmRecord& alarm : alarms) {
         if (alarm.kind == AlarmRecord::Kind::Silence) continue;
-        const bool shown = std::any_of(found.begin(), found.end(),
-                                       [&](const Excursion& e) { return sameExcursion(alarm, e); });
+        // Its local minutes once, not once per excursion: ten years hold
+        // thousands of both.
+        const AlarmSpan span = alarmSpanOf(alarm);
+        const bool shown = sameAsAny(span, found, inTimeOrder);
         if (shown) continue;
         Excursion excursion;
         excursion.liveOnly = true;
         excursion.above = alarm.kind == AlarmRecord::Kind::Above;
-        excursion.start = localMinuteOfUtc(alarm.startUtc);
-        excursion.end =
-            std::max(excursion.start, alarm.endUtc ? localMinuteOfUtc(*alarm.endUtc) : nowMinute);
+        excursion.start = span.from;
+        excursion.end = std::max(excursion.start, span.to.value_or(nowMinute));
         excursion.minutes = int(excursion.end - excursion.start);
         excursion.extremeTenths = alarm.extremeTenths.value_or(0);
         excursion.limitTenths = alarm.limitTenths.value_or(0);
@@ -31,8 +36,7 @@ std::vector<Excursion> withLiveAlarms(std::vector<Excursion> found,
             live.push_back(excursion);
     }
     found.insert(found.end(), live.begin(), live.end());
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Excursion& a, const Excursion& b) { return a.start < b.start; });
+    std::stable_sort(found.begin(), found.end(), byStart);
     return found;
 }
 

@@ -47,14 +47,40 @@ RaisedFinding LogFinding::record(RoomId room, std::int64_t nowUtc) const {
     return raised;
 }
 
+MergePosition mergePositionOf(const Archive& archive, RoomId room) {
+    return {archive.sourcesSince(0, room).newestId, archive.newestMinute(room)};
+}
+
+AlarmSpan alarmSpanOf(const AlarmRecord& alarm) {
+    AlarmSpan span;
+    span.excursion = alarm.kind != AlarmRecord::Kind::Silence;
+    span.above = alarm.kind == AlarmRecord::Kind::Above;
+    span.from = localMinuteOfUtc(alarm.startUtc);
+    if (alarm.endUtc) span.to = localMinuteOfUtc(*alarm.endUtc);
+    return span;
+}
+
+bool sameExcursion(const AlarmSpan& alarm, const Excursion& excursion) {
+    if (!alarm.excursion || alarm.above != excursion.above) return false;
+    return alarm.from <= excursion.end + kSampleMinutes &&
+           (!alarm.to || *alarm.to >= excursion.start - kSampleMinutes);
+}
+
 bool sameExcursion(const AlarmRecord& alarm, const Excursion& excursion) {
-    if (alarm.kind == AlarmRecord::Kind::Silence) return false;
-    if ((alarm.kind == AlarmRecord::Kind::Above) != excursion.above) return false;
-    const WallMinute from = localMinuteOfUtc(alarm.startUtc);
-    const std::optional<WallMinute> to =
-        alarm.endUtc ? std::optional<WallMinute>(localMinuteOfUtc(*alarm.endUtc)) : std::nullopt;
-    return from <= excursion.end + kSampleMinutes &&
-           (!to || *to >= excursion.start - kSampleMinutes);
+    return sameExcursion(alarmSpanOf(alarm), excursion);
+}
+
+bool sameAsAny(const AlarmSpan& alarm, std::span<const Excursion> excursions, bool inTimeOrder) {
+    const auto same = [&](const Excursion& e) { return sameExcursion(alarm, e); };
+    if (!inTimeOrder) return std::any_of(excursions.begin(), excursions.end(), same);
+    // Those ending too early for sameExcursion's first condition come first,
+    // those starting too late for its second come last.
+    auto e = std::partition_point(excursions.begin(), excursions.end(), [&](const Excursion& x) {
+        return x.end + kSampleMinutes < alarm.from;
+    });
+    for (; e != excursions.end() && (!alarm.to || e->start - kSampleMinutes <= *alarm.to); ++e)
+        if (same(*e)) return true;
+    return false;
 }
 
 std::vector<LogFinding> findingsOfMerge(const MergeView& view, std::span<const AlarmRecord> alarms,

@@ -37,6 +37,31 @@ struct LogFinding {
 // lasts; as local minutes) meets the excursion's, give or take one sample's
 // ten minutes (the live watch reads more often than the recorder logs).
 bool sameExcursion(const AlarmRecord& alarm, const Excursion& excursion);
+// The alarm's side and time as sameExcursion compares them, for holding one
+// alarm against many excursions (its time is turned into local minutes
+// once).
+struct AlarmSpan {
+    bool excursion = false;  // a silence is none
+    bool above = true;
+    WallMinute from = 0;
+    std::optional<WallMinute> to;  // none while it lasts
+};
+AlarmSpan alarmSpanOf(const AlarmRecord& alarm);
+bool sameExcursion(const AlarmSpan& alarm, const Excursion& excursion);
+// Whether any of excursions is the same as the alarm. inTimeOrder: their
+// starts and their ends both ascend (as found in samples), so only those
+// near the alarm's time are looked at; else every one is.
+bool sameAsAny(const AlarmSpan& alarm, std::span<const Excursion> excursions, bool inTimeOrder);
+
+// Where a room of the archive stands before a merge (a download, or the
+// files of one import): its newest source and its newest sample, what
+// raiseMergeFindings judges the merge against. Taken before the first file
+// or the download goes in.
+struct MergePosition {
+    std::int64_t sourceId = 0;
+    std::optional<WallMinute> newestMinute;
+};
+MergePosition mergePositionOf(const Archive& archive, RoomId room);
 
 // The archive's state of a room before and after one merge.
 struct MergeView {

@@ -10,6 +10,7 @@
 
 #include "app/archive/archive_texts.h"
 #include "platform/clock.h"
+#include "watch/live_excursions.h"
 
 namespace kalorvis {
 
@@ -26,6 +27,13 @@ std::optional<Acknowledgement> askAcknowledgement(QWidget* parent, const Excursi
                             archiveMinuteText(excursion.start), archiveMinuteText(excursion.end),
                             tenthsDegreesText(excursion.extremeTenths, decimalSeparator)),
                    &dialog));
+    if (excursion.liveOnly) {
+        // Nothing in the archive's samples to look at: said before it is signed.
+        auto* live = new QLabel(
+            QStringLiteral("(") + QString::fromUtf8(kLiveOnlyMark) + QStringLiteral(")"), &dialog);
+        live->setObjectName(QStringLiteral("liveOnlyNote"));
+        form->addRow(live);
+    }
     if (corrected) {
         auto* note = new QLabel(QStringLiteral("Poprawka wpisu %1 z %2")
                                     .arg(QString::fromStdString(corrected->initials),

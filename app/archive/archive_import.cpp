@@ -30,6 +30,7 @@ bool ArchiveImport::start(const QStringList& files, RoomId room) {
     if (running_) return false;
     if (worker_.joinable()) worker_.join();  // the last one has ended
     running_ = true;
+    room_ = room;
     stop_ = false;
     worker_ = std::thread([this, files, room] { run(files, room); });
     return true;
@@ -44,10 +45,12 @@ void ArchiveImport::run(QStringList files, RoomId room) {
     };
     std::unique_ptr<Archive> archive;
     QString openError;
+    std::optional<MergePosition> before;
     try {
         archive = std::make_unique<Archive>(archivePath_);
+        before = mergePositionOf(*archive, room);
     } catch (const ArchiveError& e) {
-        openError = QString::fromStdString(e.what());
+        if (!archive) openError = QString::fromStdString(e.what());
     }
     int i = 0;
     for (; i < files.size() && !stop_; ++i) {
@@ -88,9 +91,9 @@ void ArchiveImport::run(QStringList files, RoomId room) {
     const int notImported = static_cast<int>(files.size()) - i;
     QMetaObject::invokeMethod(
         this,
-        [this, notImported] {
+        [this, notImported, before] {
             running_ = false;
-            finished_(notImported);
+            finished_(notImported, before);
         },
         Qt::QueuedConnection);
 }

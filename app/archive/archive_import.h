@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "archive/archive_types.h"
+#include "watch/log_findings.h"
 
 namespace kalorvis {
 
@@ -20,9 +22,12 @@ class ArchiveImport final : public QObject {
     Q_OBJECT
   public:
     // fileResult(index, text, ok) for each file in order, then
-    // finished(notImported): the files left out by a cancel.
+    // finished(notImported, before): the files left out by a cancel, and
+    // where the room stood before the first file went in (none when the
+    // archive could not be opened), for what the files brought to be
+    // judged once for all of them.
     using FileResult = std::function<void(int index, const QString& text, bool ok)>;
-    using Finished = std::function<void(int notImported)>;
+    using Finished = std::function<void(int notImported, std::optional<MergePosition> before)>;
 
     ArchiveImport(std::string archivePath, FileResult fileResult, Finished finished,
                   QObject* parent = nullptr);
@@ -32,6 +37,8 @@ class ArchiveImport final : public QObject {
     // Starts importing files into room; false while an import still runs.
     bool start(const QStringList& files, RoomId room = kFirstRoom);
     bool running() const { return running_; }
+    // The room of the import under way, or of the last one.
+    RoomId room() const { return room_; }
     // Stops after the file under way: every file is in whole or not at all.
     void cancel() { stop_ = true; }
 
@@ -43,7 +50,8 @@ class ArchiveImport final : public QObject {
     Finished finished_;
     std::thread worker_;
     std::atomic<bool> stop_{false};
-    bool running_ = false;  // owner's thread only
+    bool running_ = false;      // owner's thread only
+    RoomId room_ = kFirstRoom;  // owner's thread only
 };
 
 // What importing one file brought, as the window's list shows it.

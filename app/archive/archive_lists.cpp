@@ -7,6 +7,7 @@
 #include "app/archive/archive_texts.h"
 #include "graphics/report_texts.h"
 #include "model/terms.h"
+#include "watch/live_excursions.h"
 
 namespace kalorvis {
 
@@ -179,11 +180,15 @@ std::vector<ArchiveListModel::Row> excursionRows(const ExcursionListing& listing
         }
         ArchiveListModel::Row row;
         row.key = {e.start, e.above ? 1 : 0};
+        // Known from a live alarm alone: marked as the report marks it,
+        // beside its extreme, so that its times stay in sight.
+        const QString live =
+            e.liveOnly ? QStringLiteral("; ") + QString::fromUtf8(kLiveOnlyMark) : QString();
         row.cells = {archiveMinuteText(e.start) + (shown.beyond.before ? beyond : QString()),
                      archiveMinuteText(e.end) + (shown.beyond.after ? beyond : QString()),
                      durationText(e.minutes),
                      tenthsDegreesText(e.extremeTenths, decimalSeparator) + QStringLiteral(" (") +
-                         excursionKindText(e, decimalSeparator) + QStringLiteral(")"),
+                         excursionKindText(e, decimalSeparator) + live + QStringLiteral(")"),
                      latest};
         // Every entry below, oldest first: a correction never hides the first.
         for (const Acknowledgement* a : shown.entries) {

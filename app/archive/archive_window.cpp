@@ -46,6 +46,7 @@
 #include "report/report_file.h"
 #include "watch/acknowledged_excursions.h"
 #include "watch/excursions.h"
+#include "watch/live_excursions.h"
 
 namespace kalorvis {
 
@@ -136,7 +137,7 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleIn
             item->setData(Qt::UserRole, ok);
             progress_->setValue(index + 1);
         },
-        [this](int notImported) {
+        [this](int notImported, std::optional<MergePosition> before) {
             if (notImported > 0) {
                 auto* item = new QListWidgetItem(
                     QStringLiteral("Import przerwany: nie zaimportowano plików: %1 z %2.")
@@ -146,6 +147,12 @@ ArchiveWindow::ArchiveWindow(ArchiveAccess& access, ErrorBox& errorBox, LocaleIn
                 item->setData(Qt::UserRole, false);
             }
             setBusy(false);
+            // What the files brought is judged once for all of them, as
+            // the command line's import judges it.
+            if (before)
+                emit filesMerged(import_->room(), before->sourceId,
+                                 before->newestMinute.has_value(),
+                                 before->newestMinute.value_or(0));
             followArchive();
         },
         this);
@@ -383,12 +390,46 @@ void ArchiveWindow::setAutoDownloadStatus(const QString& text) {
     autoStatus_->setVisible(!text.isEmpty());
 }
 
+QString ArchiveWindow::statusText() const {
+    return autoStatus_->isHidden() ? QString() : autoStatus_->text();
+}
+
 void ArchiveWindow::setLimits(const Limits& limits) {
     if (limits == limits_) return;
     limits_ = limits;
+    sampleExcursions_ = findExcursions(temperatures_, limits);
     ChartContent content = chart_->content();
     content.limits = limits;
-    content.excursions = findExcursions(temperatures_, limits);
+    content.excursions = judgedExcursions();
+    chart_->setContent(std::move(content));
+    refreshLists();
+}
+
+std::vector<Excursion> ArchiveWindow::judgedExcursions() {
+    lastingUntil_.reset();
+    // Without limits nothing is judged, as in the report.
+    if (!limits_.any()) return sampleExcursions_;
+    const bool lasting = std::any_of(alarms_.begin(), alarms_.end(), [](const AlarmRecord& a) {
+        return a.kind != AlarmRecord::Kind::Silence && !a.endUtc;
+    });
+    const WallMinute now = localMinuteOfUtc(SystemClock{}.utcSeconds());
+    if (lasting) lastingUntil_ = now;
+    return withLiveAlarms(sampleExcursions_, alarms_, Period{}, now);
+}
+
+std::pair<WallMinute, WallMinute> ArchiveWindow::listedSpan() const {
+    std::pair<WallMinute, WallMinute> span{samples_.front().minute, samples_.back().minute};
+    for (const Excursion& e : chart_->content().excursions) {
+        if (!e.liveOnly) continue;
+        span.first = std::min(span.first, e.start);
+        span.second = std::max(span.second, e.end);
+    }
+    return span;
+}
+
+void ArchiveWindow::showExcursions() {
+    ChartContent content = chart_->content();
+    content.excursions = judgedExcursions();
     chart_->setContent(std::move(content));
     refreshLists();
 }
@@ -419,6 +460,9 @@ void ArchiveWindow::reload() {
     if (!open) {
         samples_.clear();
         temperatures_.clear();
+        alarms_.clear();
+        sampleExcursions_.clear();
+        lastingUntil_.reset();
         knownUntil_.reset();
         chart_->setContent({});
         refreshLists();
@@ -439,6 +483,7 @@ void ArchiveWindow::reload() {
             conflictMinutes_.push_back(c.minute);
         acknowledgements_ = archive->acknowledgements(room_);
         watchPeriods_ = archive->watchPeriods(room_);
+        alarms_ = archive->alarms(room_);
         showDownloads(*archive);
         showHeld(*archive);
         version_ = version;
@@ -460,10 +505,16 @@ void ArchiveWindow::followArchive() {
     Archive* archive = access_.archive();
     if (!archive) return;
     const bool hadSamples = !samples_.empty();
-    const WallMinute newestBefore = hadSamples ? samples_.back().minute : 0;
+    const WallMinute newestBefore = hadSamples ? listedSpan().second : 0;
     try {
         const ArchiveVersion version = archive->dataVersion();
-        if (version == *version_) return;
+        if (version == *version_) {
+            // A live alarm that lasts reaches to now: drawn on as the
+            // minutes pass.
+            if (lastingUntil_ && localMinuteOfUtc(SystemClock{}.utcSeconds()) != *lastingUntil_)
+                showExcursions();
+            return;
+        }
         const RoomId shown = room_;
         refreshRooms(*archive);
         // The room shown went away (its records given to another): read
@@ -499,6 +550,7 @@ void ArchiveWindow::followArchive() {
         newestSource_ = added.newestId;
         acknowledgements_ = archive->acknowledgements(room_);
         watchPeriods_ = archive->watchPeriods(room_);
+        alarms_ = archive->alarms(room_);
         showDownloads(*archive);
         showHeld(*archive);
         version_ = version;
@@ -510,20 +562,20 @@ void ArchiveWindow::followArchive() {
     error_->hide();
     const WallMinute from = chart_->from(), to = chart_->to();
     showSamples();
-    // A span that reached the newest sample moves on with it; the first
+    // A span that reached the newest minute listed moves on with it; the first
     // samples of an empty archive are shown as on opening.
     if (!hadSamples && !samples_.empty()) {
         showInitialPeriod();
         return;
     }
-    if (hadSamples && !samples_.empty() && samples_.back().minute > newestBefore &&
+    if (hadSamples && !samples_.empty() && listedSpan().second > newestBefore &&
         to >= newestBefore) {
-        const WallMinute newest = samples_.back().minute;
+        const WallMinute newest = listedSpan().second;
         // The same period moved on: the button that stood for it still does,
         // except "Wszystko", which now holds a new minute.
         std::optional<Preset> kept = shownPreset();
         WallMinute start = from + (newest - to);
-        if (kept == Preset::All) start = samples_.front().minute;
+        if (kept == Preset::All) start = listedSpan().first;
         showSpanAs(start, newest, kept);
     }
     refreshNow();
@@ -537,7 +589,8 @@ void ArchiveWindow::showSamples() {
     content.gaps = allGaps_;
     content.conflictMinutes = conflictMinutes_;
     content.limits = limits_;
-    content.excursions = findExcursions(temperatures_, limits_);
+    sampleExcursions_ = findExcursions(temperatures_, limits_);
+    content.excursions = judgedExcursions();
     content.decimalSeparator = locale_.decimalSeparator;
     chart_->setContent(std::move(content));
     gapModel_->setRows(gapRows(allGaps_));
@@ -746,9 +799,8 @@ void ArchiveWindow::showPreset(Preset preset) {
         showSpanAs(now - presetLength(preset == Preset::All ? Preset::Day : preset), now, preset);
         return;
     }
-    const WallMinute newest = samples_.back().minute;
-    const WallMinute from =
-        preset == Preset::All ? samples_.front().minute : newest - presetLength(preset);
+    const auto [oldest, newest] = listedSpan();
+    const WallMinute from = preset == Preset::All ? oldest : newest - presetLength(preset);
     showSpanAs(from, newest, preset);
     refreshNow();
 }
@@ -756,8 +808,8 @@ void ArchiveWindow::showPreset(Preset preset) {
 void ArchiveWindow::showInitialPeriod() {
     // All the data when it fits in a month (a new archive fills the chart),
     // else the last month.
-    const bool fits = !samples_.empty() && samples_.back().minute - samples_.front().minute <=
-                                               presetLength(Preset::Month);
+    const bool fits = !samples_.empty() &&
+                      listedSpan().second - listedSpan().first <= presetLength(Preset::Month);
     showPreset(fits ? Preset::All : Preset::Month);
 }
 
@@ -864,7 +916,7 @@ void ArchiveWindow::acknowledgeExcursion(int row) {
     entry->room = room_;
     try {
         archive->addAcknowledgement(*entry);
-        acknowledgements_ = archive->acknowledgements();
+        acknowledgements_ = archive->acknowledgements(room_);
     } catch (const ArchiveError& e) {
         showError(errorBox_, e);
     }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/archive/archive_rooms.h"
@@ -74,6 +75,8 @@ class ArchiveWindow final : public QWidget {
     void followArchive();
 
     void setAutoDownloadStatus(const QString& text);
+    // The status shown (the automatic download's, the alarms'), for tests.
+    QString statusText() const;
     // The limits the excursions are found by (the room's, once setRooms was
     // given the rooms).
     void setLimits(const Limits& limits);
@@ -126,7 +129,9 @@ class ArchiveWindow final : public QWidget {
     QTreeView& gapList() const { return *gaps_; }
     QListWidget& importResults() const { return *importResults_; }
     bool importRunning() const;
-    // The excursions of the span shown, in the list's order.
+    // The excursions of the span shown, in the list's order: those the
+    // samples show by the limits, with the room's live alarms
+    // (withLiveAlarms: one entry where both show the same one).
     const std::vector<Excursion>& shownExcursions() const { return shownExcursions_; }
     // Brings figures and lists up to date with the span at once.
     void refreshNow();
@@ -150,6 +155,9 @@ class ArchiveWindow final : public QWidget {
     void roomsOverviewRequested();
     // Another room is shown (the report's room follows it).
     void roomChosen(RoomId room);
+    // An import put files into room: where the room stood before the first
+    // of them (MergePosition), for what they brought to be raised once.
+    void filesMerged(qint64 room, qint64 sourceBefore, bool hasNewest, qint64 newestBefore);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -162,6 +170,16 @@ class ArchiveWindow final : public QWidget {
     void showDownloads(Archive& archive);
     // The chart's content, the gaps and the lists from samples_ and the rest.
     void showSamples();
+    // The excursions the chart shades and the lists show, from
+    // sampleExcursions_ and alarms_ as of now.
+    std::vector<Excursion> judgedExcursions();
+    // Shades and lists them anew (the limits, the alarms or the time
+    // changed).
+    void showExcursions();
+    // From the oldest to the newest minute of what the window lists: the
+    // samples and the live alarms no sample shows (a live watch often saw
+    // what no download has brought yet). Samples must be there.
+    std::pair<WallMinute, WallMinute> listedSpan() const;
     void setBusy(bool busy);
     void showInitialPeriod();
     // Shows the span from..to, with the period button that stands for it.
@@ -192,7 +210,12 @@ class ArchiveWindow final : public QWidget {
     std::vector<Gap> allGaps_;
     std::vector<WallMinute> conflictMinutes_;
     std::vector<Acknowledgement> acknowledgements_;
-    std::vector<WatchPeriod> watchPeriods_;  // for the live watch's share
+    std::vector<WatchPeriod> watchPeriods_;    // for the live watch's share
+    std::vector<AlarmRecord> alarms_;          // the room's live alarms
+    std::vector<Excursion> sampleExcursions_;  // found in temperatures_ by limits_
+    // The minute a lasting live alarm was last drawn up to: it grows with
+    // the time, not with the archive.
+    std::optional<WallMinute> lastingUntil_;
     std::vector<Excursion> shownExcursions_;
     // The entry that counts of each shown excursion; the one being corrected
     // while the form is open.

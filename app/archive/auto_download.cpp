@@ -9,6 +9,7 @@
 #include "archive/archive_messages.h"
 #include "device/quiet_failure_text.h"
 #include "model/wall_time.h"
+#include "watch/log_findings.h"
 #include "watch/program_settings.h"
 #include "watch/recorder_clock.h"
 
@@ -219,8 +220,7 @@ std::string AutoDownload::keepInArchive(const LogTransfer& transfer,
             const std::optional<RoomId> ours = room(*archive);
             if (!ours) throw ArchiveError(noRoomText(archive_.path()));
             context.room = *ours;
-            const std::int64_t sourceBefore = archive->sourcesSince(0, context.room).newestId;
-            const std::optional<WallMinute> newestBefore = archive->newestMinute(context.room);
+            const MergePosition before = mergePositionOf(*archive, context.room);
             const MergeCounts counts = archive->addDownload(transfer, rawBytes, context);
             lastSuccess_ =
                 Success{wallNow(), static_cast<int>(transfer.samples.size()), counts, quiet, {}};
@@ -241,8 +241,8 @@ std::string AutoDownload::keepInArchive(const LogTransfer& transfer,
             arm();
             emit statusChanged();
             if (!counts.heldAside)
-                emit merged(context.room, sourceBefore, newestBefore.has_value(),
-                            newestBefore.value_or(0));
+                emit merged(context.room, before.sourceId, before.newestMinute.has_value(),
+                            before.newestMinute.value_or(0));
             // Downloaded, but not in this room: the user who asked is told.
             return lastSuccess_->heldAside;
         } catch (const ArchiveError& e) {

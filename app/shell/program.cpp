@@ -487,6 +487,8 @@ void Program::startRoomWatch(ProgramRoom& room) {
                     alarms->logMerged(*archive, archiveRoom, source,
                                       hasNewest ? std::optional<WallMinute>(newest) : std::nullopt,
                                       true);
+                if (ArchiveWindow* window = archiveWindows_->window())
+                    window->setAutoDownloadStatus(archiveStatusText());
             });
     }
 }
@@ -755,6 +757,8 @@ QString Program::archiveStatusText() const {
         if (!room->liveAlarms) continue;
         if (const QString command = room->liveAlarms->commandStatusText(); !command.isEmpty())
             parts << command;
+        if (const QString found = room->liveAlarms->findingsText(); !found.isEmpty())
+            parts << found;
     }
     return parts.join(QLatin1Char('\n'));
 }
@@ -806,6 +810,21 @@ void Program::wireArchiveWindow(ArchiveWindow& window) {
     }
     if (autoBackup_)
         QObject::connect(autoBackup_.get(), &AutoBackup::statusChanged, &window, showStatus);
+    // What the window's import brought that no live alarm saw: raised once
+    // by the live alarms of the room it went into, as a download's is.
+    QObject::connect(
+        &window, &ArchiveWindow::filesMerged, &window,
+        [this, showStatus](qint64 archiveRoom, qint64 source, bool hasNewest, qint64 newest) {
+            Archive* archive = archiveAccess().archive();
+            if (!archive) return;
+            for (auto& room : rooms_) {
+                if (!room->liveAlarms || archiveRoomOf(*room, *archive) != archiveRoom) continue;
+                room->liveAlarms->logMerged(
+                    *archive, archiveRoom, source,
+                    hasNewest ? std::optional<WallMinute>(newest) : std::nullopt, false);
+            }
+            showStatus();
+        });
 }
 
 }  // namespace kalorvis

@@ -63,10 +63,17 @@ void LiveAlarms::logMerged(Archive& archive, RoomId archiveRoom, std::int64_t so
                            std::optional<WallMinute> newestBefore, bool isDownload) {
     const RoomSettings& watched = room();
     try {
+        QStringList lines;
         for (const LogFinding& finding : raiseMergeFindings(
                  archive, archiveRoom, sourceBefore, newestBefore, isDownload, watched.limits,
                  *runner_, settings_.commandFor(watched), roomName(), now())) {
             const QString text = QString::fromStdString(findingText(finding));
+            // Named where the room has a name, as the command line names it.
+            const std::string name = roomName();
+            lines << (name.empty()
+                          ? QStringLiteral("Alarm: ")
+                          : QStringLiteral("Alarm „%1”: ").arg(QString::fromStdString(name))) +
+                         text;
             logError(text.toStdString());
             if (channels_.notifier)
                 channels_.notifier->notify(QStringLiteral("Kalorvis"), text,
@@ -74,6 +81,8 @@ void LiveAlarms::logMerged(Archive& archive, RoomId archiveRoom, std::int64_t so
                                                ? DesktopNotifier::Urgency::Critical
                                                : DesktopNotifier::Urgency::Normal);
         }
+        // A merge that brought nothing new leaves what the last one said.
+        if (!lines.isEmpty()) findings_ = lines.join(QLatin1Char('\n'));
     } catch (const std::exception& e) {
         logError(e.what());
     }

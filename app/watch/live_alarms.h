@@ -92,13 +92,18 @@ class LiveAlarms final : public QObject {
     const QString& shownAlarmText() const { return shownAlarmText_; }
     bool cyclicOn() const { return cyclicOn_; }
 
-    // After a download or an import merged into the archive (the first
-    // room): what it showed that no live alarm saw is raised once
+    // After a download or an import merged into the room's archive room:
+    // what it showed that no live alarm saw is raised once
     // (raiseMergeFindings: the alarm command, and a notification each).
-    // sourceBefore and newestBefore: Archive::sourcesSince(0).newestId and
-    // newestMinute() taken before the merge.
+    // sourceBefore and newestBefore: mergePositionOf taken before the merge
+    // (an import: before its first file). isDownload: samples lost before
+    // it are looked for too (a file has no such hole).
     void logMerged(Archive& archive, RoomId archiveRoom, std::int64_t sourceBefore,
                    std::optional<WallMinute> newestBefore, bool isDownload);
+    // What the latest merge that raised anything raised, a line each
+    // ("Alarm „Lodówka”: " and findingText), for the archive window's
+    // status; "" before any.
+    QString findingsText() const { return findings_; }
 
     // While the alarm command fails: what its latest failure was ("" when
     // it ran well last, or has not run).
@@ -139,6 +144,7 @@ class LiveAlarms final : public QObject {
     std::vector<AlarmEvent> events_;
     QString shownAlarmText_;
     QString commandFailure_;
+    QString findings_;
 };
 
 }  // namespace kalorvis

@@ -162,4 +162,59 @@ void BM_WindowLooksAtAnUnchangedArchive(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowLooksAtAnUnchangedArchive)->Unit(benchmark::kMicrosecond);
 
+// The same download judged by limits the samples cross many times, without
+// live alarms and then with one every other day of the ten years (the
+// window lists them with the excursions: withLiveAlarms on every change).
+// Last: the alarms it adds stay in the archive.
+void followJudged(benchmark::State& state, bool liveAlarms) {
+    application();
+    IgnoredErrors errors;
+    if (liveAlarms) {
+        Archive archive(tenYears().path);
+        // Once, however often the benchmark is repeated.
+        if (archive.alarms().empty())
+            for (WallMinute day = kStart; day < tenYears().newest; day += 2 * kMinutesPerDay) {
+                AlarmRecord alarm;
+                alarm.startUtc = (day + 13 * 60 + 3) * 60;
+                alarm.endUtc = alarm.startUtc + 25 * 60;
+                alarm.extremeTenths = 71;
+                alarm.limitTenths = 60;
+                archive.addAlarm(alarm);
+            }
+    }
+    ArchiveAccess access(tenYears().path);
+    ArchiveWindow window(access, errors, LocaleInfo::polish());
+    Limits limits;
+    limits.upperTenths = 60;
+    window.setLimits(limits);
+    window.resize(1100, 640);
+    window.reload();
+    window.show();
+    QApplication::processEvents();
+    Archive other(tenYears().path);
+    WallMinute newest = window.chart().content().samples.back().minute;
+    std::size_t excursions = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        downloadAfter(other, newest);
+        state.ResumeTiming();
+        window.followArchive();
+        window.chart().repaint();
+        excursions = window.chart().content().excursions.size();
+    }
+    if (window.chart().content().samples.back().minute != newest)
+        state.SkipWithError("the window did not follow the download");
+    state.counters["excursions"] = static_cast<double>(excursions);
+    state.counters["alarms"] = static_cast<double>(other.alarms().size());
+    state.SetLabel("399 new samples, limits crossed: read, judged, drawn");
+}
+void BM_WindowFollowsADownloadJudgedByLimits(benchmark::State& state) {
+    followJudged(state, false);
+}
+BENCHMARK(BM_WindowFollowsADownloadJudgedByLimits)->Iterations(20)->Unit(benchmark::kMillisecond);
+void BM_WindowFollowsADownloadWithLiveAlarms(benchmark::State& state) {
+    followJudged(state, true);
+}
+BENCHMARK(BM_WindowFollowsADownloadWithLiveAlarms)->Iterations(20)->Unit(benchmark::kMillisecond);
+
 }  // namespace

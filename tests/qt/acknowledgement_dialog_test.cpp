@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "app/archive/acknowledgement_dialog.h"
+#include "watch/live_excursions.h"
 
 namespace kalorvis {
 namespace {
@@ -26,8 +28,9 @@ struct Form {
 
 // Runs check on the form once it is up, then leaves it with Save or Cancel.
 std::optional<Acknowledgement> answer(const Acknowledgement* corrected,
-                                      std::function<void(Form&)> check) {
+                                      std::function<void(Form&)> check, bool liveOnly = false) {
     Excursion excursion;
+    excursion.liveOnly = liveOnly;
     excursion.start = 29550800;
     excursion.end = 29550840;
     excursion.minutes = 40;
@@ -86,6 +89,24 @@ TEST(AcknowledgementDialog, ACorrectionOpensFilledAndNeedsTheSameFields) {
     EXPECT_EQ(entry->initials, "KW");
     EXPECT_EQ(entry->comment, "dostawa towaru");
     EXPECT_EQ(entry->action, "przeniesiono leki");
+}
+
+TEST(AcknowledgementDialog, AnExcursionKnownFromALiveAlarmAloneSaysSo) {
+    const auto note = [](Form& form) {
+        return form.dialog->findChild<QLabel*>(QStringLiteral("liveOnlyNote"));
+    };
+    answer(nullptr, [&](Form& form) { EXPECT_EQ(note(form), nullptr); });
+    const auto entry = answer(
+        nullptr,
+        [&](Form& form) {
+            ASSERT_NE(note(form), nullptr);
+            EXPECT_EQ(note(form)->text(),
+                      QStringLiteral("(") + QString::fromUtf8(kLiveOnlyMark) + QStringLiteral(")"));
+            form.initials->setText(QStringLiteral("KW"));
+        },
+        true);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->initials, "KW");
 }
 
 }  // namespace

@@ -113,6 +113,28 @@ TEST_F(ArchiveWindowRoomsTest, TheRoomChosenShowsOnlyItsSamples) {
     EXPECT_TRUE(errors_.texts.empty());
 }
 
+TEST_F(ArchiveWindowRoomsTest, AnExcursionAcknowledgedInAFurtherRoomShowsItsAcknowledgement) {
+    RoomSettings cold = room("Chłodnia", "/dev/ttyUSB1");
+    cold.limits.upperTenths = 20;
+    ArchiveWindow& window = open({room("Lodówka", "/dev/ttyUSB0"), cold});
+    window.chooseRoom(cold_);
+    window.showPreset(ArchiveWindow::Preset::All);
+    ASSERT_EQ(window.shownExcursions().size(), 1u);
+    window.setAcknowledgementAsker([](const Excursion&) {
+        Acknowledgement a;
+        a.initials = "AB";
+        a.writtenAtUtc = 1'727'760'000;
+        return std::optional(a);
+    });
+    window.acknowledgeExcursion(0);
+    // The room shown keeps its own entries: the one just written counts.
+    const QString latest = window.excursionList().model()->index(0, 4).data().toString();
+    EXPECT_TRUE(latest.contains(QStringLiteral("AB"))) << latest.toStdString();
+    Archive archive(path_.toStdString(), Archive::Mode::ReadOnly);
+    ASSERT_EQ(archive.acknowledgements(cold_).size(), 1u);
+    EXPECT_TRUE(archive.acknowledgements(fridge_).empty());
+}
+
 TEST_F(ArchiveWindowRoomsTest, WithOneRoomTheChooserIsHidden) {
     // The second room's records are given to the first first: one room left.
     {

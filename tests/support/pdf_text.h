@@ -43,6 +43,23 @@ inline std::string textOf(const std::string& pdfBytes) {
     return squeezed;
 }
 
+// The text of a PDF without its layout, every run of white space one
+// space: a table's cell reads whole, the lines it wraps into joined.
+inline std::string flowingTextOf(const std::string& pdfBytes) {
+    TempFolder folder("kalorvis-report-flow");
+    const std::string pdf = folder.path("r.pdf"), text = folder.path("r.txt");
+    std::ofstream(pdf, std::ios::binary) << pdfBytes;
+    if (std::system(("pdftotext '" + pdf + "' '" + text + "'").c_str()) != 0)
+        return "pdftotext failed";
+    std::string squeezed;
+    for (const char c : bytesOf(text)) {
+        const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\f';
+        if (space && (squeezed.empty() || squeezed.back() == ' ')) continue;
+        squeezed += space ? ' ' : c;
+    }
+    return squeezed;
+}
+
 // Whether text holds piece, spaces aside: pdftotext may drop a narrow space
 // ("2 h" comes back "2h") or widen one into a column gap.
 inline bool holds(const std::string& text, const std::string& piece) {

@@ -2,11 +2,14 @@
 // a file brought that the live watch did not see, raised once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -166,6 +169,39 @@ TEST_F(Findings, ALiveAlarmIsTheSameExcursionWhereTheirTimesMeetOnTheSameSide) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(sameExcursion(c.alarm, above), c.same);
+    }
+}
+
+// Looking only near the alarm's time finds what holding it against every
+// excursion finds: random excursions in time order (above and below, some
+// end to end), random alarms (some lasting, some silences).
+TEST_F(Findings, TheSearchNearAnAlarmAgreesWithLookingAtEveryExcursion) {
+    using K = AlarmRecord::Kind;
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        std::mt19937 random(seed);
+        const auto draw = [&](int from, int to) {
+            return std::uniform_int_distribution<int>(from, to)(random);
+        };
+        std::vector<Excursion> found;
+        WallMinute at = march9(0, 0);
+        for (int n = draw(0, 12); n > 0; --n) {
+            at += 10 * draw(0, 6);  // 0: this one starts where the last ended
+            const WallMinute end = at + 10 * draw(1, 5);
+            found.push_back(excursion(draw(0, 1) == 1, at, end));
+            at = end;
+        }
+        for (int a = 0; a < 20; ++a) {
+            const K kind = std::array{K::Above, K::Below, K::Silence}[draw(0, 2)];
+            const WallMinute from = march9(0, 0) - 30 + draw(0, 600);
+            const std::optional<WallMinute> to =
+                draw(0, 4) == 0 ? std::nullopt : std::optional<WallMinute>(from + draw(0, 90));
+            const AlarmSpan span = alarmSpanOf(liveAlarm(kind, from, to));
+            const bool model = std::any_of(found.begin(), found.end(), [&](const Excursion& e) {
+                return sameExcursion(span, e);
+            });
+            EXPECT_EQ(sameAsAny(span, found, true), model) << "seed " << seed << ", alarm " << a;
+            EXPECT_EQ(sameAsAny(span, found, false), model) << "seed " << seed << ", alarm " << a;
+        }
     }
 }
 
