@@ -271,9 +271,9 @@ median_ratio() {
 echo
 shown="window shown"
 if [ -n "$tray" ]; then shown="tray icon up"; fi
-idle="floor and $other idle"
-if [ "$other" = none ]; then idle="floor idle"; fi
-echo "Medians over $runs runs (Kalorvis against the emulator; $idle);"
+beside="floor and $other idle"
+if [ "$other" = none ]; then beside="floor idle"; fi
+echo "Medians over $runs runs (Kalorvis against the emulator; $beside);"
 echo "ratios to the floor are medians of each run's own ratio:"
 if [ -n "$tray" ]; then echo "started with --tray, the windows hidden; the floor's a tray icon"; fi
 columns() {
