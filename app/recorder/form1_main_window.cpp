@@ -61,6 +61,11 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
     setAutoFillBackground(true);
     placeWindow(this, 183, 156, kClientWidth, kClientHeight);
 
+    // The pane's context menu also opens the log's chart and exports it as
+    // CSV; the window holds the actions too, so their shortcuts work wherever
+    // the focus is, the pane included.
+    logView_ = new LogViewActions([this]() -> ReportPane& { return pane(); }, services_.errorBox,
+                                  services_.locale, this);
     buildControls();
 
     Timer1 = new QtTimer(
@@ -70,17 +75,9 @@ TForm1::TForm1(Form1Services services, QWidget* parent)
     session_->setDisplay(this);
     services_.title.publishOn(this);
 
-    // The pane's context menu also opens the log's chart and exports it as
-    // CSV; the window holds the actions too, so their shortcuts work wherever
-    // the focus is, the pane included.
-    logView_ = new LogViewActions(*Memo1, services_.errorBox, services_.locale, this);
     for (QAction* action :
-         {logView_->chartAction(), logView_->csvAction(), logView_->archiveAction()}) {
-        Memo1->addContextAction(action);
+         {logView_->chartAction(), logView_->csvAction(), logView_->archiveAction()})
         addAction(action);
-    }
-    Memo1->addContextAction(logView_->settingsAction());
-    Memo1->addContextAction(logView_->roomsAction());
 }
 
 TForm1::~TForm1() {
@@ -150,11 +147,6 @@ void TForm1::buildControls() {
     alarmLine_->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     alarmLine_->hide();
 
-    Memo1 = new ReportPane(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(scaledRect(280, 48, 185, 233));
-    Memo1->setToolTip(QStringLiteral("Zapisane przez rejestrator temperatury"));
-
     // Choosing the recorder's port: from the pane's context menu and with
     // Ctrl+P anywhere in the window.
     PortAction = new QAction(QStringLiteral("Port rejestratora..."), this);
@@ -163,15 +155,42 @@ void TForm1::buildControls() {
     PortAction->setShortcutContext(Qt::WindowShortcut);
     connect(PortAction, &QAction::triggered, this, [this] { PortActionExecute(); });
     addAction(PortAction);
-    Memo1->addContextAction(PortAction);
+
+    // Keyboard focus: the report pane first, then the buttons in this order.
+    buttonOrder_ = {b1, b2, b3, b4, b5, b6, b7, b9, b10, b8};
+    if (!services_.paneOnFirstShow) makePane();
 
     // BitBtn8 lies on the window, under the strip in creation order; keep it on top.
     b8->raise();
+}
 
-    // Keyboard focus: the report pane first, then the buttons in this order.
-    QWidget* const order[] = {Memo1, b1, b2, b3, b4, b5, b6, b7, b9, b10, b8};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+ReportPane& TForm1::pane() {
+    if (!Memo1) makePane();
+    return *Memo1;
+}
+
+void TForm1::makePane() {
+    Memo1 = new ReportPane(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(scaledRect(280, 48, 185, 233));
+    Memo1->setToolTip(QStringLiteral("Zapisane przez rejestrator temperatury"));
+    Memo1->addContextAction(PortAction);
+    for (QAction* action :
+         {logView_->chartAction(), logView_->csvAction(), logView_->archiveAction(),
+          logView_->settingsAction(), logView_->roomsAction()})
+        Memo1->addContextAction(action);
+    logView_->followEditsOf(*Memo1);
+
+    setTabOrder(Memo1, buttonOrder_.front());
+    for (std::size_t i = 0; i + 1 < buttonOrder_.size(); ++i)
+        setTabOrder(buttonOrder_[i], buttonOrder_[i + 1]);
     Memo1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::setVisible(bool visible) {
+    // Made before the window is first shown, so its first picture has it.
+    if (visible) pane();
+    QWidget::setVisible(visible);
 }
 
 QPushButton* TForm1::addToolButton(QWidget* parent, const char* name, int left,
@@ -224,7 +243,7 @@ void TForm1::BitBtn4Click() {
         const auto path = services_.dialogs.askSavePath();
         if (!path) return;
         // The pane's text as it is once the dialog is confirmed.
-        saveReportFile(*path, Memo1->paneText());
+        saveReportFile(*path, pane().paneText());
     });
 }
 
@@ -234,7 +253,7 @@ void TForm1::BitBtn5Click() {
         if (!path) return;
         // The pane changes only once the whole file has been read.
         const std::string text = openReportFile(*path);
-        Memo1->setPaneText(text);
+        pane().setPaneText(text);
     });
 }
 
@@ -255,7 +274,7 @@ void TForm1::BitBtn8Click() {
 }
 
 void TForm1::BitBtn9Click() {
-    guarded([this] { Memo1->clearPane(); });
+    guarded([this] { pane().clearPane(); });
 }
 
 void TForm1::BitBtn10Click() {
@@ -340,7 +359,7 @@ void TForm1::hideBusyWindow() {
 }
 
 void TForm1::replaceReportLines(const std::vector<std::string>& lines) {
-    Memo1->replaceLines(lines);
+    pane().replaceLines(lines);
 }
 
 void TForm1::showLogReport(DeviceState& state) {

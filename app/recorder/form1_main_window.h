@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ struct Form1Services {
     // Runs the port picker ("Port rejestratora..." in the report pane's
     // context menu, Ctrl+P); the action does nothing without it.
     std::function<void()> choosePort;
+    // The report pane made when the window is first shown or the pane first
+    // used, not with the window: for a start to the tray, the window hidden,
+    // where making it (Qt lays out its text and sets up the fonts for that)
+    // would be most of the start's work.
+    bool paneOnFirstShow = false;
 };
 
 // Form1, the main window "Kalorvis v1.2": toolbar, clock, temperature
@@ -149,7 +155,10 @@ class TForm1 final : public QWidget, public DeviceView {
     // name in the caption (an empty name: the caption of one recorder). The
     // session left keeps running without a display.
     void showSession(RecorderSession& session, const QString& roomName);
-    ReportPane& reportPane() { return *Memo1; }
+    ReportPane& reportPane() { return pane(); }
+    // Made before the window shows (Form1Services::paneOnFirstShow).
+    bool hasReportPane() const { return Memo1 != nullptr; }
+    void setVisible(bool visible) override;
     LogViewActions& logViewActions() { return *logView_; }
     QtTimer& timer1() { return *Timer1; }
     QAction& portAction() { return *PortAction; }
@@ -165,6 +174,9 @@ class TForm1 final : public QWidget, public DeviceView {
 
   private:
     void buildControls();
+    // Memo1, made on first use where it was not made with the window.
+    ReportPane& pane();
+    void makePane();
     QPushButton* addToolButton(QWidget* parent, const char* name, int left, const QPixmap& picture,
                                const QString& hint, void (TForm1::*handler)());
     // Runs one handler; a thrown error goes to the error box.
@@ -192,6 +204,8 @@ class TForm1 final : public QWidget, public DeviceView {
     // The chart and the CSV export of the pane's log.
     LogViewActions* logView_ = nullptr;
     QAction* PortAction = nullptr;
+    // The buttons after the pane in the keyboard focus order.
+    std::array<QWidget*, 10> buttonOrder_{};
 
     SecondaryWindows windows_;
 };

@@ -46,10 +46,10 @@ QString proposedCsvName(const std::vector<DatedSample>& samples) {
 
 }  // namespace
 
-LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo locale,
-                               QWidget* window)
+LogViewActions::LogViewActions(std::function<ReportPane&()> pane, ErrorBox& errorBox,
+                               LocaleInfo locale, QWidget* window)
     : QObject(window),
-      pane_(pane),
+      pane_(std::move(pane)),
       errorBox_(errorBox),
       locale_(std::move(locale)),
       window_(window),
@@ -84,9 +84,6 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     follow_->setSingleShot(true);
     follow_->setInterval(kChartFollowMs);
     connect(follow_, &QTimer::timeout, this, [this] { followPane(); });
-    connect(&pane_, &QPlainTextEdit::textChanged, this, [this] {
-        if (chartWindow_ && chartWindow_->isVisible()) follow_->start();
-    });
 
     askCsvPath_ = [this](const QString& proposedName) {
         return csvDialog_.ask(window_, proposedName);
@@ -97,14 +94,27 @@ LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo 
     };
 }
 
+LogViewActions::LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo locale,
+                               QWidget* window)
+    : LogViewActions([&pane]() -> ReportPane& { return pane; }, errorBox, std::move(locale),
+                     window) {
+    followEditsOf(pane);
+}
+
 LogViewActions::~LogViewActions() = default;
+
+void LogViewActions::followEditsOf(ReportPane& pane) {
+    connect(&pane, &QPlainTextEdit::textChanged, this, [this] {
+        if (chartWindow_ && chartWindow_->isVisible()) follow_->start();
+    });
+}
 
 ChartWindow* LogViewActions::chartWindow() const {
     return chartWindow_;
 }
 
 std::vector<DatedSample> LogViewActions::samplesOrNotice(const QString& caption) {
-    std::vector<DatedSample> samples = readLogReport(pane_.paneText(), locale_.decimalSeparator);
+    std::vector<DatedSample> samples = readLogReport(pane_().paneText(), locale_.decimalSeparator);
     if (samples.empty()) notice_(caption, kNoSamplesNotice);
     return samples;
 }
@@ -130,11 +140,11 @@ void LogViewActions::showChart() {
 void LogViewActions::followPane() {
     if (!chartWindow_ || !chartWindow_->isVisible()) return;
     // A file still being taken in is followed once it is whole.
-    if (pane_.isLoading()) {
+    if (pane_().isLoading()) {
         follow_->start();
         return;
     }
-    std::vector<DatedSample> samples = readLogReport(pane_.paneText(), locale_.decimalSeparator);
+    std::vector<DatedSample> samples = readLogReport(pane_().paneText(), locale_.decimalSeparator);
     if (samples.empty()) {
         chartWindow_->showNoLog();
         return;

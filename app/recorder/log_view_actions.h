@@ -30,8 +30,14 @@ class ReportPane;
 class LogViewActions final : public QObject {
     Q_OBJECT
   public:
-    // window: the main window, which the dialogs and the chart belong to.
+    // window: the main window, which the dialogs and the chart belong to;
+    // pane gives its report pane, made when first asked for.
+    LogViewActions(std::function<ReportPane&()> pane, ErrorBox& errorBox, LocaleInfo locale,
+                   QWidget* window);
+    // A pane made already, followed from the start.
     LogViewActions(ReportPane& pane, ErrorBox& errorBox, LocaleInfo locale, QWidget* window);
+    // The pane once made: an open chart follows its edits (followPane).
+    void followEditsOf(ReportPane& pane);
     ~LogViewActions() override;
 
     // "Wykres temperatury..." (Ctrl+G) and "Eksportuj do CSV..." (Ctrl+E).
@@ -79,7 +85,7 @@ class LogViewActions final : public QObject {
     // The pane's samples; with none, the notice under caption and nothing.
     std::vector<DatedSample> samplesOrNotice(const QString& caption);
 
-    ReportPane& pane_;
+    std::function<ReportPane&()> pane_;
     ErrorBox& errorBox_;
     LocaleInfo locale_;
     QPointer<QWidget> window_;

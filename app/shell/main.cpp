@@ -74,9 +74,14 @@ int main(int argc, char** argv) {
             kalorvis::afterFirstPaint(program.form1(), [] {
                 QApplication::setWindowIcon(kalorvis::pictures::programIcon());
             });
-            // The tray icon and the live alarms once the window is up, so
-            // they never delay it.
-            QTimer::singleShot(0, &app, [&program] { program.startWatch(); });
+            // The tray icon and the live alarms once the window has painted,
+            // so they never delay its first picture; started for the tray,
+            // with the window hidden, at once.
+            const auto startWatch = [&program] { program.startWatch(); };
+            if (program.form1().isVisible())
+                kalorvis::afterFirstPaint(program.form1(), startWatch);
+            else
+                QTimer::singleShot(0, &app, startWatch);
             QApplication::exec();
         }
         // Leaving this block destroys the windows; the line closes with the

@@ -104,6 +104,8 @@ void Program::createWindows() {
         session,
         &serialPorts(),
         [this] { choosePort(); },
+        // Started for the tray, the window stays hidden (showMainWindow).
+        options_.startedForTray && trayPresent(),
     };
     form1_ = std::make_unique<TForm1>(std::move(services));
     qtErrorBox_.setParentWindow(form1_.get());

@@ -9,10 +9,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QResource>
 #include <QStyle>
 #include <QStyleOption>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <string_view>
 
 namespace kalorvis::pictures {
 namespace {
@@ -328,35 +331,92 @@ void drawExclamation(QPainter& p) {
 
 }  // namespace
 
+namespace {
+
+struct ToolbarDrawing {
+    std::string_view name;
+    void (*draw)(QPainter&);
+};
+
+constexpr ToolbarDrawing kToolbarDrawings[] = {
+    {"open-folder", drawOpenFolder},     {"floppy-disk", drawFloppyDisk},
+    {"red-cross", drawRedCross},         {"thermometer", drawThermometer},
+    {"cyclic-arrows", drawCyclicArrows}, {"green-arrow", drawGreenArrow},
+    {"blue-plus", drawBluePlus},         {"info-bubble", drawInfoBubble},
+    {"help-circle", drawHelpCircle},     {"power-button", drawPowerButton},
+};
+static_assert(std::size(kToolbarDrawings) == std::size(kToolbarPictureNames));
+
+bool screenAtOnePixelPerPixel() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    return !app || app->devicePixelRatio() <= 1.0;
+}
+
+// Shipped where it can be: drawing the ten pictures costs about two million
+// instructions before the main window's first picture, taking their pixels
+// a few thousand.
+QPixmap toolbarPicture(std::string_view name) {
+    if (screenAtOnePixelPerPixel()) {
+        QPixmap shipped = shippedToolbarPicture(name);
+        if (!shipped.isNull()) return shipped;
+    }
+    return drawnToolbarPicture(name);
+}
+
+}  // namespace
+
+QPixmap drawnToolbarPicture(std::string_view name) {
+    for (const ToolbarDrawing& drawing : kToolbarDrawings)
+        if (drawing.name == name) return render(kToolbarSize, kToolbarSize, drawing.draw);
+    return {};
+}
+
+QString shippedToolbarPictureFile(std::string_view name) {
+    return QStringLiteral(":/kalorvis/toolbar/%1.rgba")
+        .arg(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+QPixmap shippedToolbarPicture(std::string_view name) {
+    // Stored without compression, so the pixels are read where they lie.
+    const QResource resource(shippedToolbarPictureFile(name));
+    constexpr qint64 kBytes = qint64{kToolbarSize} * kToolbarSize * 4;
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
+        resource.size() != kBytes)
+        return {};
+    const QImage pixels(resource.data(), kToolbarSize, kToolbarSize, kToolbarSize * 4,
+                        QImage::Format_RGBA8888_Premultiplied);
+    return QPixmap::fromImage(pixels);
+}
+
 QPixmap openFolder() {
-    return render(kToolbarSize, kToolbarSize, drawOpenFolder);
+    return toolbarPicture("open-folder");
 }
 QPixmap floppyDisk() {
-    return render(kToolbarSize, kToolbarSize, drawFloppyDisk);
+    return toolbarPicture("floppy-disk");
 }
 QPixmap redCross() {
-    return render(kToolbarSize, kToolbarSize, drawRedCross);
+    return toolbarPicture("red-cross");
 }
 QPixmap thermometer() {
-    return render(kToolbarSize, kToolbarSize, drawThermometer);
+    return toolbarPicture("thermometer");
 }
 QPixmap cyclicArrows() {
-    return render(kToolbarSize, kToolbarSize, drawCyclicArrows);
+    return toolbarPicture("cyclic-arrows");
 }
 QPixmap greenArrow() {
-    return render(kToolbarSize, kToolbarSize, drawGreenArrow);
+    return toolbarPicture("green-arrow");
 }
 QPixmap bluePlus() {
-    return render(kToolbarSize, kToolbarSize, drawBluePlus);
+    return toolbarPicture("blue-plus");
 }
 QPixmap infoBubble() {
-    return render(kToolbarSize, kToolbarSize, drawInfoBubble);
+    return toolbarPicture("info-bubble");
 }
 QPixmap helpCircle() {
-    return render(kToolbarSize, kToolbarSize, drawHelpCircle);
+    return toolbarPicture("help-circle");
 }
 QPixmap powerButton() {
-    return render(kToolbarSize, kToolbarSize, drawPowerButton);
+    return toolbarPicture("power-button");
 }
 
 QPixmap programPicture() {

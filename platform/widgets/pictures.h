@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <string_view>
 
 namespace kalorvis::pictures {
 
@@ -20,6 +21,17 @@ QPixmap bluePlus();      // blue plus sign
 QPixmap infoBubble();    // letter i in a speech bubble
 QPixmap helpCircle();    // question mark in a blue circle
 QPixmap powerButton();   // white power symbol on a red square
+// The same ten by name (the build ships each, drawn, as 21 x 21 RGBA
+// premultiplied pixels in the program's resources, tools/make_icons; on a
+// screen of one device pixel per pixel the functions above take those), the
+// drawing itself, and the resource a shipped one is read from. A null pixmap
+// for a name not among them or not shipped.
+inline constexpr std::string_view kToolbarPictureNames[] = {
+    "open-folder", "floppy-disk", "red-cross",   "thermometer", "cyclic-arrows",
+    "green-arrow", "blue-plus",   "info-bubble", "help-circle", "power-button"};
+QPixmap drawnToolbarPicture(std::string_view name);
+QString shippedToolbarPictureFile(std::string_view name);
+QPixmap shippedToolbarPicture(std::string_view name);
 
 // 32 x 32: thermometer lying diagonally, red column from the lower left,
 // degree-Fahrenheit sign upper left, degree-Celsius sign lower right.

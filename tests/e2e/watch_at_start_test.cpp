@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <chrono>
 #include <fstream>
 
+#include "app/recorder/form1_main_window.h"
+#include "app/recorder/report_pane.h"
 #include "app/shell/program.h"
 #include "app/watch/desktop_notifier.h"
 #include "app/watch/live_alarms.h"
@@ -153,6 +156,48 @@ TEST_F(WatchAtStart, StartedForTheTrayTheWindowStaysHiddenAndClosingHidesIt) {
     trayPresent_ = false;
     start("");
     EXPECT_TRUE(program_->form1().isVisible());
+}
+
+TEST_F(WatchAtStart, StartedForTheTrayThePaneIsMadeWhenTheWindowFirstShows) {
+    trayPresent_ = true;
+    startedForTray_ = true;
+    start("");
+    TForm1& form1 = program_->form1();
+    EXPECT_FALSE(form1.hasReportPane());
+    EXPECT_EQ(form1.findChild<ReportPane*>(QStringLiteral("Memo1")), nullptr);
+
+    form1.show();
+    QApplication::setActiveWindow(&form1);
+    QCoreApplication::processEvents();
+    auto* pane = form1.findChild<ReportPane*>(QStringLiteral("Memo1"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->paneText(), "\r\n");
+    EXPECT_EQ(pane->toolTip(), QStringLiteral("Zapisane przez rejestrator temperatury"));
+    EXPECT_EQ(form1.focusWidget(), pane);
+    // The same keyboard order as a window made with its pane.
+    const char* order[] = {"Memo1",   "BitBtn1", "BitBtn2", "BitBtn3",  "BitBtn4", "BitBtn5",
+                           "BitBtn6", "BitBtn7", "BitBtn9", "BitBtn10", "BitBtn8", "Memo1"};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        auto* from = form1.findChild<QWidget*>(QString::fromLatin1(order[i]));
+        ASSERT_NE(from, nullptr) << order[i];
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next->objectName().toStdString(), order[i + 1]) << "after " << order[i];
+    }
+    form1.hide();
+}
+
+TEST_F(WatchAtStart, StartedForTheTrayThePaneIsMadeWhenFirstUsedWhileHidden) {
+    trayPresent_ = true;
+    startedForTray_ = true;
+    start("");
+    TForm1& form1 = program_->form1();
+    form1.replaceReportLines({"Temperatura 5,0"});
+    EXPECT_TRUE(form1.hasReportPane());
+    EXPECT_FALSE(form1.isVisible());
+    EXPECT_EQ(form1.reportPane().paneText(), "Temperatura 5,0\r\n");
 }
 
 TEST_F(WatchAtStart, TheHeartbeatGivesTheCommandEveryRoomsLatestReading) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <QImage>
 #include <functional>
@@ -120,6 +123,41 @@ TEST(ProgramIcon, ShippedPicturesAreTheDrawingItself) {
         EXPECT_TRUE(shown == drawn) << "the icon of " << size << " px differs from the drawing";
     }
     EXPECT_TRUE(pictures::shippedProgramPicture(20).isNull());
+}
+
+QImage pixelsOf(const QPixmap& pixmap) {
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST(ToolbarPictures, ShippedPicturesAreTheDrawingItself) {
+    for (const std::string_view name : pictures::kToolbarPictureNames) {
+        const std::string shown(name);
+        const QPixmap shipped = pictures::shippedToolbarPicture(name);
+        ASSERT_FALSE(shipped.isNull())
+            << pictures::shippedToolbarPictureFile(name).toStdString() << " missing";
+        const QPixmap drawn = pictures::drawnToolbarPicture(name);
+        ASSERT_EQ(shipped.size(), QSize(21, 21)) << shown;
+        EXPECT_EQ(shipped.devicePixelRatio(), drawn.devicePixelRatio()) << shown;
+        EXPECT_TRUE(pixelsOf(shipped) == pixelsOf(drawn)) << shown << " differs from its drawing";
+    }
+    EXPECT_TRUE(pictures::shippedToolbarPicture("no-such-picture").isNull());
+    EXPECT_TRUE(pictures::drawnToolbarPicture("no-such-picture").isNull());
+}
+
+TEST(ToolbarPictures, TheToolbarTakesTheShippedPixels) {
+    const std::pair<QPixmap (*)(), std::string_view> made[] = {
+        {pictures::openFolder, "open-folder"},     {pictures::floppyDisk, "floppy-disk"},
+        {pictures::redCross, "red-cross"},         {pictures::thermometer, "thermometer"},
+        {pictures::cyclicArrows, "cyclic-arrows"}, {pictures::greenArrow, "green-arrow"},
+        {pictures::bluePlus, "blue-plus"},         {pictures::infoBubble, "info-bubble"},
+        {pictures::helpCircle, "help-circle"},     {pictures::powerButton, "power-button"},
+    };
+    for (const auto& [make, name] : made) {
+        const QPixmap picture = make();
+        EXPECT_TRUE(pixelsOf(picture) == pixelsOf(pictures::shippedToolbarPicture(name)))
+            << std::string(name);
+        EXPECT_EQ(picture.devicePixelRatio(), 1.0) << std::string(name);
+    }
 }
 
 TEST(ProgramPicture, ColumnRisesFromTheLowerLeft) {
