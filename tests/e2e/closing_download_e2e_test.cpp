@@ -151,8 +151,8 @@ TEST_F(ClosingDownloadEndToEnd, ADownloadUnderWayIsFinishedInsteadOfAskingAgain)
     limit_ = 60s;
     startProgram("[limits]\nupper=8\n", kHourSeconds);
     // The start's download of the empty archive has its command on the line.
-    ASSERT_TRUE(
-        recorder_->waitFor([](const emu::EmulatorCounters& c) { return c.downloads == 1; }, 30s));
+    // (With the event loop running: the command may still wait for the line.)
+    ASSERT_TRUE(runUntil([&] { return sentLogs() == 1; }, 30s));
     ASSERT_TRUE(program_->autoDownload()->fetching());
     program_->form1().close();
     EXPECT_EQ(closed_->count(), 0);
@@ -262,8 +262,7 @@ TEST_F(ClosingDownloadEndToEnd, SigtermDuringTheClosingDownloadEndsAtOnce) {
     program_->form1().close();
     ASSERT_EQ(closed_->count(), 0);
     // The recorder has the command: its transfer is on the line.
-    ASSERT_TRUE(
-        recorder_->waitFor([](const emu::EmulatorCounters& c) { return c.downloads == 2; }, 30s));
+    ASSERT_TRUE(runUntil([&] { return sentLogs() == 2; }, 30s));
     ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
     ASSERT_TRUE(runUntil([&] { return closed_->count() == 1; }, 30s));
     EXPECT_TRUE(QuitOnSignal::signalled());
