@@ -8,26 +8,9 @@
 set -u
 program=$1
 emulator=$2
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-waitFor() {
-    for _ in $(seq $(($1 * 10))); do
-        grep -qE -- "$3" "$2" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# Sets the variable NAME to the emulator's port (not in a command
-# substitution: its pid must reach this shell's list, which the trap ends).
-startEmulator() {  # NAME TEMPERATURE SAMPLES
-    "$emulator" --temperature "$2" --samples "$3" --log-start 03-09T10:00 >"$work/$1" 2>&1 &
-    pids+=($!)
-    waitFor 5 "$work/$1" '^/dev/' || { echo "FAIL: the emulator $1 did not start"; exit 1; }
-    printf -v "$1" '%s' "$(head -n 1 "$work/$1")"
-}
+# shellcheck source=tests/e2e/watch_service_test_lib.sh
+. "$(dirname "$0")/watch_service_test_lib.sh"
+
 startEmulator fridge 4.5 4.5,5,5.5
 startEmulator freezer -15 -20,-19.5,-19
 

@@ -10,26 +10,10 @@
 set -u
 program=$1
 emulator=$2
-work=$(mktemp -d)
-pids=()
-trap 'for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null; done; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=tests/e2e/watch_service_test_lib.sh
+. "$(dirname "$0")/watch_service_test_lib.sh"
 
-# waitFor SECONDS FILE PATTERN: until a line of FILE matches (grep -E).
-waitFor() {
-    local tenths=$(($1 * 10))
-    for _ in $(seq "$tenths"); do
-        grep -qE -- "$3" "$2" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-"$emulator" --temperature 21.5 --samples 4.5,5,5.5 --log-start 03-09T10:00 >"$work/emulator" 2>&1 &
-pids+=($!)
-waitFor 5 "$work/emulator" '^/dev/' || { echo "FAIL: the emulator did not start"; exit 1; }
-port=$(head -n 1 "$work/emulator")
+startEmulator port 21.5 4.5,5,5.5
 before=$(stty -F "$port" -g)
 
 mkdir -p "$work/config/kalorvis"
