@@ -18,6 +18,7 @@
 #include "app/shared/error_box.h"
 #include "model/wall_time.h"
 #include "report/chart_data.h"
+#include "tests/bench/bench_application.h"
 #include "tests/support/archive_fixtures.h"
 
 namespace {
@@ -34,12 +35,8 @@ class IgnoredErrors final : public ErrorBox {
 };
 
 QApplication& application() {
-    static int argc = 1;
     static char name[] = "archive_window_bench";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static QApplication app(argc, argv);
-    return app;
+    return bench::application(name);
 }
 
 std::int32_t valueAt(WallMinute minute) {

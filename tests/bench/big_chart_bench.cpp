@@ -19,6 +19,7 @@
 #include "model/wall_time.h"
 #include "report/chart_data.h"
 #include "report/report_reader.h"
+#include "tests/bench/bench_application.h"
 
 namespace {
 
@@ -68,13 +69,8 @@ void quietAboutSizeHints(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 QApplication& application() {
-    static int argc = 1;
     static char name[] = "big_chart_bench";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler(quietAboutSizeHints);
-    static QApplication app(argc, argv);
-    return app;
+    return bench::application(name, quietAboutSizeHints);
 }
 
 void movePointer(QWidget& widget, QPointF at) {

@@ -14,6 +14,7 @@
 #include "app/shared/error_box.h"
 #include "report/chart_data.h"
 #include "report/report_reader.h"
+#include "tests/bench/bench_application.h"
 #include "tests/support/cold_room_log.h"
 
 namespace {
@@ -60,13 +61,8 @@ void quietAboutSizeHints(QtMsgType type, const QMessageLogContext& context, cons
 // One application for the whole run, on the screen-less platform unless
 // another is asked for.
 QApplication& application() {
-    static int argc = 1;
     static char name[] = "chart_bench";
-    static char* argv[] = {name, nullptr};
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    qInstallMessageHandler(quietAboutSizeHints);
-    static QApplication app(argc, argv);
-    return app;
+    return bench::application(name, quietAboutSizeHints);
 }
 
 void BM_OpenChartWindow(benchmark::State& state) {
