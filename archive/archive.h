@@ -188,8 +188,9 @@ class Archive {
     std::vector<WatchPeriod> watchPeriods(RoomId room = kFirstRoom) const;
     // The room's latest live reading, taken by the watch of periodId (its
     // room is the period's): replaces the one before and marks the period
-    // alive at reading.readUtc, in one write. Throws ArchiveError.
-    void recordLatestReading(std::int64_t periodId, const LatestReading& reading);
+    // alive at nowUtc, in one write. Throws ArchiveError.
+    void recordLatestReading(std::int64_t periodId, const LatestReading& reading,
+                             std::int64_t nowUtc);
     // The room's latest live reading with the watch that took it; nullopt
     // when no watch recorded one.
     std::optional<LatestReading> latestReading(RoomId room = kFirstRoom) const;

@@ -93,7 +93,8 @@ std::vector<WatchPeriod> Archive::watchPeriods(RoomId room) const {
     return result;
 }
 
-void Archive::recordLatestReading(std::int64_t periodId, const LatestReading& reading) {
+void Archive::recordLatestReading(std::int64_t periodId, const LatestReading& reading,
+                                  std::int64_t nowUtc) {
     impl_->write([&] {
         auto replace = impl_->statement(
             "INSERT OR REPLACE INTO latest_readings(room_id, period_id, read_utc, tenths, "
@@ -108,7 +109,7 @@ void Archive::recordLatestReading(std::int64_t periodId, const LatestReading& re
         auto alive = impl_->statement(
             "UPDATE watch_periods SET alive_utc=max(alive_utc, ?2) WHERE id=?1 AND ended_utc IS "
             "NULL");
-        alive.bind(1, periodId).bind(2, reading.readUtc);
+        alive.bind(1, periodId).bind(2, nowUtc);
         alive.step();
     });
 }

@@ -12,8 +12,10 @@
 #include "model/tenths.h"
 #include "platform/com_error.h"
 #include "platform/line_failure_text.h"
+#include "platform/process_probe.h"
 #include "watch/alarm_texts.h"
 #include "watch/log_findings.h"
+#include "watch/room_watcher_texts.h"
 
 namespace kalorvis {
 
@@ -88,7 +90,10 @@ void RoomWatch::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const ComError& e) {
-        say(lineFailureText(e, settings_.port));
+        const std::string failure = lineFailureText(e, settings_.port);
+        say(failure);
+        noteReading(std::nullopt, failure);
+        stillWatching();
     } catch (const std::exception& e) {
         say(e.what());
     }
@@ -141,7 +146,18 @@ void RoomWatch::reload(RoomWatchSettings settings) {
 }
 
 void RoomWatch::watchStarted() {
-    periods_.started(archive_, *room_, clock_.utcSeconds());
+    periods_.started(archive_, *room_, clock_.utcSeconds(),
+                     Watcher{Watcher::Kind::Service, ownProcessId(), settings_.readEverySeconds});
+}
+
+void RoomWatch::noteReading(std::optional<std::int32_t> tenths, const std::string& failure) {
+    if (!room_) return;
+    LatestReading reading;
+    reading.room = *room_;
+    reading.readUtc = clock_.utcSeconds();
+    reading.tenths = tenths;
+    reading.failure = failure;
+    periods_.noteReading(reading);
 }
 
 void RoomWatch::stillWatching() {
@@ -177,6 +193,8 @@ void RoomWatch::setCyclicLed(bool on) {
 }
 
 void RoomWatch::showNoDeviceNotice() {
+    noteReading(std::nullopt, std::string(kNoAnswerFailure));
+    stillWatching();
     exchanged();
     if (!answering_) return;
     answering_ = false;
@@ -193,7 +211,10 @@ void RoomWatch::hideNoDeviceNotice() {
 void RoomWatch::temperatureRead(TempValue value) {
     // Tenths exactly: every live reading comes from a word.
     const auto tenths = static_cast<std::int32_t>(value / kTenThousandthsPerTenth);
+    // Noted first: an alarm this reading raises writes it at once.
+    noteReading(tenths, {});
     watch_->reading(tenths, clock_.utcSeconds());
+    stillWatching();
 }
 
 void RoomWatch::alarm(const AlarmEvent& event) {
@@ -204,6 +225,10 @@ void RoomWatch::alarm(const AlarmEvent& event) {
                                                               : std::optional<std::int64_t>());
     say(message.summary + " — " + message.body);
     delivery_.deliver(event, settings_.alarmCommand, settings_.roomName);
+    // Whoever shows the room from the archive sees an alarm begin or end with
+    // the reading that made it, not up to a minute later.
+    if (room_ && event.kind != AlarmEvent::Kind::Reminder)
+        periods_.flush(archive_, clock_.utcSeconds());
 }
 
 void RoomWatch::exchanged() {

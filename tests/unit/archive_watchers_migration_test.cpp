@@ -155,7 +155,7 @@ TEST(WatchersMigration, Format4BecomesFormat5WithEveryRecordAsItWas) {
         LatestReading reading;
         reading.readUtc = 1773200030;
         reading.tenths = -183;
-        archive.recordLatestReading(id, reading);
+        archive.recordLatestReading(id, reading, reading.readUtc);
     }
     EXPECT_EQ(userVersionOf(path), 5);
     EXPECT_EQ(userVersionOf(migrationCopyPath(path, 4)), 4);
