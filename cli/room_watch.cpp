@@ -169,7 +169,6 @@ void RoomWatch::watchStopped() {
 }
 
 void RoomWatch::stop() {
-    watchStopped();
     timer2_.setEnabled(false);
     timer4_.setEnabled(false);
     downloadTimer_.setEnabled(false);
@@ -178,6 +177,9 @@ void RoomWatch::stop() {
     } catch (const std::exception& e) {
         say(e.what());
     }
+    // The port is free before the archive says the watch ended: a window
+    // that sees the end takes the port at once.
+    watchStopped();
 }
 
 void RoomWatch::readingTick() {

@@ -1,12 +1,14 @@
 #include "app/recorder/recorder_session.h"
 
 #include <QTimer>
+#include <cerrno>
 
 #include "app/shared/error_box.h"
 #include "app/shared/guarded_handler.h"
 #include "device/reading_display.h"
 #include "device/recorder_link.h"
 #include "device/timing.h"
+#include "platform/com_error.h"
 #include "platform/widgets/qt_timer.h"
 #include "platform/widgets/qt_ui_dispatcher.h"
 
@@ -115,7 +117,22 @@ void RecorderSession::redisplay() {
 }
 
 void RecorderSession::guarded(const std::function<void()>& handler) {
-    runGuarded(services_.errorBox, services_.serialPorts, handler);
+    runGuarded(services_.errorBox, services_.serialPorts, [&] {
+        try {
+            handler();
+        } catch (const ComError& error) {
+            // An opening refused because another program holds the port.
+            const bool held =
+                !error.devicePath().empty() && (error.code() == EBUSY || error.code() == EAGAIN);
+            if (held && portHeld_ && portHeld_()) return;
+            throw;
+        }
+    });
+}
+
+void RecorderSession::showReadingTakenElsewhere(std::optional<TempValue> value) {
+    latestReading_ = value;
+    redisplay();
 }
 
 void RecorderSession::FormCreate() {
