@@ -167,8 +167,7 @@ TEST(SharedRoomEndToEnd, TheWindowShowsTheServicesRoomAndTakesItBackWhenTheServi
                        program.title().text() == "T: 4,5 °C";
             },
             30s))
-            << program.form1().alarmText().toStdString() << " | "
-            << program.title().text();
+            << program.form1().alarmText().toStdString() << " | " << program.title().text();
         EXPECT_TRUE(program.form1().alarmText().contains(QStringLiteral("Stan: w normie")))
             << program.form1().alarmText().toStdString();
 
