@@ -1,7 +1,6 @@
 #include "app/recorder/recorder_session.h"
 
 #include <QTimer>
-#include <cerrno>
 
 #include "app/shared/error_box.h"
 #include "app/shared/guarded_handler.h"
@@ -122,11 +121,11 @@ void RecorderSession::guarded(const std::function<void()>& handler) {
             handler();
         } catch (const ComError& error) {
             // An opening refused because another program holds the port.
-            const bool held =
-                !error.devicePath().empty() && (error.code() == EBUSY || error.code() == EAGAIN);
-            if (held && portHeld_ && portHeld_()) return;
+            if (openRefusedAsHeld(error) && portHeld_ && portHeld_()) return;
             throw;
         }
+        // The same refusal kept quiet (a tick's after the first box) asks too.
+        if (portHeld_ && link_->portHeldByAnother()) portHeld_();
     });
 }
 
