@@ -16,8 +16,8 @@ std::string momentText(std::int64_t utcSeconds) {
 }  // namespace
 
 std::string serviceWatchesRoomText(std::int64_t pid) {
-    return "Port tego pomieszczenia ma usługa nadzoru (kalorvis-archive watch, proces " +
-           std::to_string(pid) + "): pomiar i alarmy pokazano z archiwum.";
+    return "Port ma usługa nadzoru (proces " + std::to_string(pid) +
+           "): pomiar i alarmy z archiwum.";
 }
 
 std::string latestReadingText(const LatestReading& reading, std::string_view decimalSeparator) {

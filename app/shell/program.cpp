@@ -332,6 +332,8 @@ void Program::choosePort() {
 bool Program::offerPortChoice() {
     if (rooms_.empty() || session().line().connected() || serialPorts().ports().empty())
         return false;
+    // The port is there, only the watch service has it: no other port to choose.
+    if (shown().servicePid) return false;
     choosePort();
     return true;
 }

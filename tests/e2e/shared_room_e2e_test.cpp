@@ -157,6 +157,8 @@ TEST(SharedRoomEndToEnd, TheWindowShowsTheServicesRoomAndTakesItBackWhenTheServi
             box.accept();
         });
         program.createWindows();
+        // The port is there, only the service has it: no port to choose instead.
+        EXPECT_FALSE(program.offerPortChoice());
         program.showMainWindow();
         program.startWatch();
 

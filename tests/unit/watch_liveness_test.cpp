@@ -212,8 +212,7 @@ TEST_F(LatestReadingInUtc, EachRoomKeepsItsOwnAndTheTextsSayWhatAndWho) {
     EXPECT_EQ(watcherText(second->period, false),
               "okno programu, proces 4321, zakończony 09.03.2026 9:00");
     EXPECT_EQ(serviceWatchesRoomText(1234),
-              "Port tego pomieszczenia ma usługa nadzoru (kalorvis-archive watch, proces 1234): "
-              "pomiar i alarmy pokazano z archiwum.");
+              "Port ma usługa nadzoru (proces 1234): pomiar i alarmy z archiwum.");
 }
 
 }  // namespace
