@@ -183,6 +183,8 @@ class Archive {
     std::int64_t startWatchPeriod(RoomId room, std::int64_t nowUtc,
                                   const std::optional<Watcher>& watcher = std::nullopt);
     void watchAlive(std::int64_t periodId, std::int64_t nowUtc);
+    // The watch now says it is alive every that many seconds (new settings).
+    void setAliveEvery(std::int64_t periodId, int aliveEverySeconds);
     void endWatchPeriod(std::int64_t periodId, std::int64_t nowUtc);
     // Every run of the room's watch, oldest first.
     std::vector<WatchPeriod> watchPeriods(RoomId room = kFirstRoom) const;

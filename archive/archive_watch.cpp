@@ -47,6 +47,15 @@ void Archive::watchAlive(std::int64_t periodId, std::int64_t nowUtc) {
     });
 }
 
+void Archive::setAliveEvery(std::int64_t periodId, int aliveEverySeconds) {
+    impl_->write([&] {
+        auto update = impl_->statement(
+            "UPDATE watch_periods SET alive_every_seconds=?2 WHERE id=?1 AND watcher IS NOT NULL");
+        update.bind(1, periodId).bind(2, std::int64_t{aliveEverySeconds});
+        update.step();
+    });
+}
+
 void Archive::endWatchPeriod(std::int64_t periodId, std::int64_t nowUtc) {
     impl_->write([&] {
         auto update = impl_->statement(

@@ -131,8 +131,11 @@ void RoomWatch::reload(RoomWatchSettings settings) {
     settings_ = std::move(settings);
     watch_->setLimits(settings_.limits,
                       effectiveSilentMinutes(settings_.silentMinutes, settings_.readEverySeconds));
-    if (timer2_.interval() != settings_.readEverySeconds * 1000)
+    if (timer2_.interval() != settings_.readEverySeconds * 1000) {
         timer2_.setInterval(settings_.readEverySeconds * 1000);
+        // Whoever judges whether this watch still runs waits as long as it now reads.
+        if (room_) periods_.aliveEveryChanged(archive_, settings_.readEverySeconds);
+    }
     schedule_.setIntervalHours(settings_.downloadEveryHours);
     if (portChanged) {
         say("nowy port: " + settings_.port);

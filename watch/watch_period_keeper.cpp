@@ -68,6 +68,15 @@ void WatchPeriodKeeper::started(Archive& archive, RoomId room, std::int64_t nowU
     }
 }
 
+void WatchPeriodKeeper::aliveEveryChanged(Archive& archive, int aliveEverySeconds) {
+    if (!period_) return;
+    try {
+        archive.setAliveEvery(*period_, aliveEverySeconds);
+    } catch (const std::exception& e) {
+        say(e.what());
+    }
+}
+
 void WatchPeriodKeeper::noteReading(const LatestReading& reading) {
     pending_ = reading;
 }

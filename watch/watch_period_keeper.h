@@ -31,6 +31,8 @@ class WatchPeriodKeeper {
     void started(Archive& archive, RoomId room, std::int64_t nowUtc,
                  const std::optional<Watcher>& who = std::nullopt);
     void stillWatching(Archive& archive, std::int64_t nowUtc);
+    // The watch says it is alive every that many seconds from now on.
+    void aliveEveryChanged(Archive& archive, int aliveEverySeconds);
     // The room's latest reading, kept for the next write.
     void noteReading(const LatestReading& reading);
     // Writes the latest reading noted (else a mark of life) now.

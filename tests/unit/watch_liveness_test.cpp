@@ -144,6 +144,15 @@ TEST_F(Keeper, ARecentButSilentRunOfAGoneProcessIsKilledAndOneLongUnseenToo) {
     EXPECT_EQ(archive_.alarms()[0].endUtc, 1030) << "ends at its start: after the last sign";
 }
 
+TEST_F(Keeper, ALongerReadingIntervalIsTheBoundFromThenOn) {
+    keeper_.started(archive_, kFirstRoom, 1000, Watcher{Watcher::Kind::Service, kRunning, 60});
+    const std::int64_t later = 1000 + aliveBoundSeconds(60) + 1;
+    EXPECT_FALSE(watchRuns(archive_.watchPeriods()[0], later, &fakeProcesses));
+    keeper_.aliveEveryChanged(archive_, 3600);
+    EXPECT_EQ(archive_.watchPeriods()[0].watcher->aliveEverySeconds, 3600);
+    EXPECT_TRUE(watchRuns(archive_.watchPeriods()[0], later, &fakeProcesses));
+}
+
 TEST_F(Keeper, TheRunsFirstReadingAtOnceLaterOnesAtMostOnceAMinuteAlarmsAtOnce) {
     const Watcher service{Watcher::Kind::Service, ownProcessId(), 5};
     keeper_.started(archive_, kFirstRoom, 1000, service);
