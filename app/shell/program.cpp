@@ -322,7 +322,12 @@ void Program::choosePort() {
     // Kept even when it cannot be opened right now: once the cause is dealt
     // with (a group joined, another program closed), the next start finds it.
     memory->save(*chosen);
+    // Another port is the window's own again (one the service holds comes
+    // back through serviceHolds), with the reading the service held up.
+    const bool wasService = shown().servicePid.has_value();
+    if (wasService) endServiceRoom(shown());
     session().switchPort(*chosen);
+    if (wasService) resumeRoom(shown());
     if (!memory->lastSaveKept()) {
         ErrorBox& box = options_.errorBox ? *options_.errorBox : qtErrorBox_;
         box.show(portNotRememberedText(*chosen, memory->place()));

@@ -212,6 +212,8 @@ class Program {
     void followService(ProgramRoom& room);
     void showServiceRoom(ProgramRoom& room);
     void takeRoomBack(ProgramRoom& room);
+    void endServiceRoom(ProgramRoom& room);
+    void resumeRoom(ProgramRoom& room);
     QString serviceRoomLine(const ProgramRoom& room) const;
     void serviceRoomStatus(const ProgramRoom& room, RoomStatus& status) const;
     std::int64_t nowUtc() const;

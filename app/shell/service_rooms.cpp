@@ -104,20 +104,28 @@ void Program::showServiceRoom(ProgramRoom& room) {
     roomsChanged();
 }
 
-void Program::takeRoomBack(ProgramRoom& room) {
+void Program::endServiceRoom(ProgramRoom& room) {
     room.servicePid.reset();
     room.serviceReading.reset();
     room.serviceAlarms.clear();
     room.latestAtUtc.reset();
     if (room.serviceFollow) room.serviceFollow->setEnabled(false);
-    logError((rooms_.size() > 1 ? room.name + ": " : std::string()) +
-             "usługa nadzoru nie ma już portu pomieszczenia; okno znów czyta rejestrator");
     room.session->showReadingTakenElsewhere(std::nullopt);
     if (form1_ && &shown() == &room)
         form1_->showAlarm(room.liveAlarms ? room.liveAlarms->shownAlarmText() : QString());
+}
+
+void Program::takeRoomBack(ProgramRoom& room) {
+    endServiceRoom(room);
+    logError((rooms_.size() > 1 ? room.name + ": " : std::string()) +
+             "usługa nadzoru nie ma już portu pomieszczenia; okno znów czyta rejestrator");
     // The link start-up on the same port, as at the start; a port still held
     // comes back here through serviceHolds.
     room.session->FormCreate();
+    resumeRoom(room);
+}
+
+void Program::resumeRoom(ProgramRoom& room) {
     if (room.servicePid) return;
     if (room.readAfterService && !room.session->cyclicOn()) room.session->BitBtn8Click();
     room.readAfterService = false;

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/recorder/form1_main_window.h"
+#include "app/recorder/port_memory.h"
+#include "app/recorder/port_picker.h"
 #include "app/shell/program.h"
 #include "archive/archive.h"
 #include "platform/com_port.h"
@@ -222,6 +224,111 @@ TEST(SharedRoomEndToEnd, TheWindowShowsTheServicesRoomAndTakesItBackWhenTheServi
                                             folder.path("check.txt"));
     ASSERT_GT(check, 0);
     EXPECT_EQ(exitCodeOf(check), 0) << bytesOf(folder.path("check.txt"));
+}
+
+class PickerAnswering final : public PortPicker {
+  public:
+    explicit PickerAnswering(std::string port) : port_(std::move(port)) {}
+    std::optional<std::string> pick(const SerialPortList&, const std::string&) override {
+        return port_;
+    }
+
+  private:
+    std::string port_;
+};
+
+class MemoryAside final : public PortMemory {
+  public:
+    std::string load() const override { return {}; }
+    void save(const std::string&) override {}
+};
+
+TEST(SharedRoomEndToEnd, AnotherPortChosenInTheWindowIsReadThereAndLeavesTheServiceAlone) {
+    TempFolder folder("kalorvis-shared-room-port");
+    emu::EmulatorOptions emulatorOptions;
+    emulatorOptions.temperatureTenths = 45;
+    emulatorOptions.paced = false;
+    emu::RecorderEmulator serviced(emulatorOptions);
+    serviced.start();
+    emulatorOptions.temperatureTenths = 61;
+    emu::RecorderEmulator other(emulatorOptions);
+    other.start();
+
+    const std::string configHome = folder.path("config");
+    std::filesystem::create_directories(configHome + "/kalorvis");
+    const std::string settingsPath = configHome + "/kalorvis/kalorvis.conf";
+    {
+        std::ofstream settings(settingsPath);
+        settings << "[General]\nport=" << serviced.slavePath() << "\n"
+                 << "[site]\nroom=Lodówka\n"
+                 << "[limits]\nupper=8\ndelay_minutes=0\n"
+                 << "[watch]\nread_every_seconds=5\n";
+    }
+    const std::string archivePath = folder.path("archive.sqlite3");
+    const std::string serviceLog = folder.path("service.txt");
+    const pid_t service =
+        spawnArchiveCommand({"--archive", archivePath, "watch"}, configHome, serviceLog);
+    ASSERT_GT(service, 0);
+    struct EndService {
+        pid_t pid;
+        ~EndService() {
+            if (pid > 0 && ::kill(pid, SIGTERM) == 0) ::waitpid(pid, nullptr, 0);
+        }
+    } endService{service};
+    ASSERT_TRUE(runUntil(
+        [&] {
+            try {
+                const Archive archive(archivePath, Archive::Mode::ReadOnly);
+                return archive.latestReading().has_value();
+            } catch (const std::exception&) {
+                return false;
+            }
+        },
+        60s))
+        << bytesOf(serviceLog);
+
+    std::vector<std::string> boxes;
+    PickerAnswering picker(other.slavePath());
+    MemoryAside memory;
+    Program::Options options;
+    options.locale = LocaleInfo::polish();
+    options.makeLine = [&serviced](UiDispatcher& ui) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<ComPort>(serviced.slavePath(), ui);
+    };
+    options.useArchive = true;
+    options.archivePath = archivePath;
+    options.settingsPath = settingsPath;
+    options.serviceFollowInterval = 500ms;
+    options.portPicker = &picker;
+    options.portMemory = &memory;
+    Program program(std::move(options));
+    program.qtErrorBox().setShownHook([&boxes](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.accept();
+    });
+    program.createWindows();
+    program.showMainWindow();
+    program.startWatch();
+    const QString sentence = QString::fromStdString(serviceWatchesRoomText(service));
+    ASSERT_TRUE(runUntil([&] { return program.form1().alarmText().contains(sentence); }, 30s));
+
+    program.choosePort();
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return program.title().text() == "T: 6,1 °C" &&
+                   !program.form1().alarmText().contains(sentence) && program.session().cyclicOn();
+        },
+        30s))
+        << program.title().text() << " | " << program.form1().alarmText().toStdString();
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // Two watches of one room now, each on its port: the window's start closed
+    // nothing of the service's, which still runs.
+    const Archive archive(archivePath, Archive::Mode::ReadOnly);
+    const std::vector<WatchPeriod> periods = archive.watchPeriods();
+    ASSERT_FALSE(periods.empty());
+    EXPECT_EQ(periods[0].watcher->pid, service);
+    EXPECT_FALSE(periods[0].endUtc.has_value());
+    EXPECT_EQ(::kill(service, 0), 0) << bytesOf(serviceLog);
 }
 
 }  // namespace
