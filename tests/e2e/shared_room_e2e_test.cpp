@@ -2,7 +2,8 @@
 // window started on the same port finds it held, says once that the service
 // has it, shows the service's reading and alarm from the archive, raises no
 // box and keeps no watch period of its own, and takes the room back once the
-// service ends. The archive is sound afterwards.
+// service ends. The archive is sound afterwards. Another port chosen in the
+// window there is the window's own, and the service's watch is left alone.
 
 #include <gtest/gtest.h>
 #include <signal.h>
