@@ -179,11 +179,23 @@ class Archive {
 
     // Live watches (archive/archive_watch.cpp): a run of a room's watch
     // begins, is seen alive as it goes, and ends. Throws ArchiveError.
-    std::int64_t startWatchPeriod(RoomId room, std::int64_t nowUtc);
+    // watcher: who keeps it (nullopt: nobody says, as in format 4).
+    std::int64_t startWatchPeriod(RoomId room, std::int64_t nowUtc,
+                                  const std::optional<Watcher>& watcher = std::nullopt);
     void watchAlive(std::int64_t periodId, std::int64_t nowUtc);
+    // The watch now says it is alive every that many seconds (new settings).
+    void setAliveEvery(std::int64_t periodId, int aliveEverySeconds);
     void endWatchPeriod(std::int64_t periodId, std::int64_t nowUtc);
     // Every run of the room's watch, oldest first.
     std::vector<WatchPeriod> watchPeriods(RoomId room = kFirstRoom) const;
+    // The room's latest live reading, taken by the watch of periodId (its
+    // room is the period's): replaces the one before and marks the period
+    // alive at nowUtc, in one write. Throws ArchiveError.
+    void recordLatestReading(std::int64_t periodId, const LatestReading& reading,
+                             std::int64_t nowUtc);
+    // The room's latest live reading with the watch that took it; nullopt
+    // when no watch recorded one.
+    std::optional<LatestReading> latestReading(RoomId room = kFirstRoom) const;
 
     // The room's samples as they were before the sources after sourceId
     // came (a minute's value is the one added last by then): what a merge

@@ -79,6 +79,10 @@ constexpr Rule kRules[] = {
     {"SELECT count(*) FROM sources s WHERE kind=2 AND (from_room IS NULL OR NOT EXISTS "
      "(SELECT 1 FROM rooms m WHERE m.id=s.from_room))",
      "przekazania pomieszczenia bez pomieszczenia, z którego pochodzą"},
+    // A latest reading was taken by a watch of its own room.
+    {"SELECT count(*) FROM latest_readings r WHERE NOT EXISTS (SELECT 1 FROM watch_periods p "
+     "WHERE p.id=r.period_id AND p.room_id=r.room_id)",
+     "ostatnie odczyty bez nadzoru tego pomieszczenia, który je zapisał"},
 };
 
 }  // namespace

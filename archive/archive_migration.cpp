@@ -88,7 +88,8 @@ void ArchiveFile::migrate() {
                 }
             };
             if (version < 3) run(archiveMigrationFrom2());
-            run(archiveMigrationFrom3());
+            if (version < 4) run(archiveMigrationFrom3());
+            run(archiveMigrationFrom4());
             note = archiveMigratedText(path, version, kArchiveSchemaVersion, copy);
         });
     } catch (...) {

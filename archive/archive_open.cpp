@@ -238,6 +238,10 @@ ArchiveFile::ArchiveFile(std::string p, Archive::Mode mode) : path(std::move(p))
             names += ",'watch_periods','raised_findings'";
             expected += 2;
         }
+        if (formatVersion >= 5) {
+            names += ",'latest_readings'";
+            expected += 1;
+        }
         const auto found =
             scalar("SELECT count(*) FROM main.sqlite_master WHERE type='table' AND name IN (" +
                    names + ")");

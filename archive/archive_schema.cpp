@@ -104,8 +104,11 @@ CREATE TABLE alarms(
 // watch_periods: per room, each run of a live watch: when it started, when
 // it was last seen alive (written as it goes), and when it ended where it
 // ended cleanly. A watch killed leaves ended_utc empty: its end is the last
-// time it was seen alive, and what follows is time without a watch.
-constexpr const char* kWatchPeriodsTable = R"sql(
+// time it was seen alive, and what follows is time without a watch. Who
+// keeps it (watcher 0 the window, 1 the watch service; its process id; how
+// often it says it is alive) tells a watch that still runs from one killed;
+// runs of format 4 have none of them.
+constexpr const char* kWatchPeriodsTable4 = R"sql(
 CREATE TABLE watch_periods(
     id INTEGER PRIMARY KEY,
     room_id INTEGER NOT NULL REFERENCES rooms(id),
@@ -114,6 +117,40 @@ CREATE TABLE watch_periods(
     ended_utc INTEGER
 );
 CREATE INDEX watch_periods_of_room ON watch_periods(room_id, started_utc);
+)sql";
+
+constexpr const char* kWatchersColumns = R"sql(
+ALTER TABLE watch_periods ADD COLUMN watcher INTEGER;
+ALTER TABLE watch_periods ADD COLUMN pid INTEGER;
+ALTER TABLE watch_periods ADD COLUMN alive_every_seconds INTEGER;
+)sql";
+
+constexpr const char* kWatchPeriodsTable = R"sql(
+CREATE TABLE watch_periods(
+    id INTEGER PRIMARY KEY,
+    room_id INTEGER NOT NULL REFERENCES rooms(id),
+    started_utc INTEGER NOT NULL,
+    alive_utc INTEGER NOT NULL,
+    ended_utc INTEGER,
+    watcher INTEGER,
+    pid INTEGER,
+    alive_every_seconds INTEGER
+);
+CREATE INDEX watch_periods_of_room ON watch_periods(room_id, started_utc);
+)sql";
+
+// latest_readings: per room, the latest live reading a watch took (its time,
+// its value in tenths, or why it failed) and the watch period of the watch
+// that took it, which says who that is and when it was last seen alive.
+constexpr const char* kLatestReadingsTable = R"sql(
+CREATE TABLE latest_readings(
+    room_id INTEGER PRIMARY KEY REFERENCES rooms(id),
+    period_id INTEGER NOT NULL REFERENCES watch_periods(id),
+    read_utc INTEGER NOT NULL,
+    tenths INTEGER,
+    failure TEXT,
+    CHECK ((tenths IS NULL) != (failure IS NULL))
+);
 )sql";
 
 // raised_findings: what a download or a file brought that the alarm channels
@@ -158,7 +195,7 @@ std::string rowsLost(const char* table) {
 std::string archiveSchema() {
     return std::string(kRoomsTable) + kSourcesTable + kRawTransfersTable + kReadingsTable +
            kHeldSamplesTable + kAcknowledgementsTable + kAlarmsTable + kWatchPeriodsTable +
-           kRaisedFindingsTable + kFirstRoomRow;
+           kRaisedFindingsTable + kLatestReadingsTable + kFirstRoomRow;
 }
 
 // Entries written before format 2 keep NULL there: their excursion's end and
@@ -203,22 +240,43 @@ std::span<const MigrationStep> archiveMigrationFrom2() {
 
 std::span<const MigrationStep> archiveMigrationFrom3() {
     static const std::array<MigrationStep, 2> steps = {{
-        {"watch periods", std::string(kWatchPeriodsTable) + kRaisedFindingsTable, {}},
+        {"watch periods", std::string(kWatchPeriodsTable4) + kRaisedFindingsTable, {}},
         {"format 4", "PRAGMA user_version=4;", {}},
     }};
     return steps;
 }
 
+std::span<const MigrationStep> archiveMigrationFrom4() {
+    static const std::array<MigrationStep, 3> steps = {{
+        {"watchers", kWatchersColumns, {}},
+        {"latest readings", kLatestReadingsTable, {}},
+        {"format 5", "PRAGMA user_version=5;", {}},
+    }};
+    return steps;
+}
+
 namespace {
+// What format 4 lacks: who keeps a watch period (unknown) and the latest
+// readings (none).
+constexpr const char* kFormat4Views =
+    "CREATE TEMP VIEW IF NOT EXISTS watch_periods AS SELECT id, room_id, started_utc, "
+    "alive_utc, ended_utc, NULL AS watcher, NULL AS pid, NULL AS alive_every_seconds FROM "
+    "main.watch_periods;"
+    "CREATE TEMP VIEW IF NOT EXISTS latest_readings(room_id, period_id, read_utc, tenths, "
+    "failure) AS SELECT 0, 0, 0, NULL, NULL WHERE 0;";
 // The tables format 3 lacks, empty.
 constexpr const char* kFormat3Views =
     "CREATE TEMP VIEW IF NOT EXISTS watch_periods(id, room_id, started_utc, alive_utc, "
-    "ended_utc) AS SELECT 0, 0, 0, 0, NULL WHERE 0;"
+    "ended_utc, watcher, pid, alive_every_seconds) AS SELECT 0, 0, 0, 0, NULL, NULL, NULL, "
+    "NULL WHERE 0;"
     "CREATE TEMP VIEW IF NOT EXISTS raised_findings(room_id, kind, start_minute, end_minute, "
-    "raised_at_utc) AS SELECT 0, 0, 0, 0, 0 WHERE 0;";
+    "raised_at_utc) AS SELECT 0, 0, 0, 0, 0 WHERE 0;"
+    "CREATE TEMP VIEW IF NOT EXISTS latest_readings(room_id, period_id, read_utc, tenths, "
+    "failure) AS SELECT 0, 0, 0, NULL, NULL WHERE 0;";
 }  // namespace
 
 std::string olderFormatViews(std::int32_t formatVersion) {
+    if (formatVersion >= 4) return kFormat4Views;
     if (formatVersion >= 3) return kFormat3Views;
     const std::string acknowledgementColumns =
         formatVersion >= 2 ? kAcknowledgementColumns2
@@ -246,6 +304,7 @@ const char* const kDropOlderFormatViews =
     "DROP VIEW IF EXISTS temp.rooms; DROP VIEW IF EXISTS temp.sources;"
     "DROP VIEW IF EXISTS temp.readings; DROP VIEW IF EXISTS temp.held_samples;"
     "DROP VIEW IF EXISTS temp.acknowledgements; DROP VIEW IF EXISTS temp.alarms;"
-    "DROP VIEW IF EXISTS temp.watch_periods; DROP VIEW IF EXISTS temp.raised_findings;";
+    "DROP VIEW IF EXISTS temp.watch_periods; DROP VIEW IF EXISTS temp.raised_findings;"
+    "DROP VIEW IF EXISTS temp.latest_readings;";
 
 }  // namespace kalorvis

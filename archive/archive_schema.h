@@ -9,7 +9,7 @@ namespace kalorvis {
 // Marks an SQLite file as this program's archive ("KLRV" in the header's
 // application id) and gives its layout's version (the header's user version).
 inline constexpr std::int32_t kArchiveApplicationId = 0x4B4C5256;
-inline constexpr std::int32_t kArchiveSchemaVersion = 4;
+inline constexpr std::int32_t kArchiveSchemaVersion = 5;
 
 // Source kinds as stored: a download, an imported file, and the records of
 // one room given to another (Archive::giveRecords).
@@ -45,11 +45,16 @@ std::span<const MigrationStep> archiveMigrationFrom2();
 // after the steps above in the same transaction.
 std::span<const MigrationStep> archiveMigrationFrom3();
 
-// Views that show an archive of format 1, 2 or 3 in the layout of this one (all
+// What turns an archive of format 4 into format 5 (who keeps each watch
+// period, and each room's latest live reading), run after the steps above
+// in the same transaction.
+std::span<const MigrationStep> archiveMigrationFrom4();
+
+// Views that show an archive of format 1 to 4 in the layout of this one (all
 // in the first room; format 3 only lacks the tables of format 4, shown
-// empty), in the connection's temporary schema: an archive that is only read
-// is read as it lies, by the same queries. formatVersion 1 lacks the
-// acknowledgements' end and limits.
+// empty; format 4 the watchers of its watch periods and the latest readings), in the connection's
+// temporary schema: an archive that is only read is read as it lies, by the same queries.
+// formatVersion 1 lacks the acknowledgements' end and limits.
 std::string olderFormatViews(std::int32_t formatVersion);
 extern const char* const kDropOlderFormatViews;
 

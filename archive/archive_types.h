@@ -155,6 +155,15 @@ struct AlarmRecord {
     RoomId room = kFirstRoom;
 };
 
+// Who keeps a run of a live watch: the window or the watch service, its
+// process, and how often at most it says that it is alive (its ticks).
+struct Watcher {
+    enum class Kind { Window = 0, Service = 1 } kind = Kind::Window;
+    std::int64_t pid = 0;
+    int aliveEverySeconds = 60;
+    friend bool operator==(const Watcher&, const Watcher&) = default;
+};
+
 // One run of a room's live watch (UTC seconds). A watch records that it is
 // alive as it goes; one killed never ends: its end is when it was last seen
 // alive, and the time after it is time without a watch.
@@ -164,7 +173,19 @@ struct WatchPeriod {
     std::int64_t startUtc = 0;
     std::int64_t aliveUtc = 0;
     std::optional<std::int64_t> endUtc;  // absent: still watching, or killed
+    std::optional<Watcher> watcher;      // absent: kept by a program of format 4
     std::int64_t lastKnownUtc() const { return endUtc ? *endUtc : aliveUtc; }
+};
+
+// A room's latest live reading as a watch took it: its time and value, or
+// why it failed, and the run of the watch that took it (who, seen alive
+// when).
+struct LatestReading {
+    RoomId room = kFirstRoom;
+    std::int64_t readUtc = 0;
+    std::optional<std::int32_t> tenths;  // absent: the reading failed
+    std::string failure;                 // why, where it failed
+    WatchPeriod period;
 };
 
 // What a download or an imported file brought that the alarm channels were

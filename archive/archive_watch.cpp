@@ -19,12 +19,19 @@ int Archive::endOpenAlarms(RoomId room, std::int64_t endUtc) {
     });
 }
 
-std::int64_t Archive::startWatchPeriod(RoomId room, std::int64_t nowUtc) {
+std::int64_t Archive::startWatchPeriod(RoomId room, std::int64_t nowUtc,
+                                       const std::optional<Watcher>& watcher) {
     return impl_->write([&] {
         requireRoom(*impl_, room);
         auto insert = impl_->statement(
-            "INSERT INTO watch_periods(room_id, started_utc, alive_utc) VALUES(?1, ?2, ?2)");
+            "INSERT INTO watch_periods(room_id, started_utc, alive_utc, watcher, pid, "
+            "alive_every_seconds) VALUES(?1, ?2, ?2, ?3, ?4, ?5)");
         insert.bind(1, room).bind(2, nowUtc);
+        if (watcher) {
+            insert.bind(3, std::int64_t(watcher->kind))
+                .bind(4, watcher->pid)
+                .bind(5, std::int64_t{watcher->aliveEverySeconds});
+        }
         insert.step();
         return std::int64_t{sqlite3_last_insert_rowid(impl_->db)};
     });
@@ -40,6 +47,15 @@ void Archive::watchAlive(std::int64_t periodId, std::int64_t nowUtc) {
     });
 }
 
+void Archive::setAliveEvery(std::int64_t periodId, int aliveEverySeconds) {
+    impl_->write([&] {
+        auto update = impl_->statement(
+            "UPDATE watch_periods SET alive_every_seconds=?2 WHERE id=?1 AND watcher IS NOT NULL");
+        update.bind(1, periodId).bind(2, std::int64_t{aliveEverySeconds});
+        update.step();
+    });
+}
+
 void Archive::endWatchPeriod(std::int64_t periodId, std::int64_t nowUtc) {
     impl_->write([&] {
         auto update = impl_->statement(
@@ -50,22 +66,76 @@ void Archive::endWatchPeriod(std::int64_t periodId, std::int64_t nowUtc) {
     });
 }
 
+namespace {
+
+constexpr const char* kPeriodColumns =
+    "p.id, p.room_id, p.started_utc, p.alive_utc, p.ended_utc, p.watcher, p.pid, "
+    "p.alive_every_seconds";
+
+// The period's columns from first on, as kPeriodColumns lists them.
+WatchPeriod periodAt(const SqliteStatement& query, int first) {
+    WatchPeriod period;
+    period.id = query.integer(first);
+    period.room = query.integer(first + 1);
+    period.startUtc = query.integer(first + 2);
+    period.aliveUtc = query.integer(first + 3);
+    period.endUtc = query.optionalInteger(first + 4);
+    const auto kind = query.optionalInteger(first + 5);
+    const auto pid = query.optionalInteger(first + 6);
+    const auto every = query.optionalInteger(first + 7);
+    if (kind && pid && every) {
+        period.watcher =
+            Watcher{*kind == 1 ? Watcher::Kind::Service : Watcher::Kind::Window, *pid, int(*every)};
+    }
+    return period;
+}
+
+}  // namespace
+
 std::vector<WatchPeriod> Archive::watchPeriods(RoomId room) const {
-    auto query = impl_->statement(
-        "SELECT id, room_id, started_utc, alive_utc, ended_utc FROM watch_periods WHERE "
-        "room_id=?1 ORDER BY started_utc, id");
+    auto query = impl_->statement(std::string("SELECT ") + kPeriodColumns +
+                                  " FROM watch_periods p WHERE p.room_id=?1 ORDER BY "
+                                  "p.started_utc, p.id");
     query.bind(1, room);
     std::vector<WatchPeriod> result;
-    while (query.step()) {
-        WatchPeriod period;
-        period.id = query.integer(0);
-        period.room = query.integer(1);
-        period.startUtc = query.integer(2);
-        period.aliveUtc = query.integer(3);
-        period.endUtc = query.optionalInteger(4);
-        result.push_back(period);
-    }
+    while (query.step()) result.push_back(periodAt(query, 0));
     return result;
+}
+
+void Archive::recordLatestReading(std::int64_t periodId, const LatestReading& reading,
+                                  std::int64_t nowUtc) {
+    impl_->write([&] {
+        auto replace = impl_->statement(
+            "INSERT OR REPLACE INTO latest_readings(room_id, period_id, read_utc, tenths, "
+            "failure) SELECT room_id, id, ?2, ?3, ?4 FROM watch_periods WHERE id=?1");
+        replace.bind(1, periodId).bind(2, reading.readUtc);
+        if (reading.tenths) {
+            replace.bind(3, std::int64_t{*reading.tenths});
+        } else {
+            replace.bind(4, reading.failure);
+        }
+        replace.step();
+        auto alive = impl_->statement(
+            "UPDATE watch_periods SET alive_utc=max(alive_utc, ?2) WHERE id=?1 AND ended_utc IS "
+            "NULL");
+        alive.bind(1, periodId).bind(2, nowUtc);
+        alive.step();
+    });
+}
+
+std::optional<LatestReading> Archive::latestReading(RoomId room) const {
+    auto query = impl_->statement(
+        std::string("SELECT r.room_id, r.read_utc, r.tenths, r.failure, ") + kPeriodColumns +
+        " FROM latest_readings r JOIN watch_periods p ON p.id=r.period_id WHERE r.room_id=?1");
+    query.bind(1, room);
+    if (!query.step()) return std::nullopt;
+    LatestReading reading;
+    reading.room = query.integer(0);
+    reading.readUtc = query.integer(1);
+    if (const auto tenths = query.optionalInteger(2)) reading.tenths = std::int32_t(*tenths);
+    if (!reading.tenths) reading.failure = query.text(3);
+    reading.period = periodAt(query, 4);
+    return reading;
 }
 
 std::vector<ArchivedSample> Archive::samplesUpTo(std::int64_t sourceId, const Period& period,

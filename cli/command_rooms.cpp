@@ -7,9 +7,13 @@
 #include "cli/command_options.h"
 #include "cli/command_table.h"
 #include "cli/room_choice.h"
+#include "platform/clock.h"
+#include "platform/process_probe.h"
 #include "platform/serial_port_list.h"
 #include "watch/program_settings.h"
 #include "watch/room_rules.h"
+#include "watch/room_watcher_texts.h"
+#include "watch/watch_liveness.h"
 
 namespace kalorvis {
 
@@ -36,10 +40,23 @@ void keepFirstRoomsRecords(const CommandContext& context, const RoomSettings& fi
     if (id && first.name.empty()) archive.renameRoom(*id, roomDisplayName(first, 0));
 }
 
+// A room whose watch recorded a live reading gets two more columns: the
+// reading and who took it; one the watch service still keeps, the service's
+// sentence besides.
 int listRooms(const CommandContext& context, const ProgramSettings& settings) {
     std::string text;
-    for (const RoomLine& line : roomLines(context, settings))
-        text += line.name + "\t" + line.port + "\t" + std::to_string(line.samples) + "\n";
+    const std::int64_t now = SystemClock().utcSeconds();
+    for (const RoomLine& line : roomLines(context, settings)) {
+        text += line.name + "\t" + line.port + "\t" + std::to_string(line.samples);
+        if (line.latest) {
+            const WatchPeriod& period = line.latest->period;
+            const bool runs = watchRuns(period, now, &processRuns);
+            text += "\t" + latestReadingText(*line.latest, ",") + "\t" + watcherText(period, runs);
+            if (runs && period.watcher->kind == Watcher::Kind::Service)
+                text += "\t" + serviceWatchesRoomText(period.watcher->pid);
+        }
+        text += "\n";
+    }
     context.out << text;
     return kExitOk;
 }

@@ -62,6 +62,7 @@ struct RoomLine {
     std::string name;
     std::string port;
     std::int64_t samples = 0;
+    std::optional<LatestReading> latest;  // the latest live reading a watch recorded
 };
 std::vector<RoomLine> roomLines(const CommandContext& context, const ProgramSettings& settings);
 

@@ -12,8 +12,10 @@
 #include "model/tenths.h"
 #include "platform/com_error.h"
 #include "platform/line_failure_text.h"
+#include "platform/process_probe.h"
 #include "watch/alarm_texts.h"
 #include "watch/log_findings.h"
+#include "watch/room_watcher_texts.h"
 
 namespace kalorvis {
 
@@ -88,7 +90,10 @@ void RoomWatch::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const ComError& e) {
-        say(lineFailureText(e, settings_.port));
+        const std::string failure = lineFailureText(e, settings_.port);
+        say(failure);
+        noteReading(std::nullopt, failure);
+        stillWatching();
     } catch (const std::exception& e) {
         say(e.what());
     }
@@ -126,8 +131,11 @@ void RoomWatch::reload(RoomWatchSettings settings) {
     settings_ = std::move(settings);
     watch_->setLimits(settings_.limits,
                       effectiveSilentMinutes(settings_.silentMinutes, settings_.readEverySeconds));
-    if (timer2_.interval() != settings_.readEverySeconds * 1000)
+    if (timer2_.interval() != settings_.readEverySeconds * 1000) {
         timer2_.setInterval(settings_.readEverySeconds * 1000);
+        // Whoever judges whether this watch still runs waits as long as it now reads.
+        if (room_) periods_.aliveEveryChanged(archive_, settings_.readEverySeconds);
+    }
     schedule_.setIntervalHours(settings_.downloadEveryHours);
     if (portChanged) {
         say("nowy port: " + settings_.port);
@@ -141,7 +149,18 @@ void RoomWatch::reload(RoomWatchSettings settings) {
 }
 
 void RoomWatch::watchStarted() {
-    periods_.started(archive_, *room_, clock_.utcSeconds());
+    periods_.started(archive_, *room_, clock_.utcSeconds(),
+                     Watcher{Watcher::Kind::Service, ownProcessId(), settings_.readEverySeconds});
+}
+
+void RoomWatch::noteReading(std::optional<std::int32_t> tenths, const std::string& failure) {
+    if (!room_) return;
+    LatestReading reading;
+    reading.room = *room_;
+    reading.readUtc = clock_.utcSeconds();
+    reading.tenths = tenths;
+    reading.failure = failure;
+    periods_.noteReading(reading);
 }
 
 void RoomWatch::stillWatching() {
@@ -153,7 +172,6 @@ void RoomWatch::watchStopped() {
 }
 
 void RoomWatch::stop() {
-    watchStopped();
     timer2_.setEnabled(false);
     timer4_.setEnabled(false);
     downloadTimer_.setEnabled(false);
@@ -162,6 +180,9 @@ void RoomWatch::stop() {
     } catch (const std::exception& e) {
         say(e.what());
     }
+    // The port is free before the archive says the watch ended: a window
+    // that sees the end takes the port at once.
+    watchStopped();
 }
 
 void RoomWatch::readingTick() {
@@ -177,6 +198,8 @@ void RoomWatch::setCyclicLed(bool on) {
 }
 
 void RoomWatch::showNoDeviceNotice() {
+    noteReading(std::nullopt, std::string(kNoAnswerFailure));
+    stillWatching();
     exchanged();
     if (!answering_) return;
     answering_ = false;
@@ -195,7 +218,10 @@ void RoomWatch::temperatureRead(TempValue value) {
     const auto tenths = static_cast<std::int32_t>(value / kTenThousandthsPerTenth);
     latestTenths_ = tenths;
     latestAtUtc_ = clock_.utcSeconds();
+    // Noted first: an alarm this reading raises writes it at once.
+    noteReading(tenths, {});
     watch_->reading(tenths, *latestAtUtc_);
+    stillWatching();
 }
 
 void RoomWatch::alarm(const AlarmEvent& event) {
@@ -206,6 +232,10 @@ void RoomWatch::alarm(const AlarmEvent& event) {
                                                               : std::optional<std::int64_t>());
     say(message.summary + " — " + message.body);
     delivery_.deliver(event, settings_.alarmCommand, settings_.roomName);
+    // Whoever shows the room from the archive sees an alarm begin or end with
+    // the reading that made it, not up to a minute later.
+    if (room_ && event.kind != AlarmEvent::Kind::Reminder)
+        periods_.flush(archive_, clock_.utcSeconds());
 }
 
 void RoomWatch::exchanged() {

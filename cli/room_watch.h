@@ -107,6 +107,8 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     void downloadDue();
     void say(const std::string& text) const;
     void watchStarted();
+    // The room's latest reading (tenths, or why there is none) for the archive.
+    void noteReading(std::optional<std::int32_t> tenths, const std::string& failure);
     void stillWatching();
     void watchStopped();
 

@@ -14,9 +14,11 @@ void LineRecovery::reopen() {
 }
 
 void LineRecovery::openNoting() {
+    heldByAnother_ = false;
     try {
         line_.open();
     } catch (const ComError& error) {
+        heldByAnother_ = openRefusedAsHeld(error);
         const std::string text = error.what();
         openErrorChanged_ = lastOpenError_.has_value() && *lastOpenError_ != text;
         lastOpenError_ = text;

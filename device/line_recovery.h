@@ -40,6 +40,9 @@ class LineRecovery {
     bool shouldShow(Origin origin);
     // A request has gone through on a working line: any outage is over.
     void requestWentThrough();
+    // The line is down and its latest opening was refused because another
+    // program holds the port.
+    bool heldByAnother() const { return down() && heldByAnother_; }
 
   private:
     void openNoting();
@@ -48,6 +51,7 @@ class LineRecovery {
     bool reported_ = false;
     std::optional<std::string> lastOpenError_;
     bool openErrorChanged_ = false;
+    bool heldByAnother_ = false;
 };
 
 }  // namespace kalorvis

@@ -178,6 +178,10 @@ bool RecorderLink::downloadInProgress() const {
     return impl_->arbiter.download() != LineArbiter::Download::None && !impl_->download.quiet();
 }
 
+bool RecorderLink::portHeldByAnother() const {
+    return impl_->recovery.heldByAnother();
+}
+
 bool RecorderLink::fetchLogQuietly() {
     Impl& d = *impl_;
     if (d.arbiter.download() != LineArbiter::Download::None) return d.download.quiet();

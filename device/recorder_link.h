@@ -66,6 +66,9 @@ class RecorderLink {
     bool fetchLogQuietly();
     // From fetchLogQuietly until that download has ended.
     bool quietDownloadInProgress() const;
+    // The line is down because another program holds its port (its latest
+    // opening was refused so).
+    bool portHeldByAnother() const;
 
   private:
     struct Impl;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,6 +37,12 @@ class ComError : public std::runtime_error {
     std::string devicePath_;
     Cause cause_;
 };
+
+// Whether an opening was refused because another program holds the port
+// (its lock or its exclusive use: EAGAIN or EBUSY).
+inline bool openRefusedAsHeld(const ComError& error) {
+    return !error.devicePath().empty() && (error.code() == EBUSY || error.code() == EAGAIN);
+}
 
 // Fixed messages of the serial-port component.
 namespace com_message {

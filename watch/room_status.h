@@ -24,6 +24,9 @@ struct RoomStatus {
     std::optional<std::int64_t> alarmSinceUtc;
     std::optional<std::int64_t> lastDownloadUtc;
     std::optional<double> hoursUntilMemoryFull;
+    // Who watches the room where the program itself does not: the watch
+    // service's sentence (serviceWatchesRoomText); empty where it does.
+    std::string watchedBy;
 };
 
 // The room's condition in words, the one text of each: "w normie",

@@ -134,6 +134,12 @@ void AutoDownload::due() {
         arm();
         return;
     }
+    if (elsewhere_ && elsewhere_()) {
+        // The service downloads it into the same archive meanwhile.
+        schedule_.failed(wallNow());
+        arm();
+        return;
+    }
     if (!archive_.archive()) {
         // Nowhere to keep the log: no point in fetching it.
         noteFailure(QString::fromStdString(archive_.error()));

@@ -81,6 +81,12 @@ class AutoDownload final : public QObject {
     std::int64_t recorderAheadSeconds() const { return recorderAhead_; }
     // The room named in the clock's sentence.
     void setRoomName(std::string name) { roomName_ = std::move(name); }
+    // Whether another program downloads the room's log now (the watch
+    // service holds its port): a download due then is put off, as after a
+    // failure, and nothing is fetched.
+    void setDownloadedElsewhere(std::function<bool()> elsewhere) {
+        elsewhere_ = std::move(elsewhere);
+    }
 
   signals:
     void statusChanged();
@@ -136,6 +142,7 @@ class AutoDownload final : public QObject {
     std::int64_t recorderAhead_ = 0;
     bool clockTold_ = false;
     std::string roomName_;
+    std::function<bool()> elsewhere_;
 };
 
 }  // namespace kalorvis

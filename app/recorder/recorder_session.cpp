@@ -7,6 +7,7 @@
 #include "device/reading_display.h"
 #include "device/recorder_link.h"
 #include "device/timing.h"
+#include "platform/com_error.h"
 #include "platform/widgets/qt_timer.h"
 #include "platform/widgets/qt_ui_dispatcher.h"
 
@@ -115,7 +116,22 @@ void RecorderSession::redisplay() {
 }
 
 void RecorderSession::guarded(const std::function<void()>& handler) {
-    runGuarded(services_.errorBox, services_.serialPorts, handler);
+    runGuarded(services_.errorBox, services_.serialPorts, [&] {
+        try {
+            handler();
+        } catch (const ComError& error) {
+            // An opening refused because another program holds the port.
+            if (openRefusedAsHeld(error) && portHeld_ && portHeld_()) return;
+            throw;
+        }
+        // The same refusal kept quiet (a tick's after the first box) asks too.
+        if (portHeld_ && link_->portHeldByAnother()) portHeld_();
+    });
+}
+
+void RecorderSession::showReadingTakenElsewhere(std::optional<TempValue> value) {
+    latestReading_ = value;
+    redisplay();
 }
 
 void RecorderSession::FormCreate() {

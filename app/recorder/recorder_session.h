@@ -99,6 +99,16 @@ class RecorderSession final : public QObject {
     using QuietFailureHandler = std::function<void(QuietDownloadFailure, const std::string&)>;
     void setQuietFailureHandler(QuietFailureHandler handler) { quietFailed_ = std::move(handler); }
 
+    // Asked when a handler meets a port another program holds: true where
+    // that program is known and shown another way (the watch service, whose
+    // readings come from the archive), and no error box is shown.
+    using PortHeldCheck = std::function<bool()>;
+    void setPortHeldCheck(PortHeldCheck check) { portHeld_ = std::move(check); }
+    // Shows a reading another program took (none: it has none) as the
+    // latest one, on the display attached, without judging it: no
+    // readingCompleted.
+    void showReadingTakenElsewhere(std::optional<TempValue> value);
+
     bool cyclicOn() const;
     // The line is open and working and the recorder answered its latest
     // greeting or reading (a port missing, a greeting refused or a silent
@@ -129,6 +139,7 @@ class RecorderSession final : public QObject {
     DeviceView* display_ = nullptr;
     DownloadKeeper keepDownload_;
     QuietFailureHandler quietFailed_;
+    PortHeldCheck portHeld_;
     DeviceState state_;
     std::optional<TempValue> latestReading_;
     std::unique_ptr<Relay> relay_;

@@ -111,6 +111,7 @@ void Program::createWindows() {
     qtErrorBox_.setParentWindow(form1_.get());
     qtDialogs_.setParentWindow(form1_.get());
     qtPortPicker_.setParentWindow(form1_.get());
+    watchForService(*rooms_.front());
     // Form1's create handler: the link start-up. Timer4's first tick can only
     // be handled once the event loop runs, when all seven windows exist.
     form1_->FormCreate();
@@ -188,6 +189,7 @@ void Program::startRoomDownloads(ProgramRoom& room) {
     AutoDownload* download = room.autoDownload.get();
     ProgramRoom* bound = &room;
     download->setRoom([this, bound](Archive& archive) { return archiveRoomOf(*bound, archive); });
+    download->setDownloadedElsewhere([bound] { return bound->servicePid.has_value(); });
     if (options_.autoDownloadEverySeconds > 0) {
         download->setIntervalSeconds(options_.autoDownloadEverySeconds);
     }
@@ -328,6 +330,11 @@ void Program::startReadingWhereWatched() {
     if (!site.readAtStart) return;
     for (auto& room : rooms_) {
         if (room->index >= site.rooms.size() || !site.rooms[room->index].limits.any()) continue;
+        // The service reads it meanwhile: read once the room is taken back.
+        if (room->servicePid) {
+            room->readAfterService = true;
+            continue;
+        }
         if (!room->session->cyclicOn()) room->session->BitBtn8Click();
     }
 }
@@ -366,7 +373,12 @@ void Program::choosePort() {
     // Kept even when it cannot be opened right now: once the cause is dealt
     // with (a group joined, another program closed), the next start finds it.
     memory->save(*chosen);
+    // Another port is the window's own again (one the service holds comes
+    // back through serviceHolds), with the reading the service held up.
+    const bool wasService = shown().servicePid.has_value();
+    if (wasService) endServiceRoom(shown());
     session().switchPort(*chosen);
+    if (wasService) resumeRoom(shown());
     if (!memory->lastSaveKept()) {
         ErrorBox& box = options_.errorBox ? *options_.errorBox : qtErrorBox_;
         box.show(portNotRememberedText(*chosen, memory->place()));
@@ -376,6 +388,8 @@ void Program::choosePort() {
 bool Program::offerPortChoice() {
     if (rooms_.empty() || session().line().connected() || serialPorts().ports().empty())
         return false;
+    // The port is there, only the watch service has it: no other port to choose.
+    if (shown().servicePid) return false;
     choosePort();
     return true;
 }
@@ -453,7 +467,8 @@ void Program::startRoomWatch(ProgramRoom& room) {
     room.liveAlarms = std::make_unique<LiveAlarms>(
         settingsStore_->settings(), options_.locale.decimalSeparator, channels, room.index);
     LiveAlarms* alarms = room.liveAlarms.get();
-    alarms->cyclic(room.session->cyclicOn());
+    // The service watches a room whose port it holds: the window does not.
+    alarms->cyclic(room.session->cyclicOn() && !room.servicePid);
 
     ProgramRoom* watched = &room;
     QObject::connect(room.session.get(), &RecorderSession::readingCompleted, alarms,
@@ -464,7 +479,7 @@ void Program::startRoomWatch(ProgramRoom& room) {
                      });
     QObject::connect(room.session.get(), &RecorderSession::cyclicSwitched, alarms,
                      [this, watched, alarms](bool on) {
-                         alarms->cyclic(on);
+                         alarms->cyclic(on && !watched->servicePid);
                          if (trayIcon_ && &shown() == watched) trayIcon_->setCyclic(on);
                          roomsChanged();
                      });
@@ -593,6 +608,7 @@ void Program::addRoom(std::size_t index, const std::string& name, const std::str
     }
     ProgramRoom& added = *room;
     rooms_.push_back(std::move(room));
+    watchForService(added);
     // Its link start-up, as the main window's create handler runs the first
     // room's; a room without a port is shown, never opened.
     if (added.hasPort) added.session->FormCreate();
@@ -605,7 +621,9 @@ void Program::showRoom(std::size_t index) {
     ProgramRoom& room = shown();
     form1_->showSession(*room.session,
                         rooms_.size() > 1 ? QString::fromStdString(room.name) : QString());
-    form1_->showAlarm(room.liveAlarms ? room.liveAlarms->shownAlarmText() : QString());
+    form1_->showAlarm(room.servicePid   ? serviceRoomLine(room)
+                      : room.liveAlarms ? room.liveAlarms->shownAlarmText()
+                                        : QString());
     if (trayIcon_) {
         trayIcon_->setCyclic(room.session->cyclicOn());
         QStringList names;
@@ -649,6 +667,7 @@ RoomStatus Program::roomStatus(const ProgramRoom& room) const {
     } else {
         status.condition = RoomCondition::NotWatched;
     }
+    if (room.servicePid) serviceRoomStatus(room, status);
     if (room.autoDownload) {
         status.lastDownloadUtc = room.autoDownload->lastDownloadUtc();
         const std::optional<std::int64_t> newest = room.autoDownload->newestSample();

@@ -95,6 +95,9 @@ class Program {
         std::string programPath;
         // The longest the end waits for the rooms' last downloads.
         std::chrono::milliseconds closingDownloadLimit{kClosingDownloadLimitMs};
+        // How often a room whose port the watch service holds is read again
+        // from the archive.
+        std::chrono::milliseconds serviceFollowInterval = std::chrono::minutes(1);
     };
 
     explicit Program(Options options);
@@ -218,6 +221,16 @@ class Program {
     // The archive room of a settings room: bound once per run, by the
     // archive's one rule (roomFor), so a rename while it runs moves nothing.
     std::optional<RoomId> archiveRoomOf(ProgramRoom& room, Archive& archive);
+    // The rooms whose port the watch service holds (app/shell/service_rooms.cpp).
+    void watchForService(ProgramRoom& room);
+    bool serviceHolds(ProgramRoom& room);
+    void followService(ProgramRoom& room);
+    void showServiceRoom(ProgramRoom& room);
+    void takeRoomBack(ProgramRoom& room);
+    void endServiceRoom(ProgramRoom& room);
+    void resumeRoom(ProgramRoom& room);
+    QString serviceRoomLine(const ProgramRoom& room) const;
+    void serviceRoomStatus(const ProgramRoom& room, RoomStatus& status) const;
     std::int64_t nowUtc() const;
     const SerialPortList& serialPorts() const;
     // Off the start-up path: opens the archive, reads the settings and

@@ -10,6 +10,8 @@
 #include "app/archive/auto_download.h"
 #include "app/recorder/recorder_session.h"
 #include "app/watch/live_alarms.h"
+#include "archive/archive_types.h"
+#include "platform/widgets/qt_timer.h"
 #include "watch/program_settings.h"
 
 namespace kalorvis {
@@ -34,6 +36,15 @@ struct ProgramRoom {
     std::optional<RoomId> archiveRoom;
     // When the latest reading was completed (UTC seconds).
     std::optional<std::int64_t> latestAtUtc;
+    // While the watch service holds the room's port (app/shell/service_rooms.cpp):
+    // its process, what the archive says of the room (its latest reading,
+    // its alarms still open), the timer that reads it again, and whether
+    // cyclic reading is switched on when the room is taken back.
+    std::optional<std::int64_t> servicePid;
+    std::optional<LatestReading> serviceReading;
+    std::vector<AlarmRecord> serviceAlarms;
+    std::unique_ptr<QtTimer> serviceFollow;
+    bool readAfterService = false;
 };
 
 // What the program needs of the settings' rooms: each one's display name

@@ -10,6 +10,7 @@
 #include "model/tenths.h"
 #include "platform/clock.h"
 #include "platform/error_log.h"
+#include "platform/process_probe.h"
 #include "watch/log_findings.h"
 
 namespace kalorvis {
@@ -251,7 +252,9 @@ void LiveAlarms::followWatchPeriod() {
     if (watching && !periods_.running()) {
         const std::optional<RoomId> room =
             channels_.archiveRoom ? channels_.archiveRoom(*archive) : std::optional(kFirstRoom);
-        if (room) periods_.started(*archive, *room, at);
+        if (room)
+            periods_.started(*archive, *room, at,
+                             Watcher{Watcher::Kind::Window, ownProcessId(), kWatchTickMs / 1000});
     } else if (watching) {
         periods_.stillWatching(*archive, at);
     } else {

@@ -32,6 +32,8 @@ RoomRowTexts roomRowTexts(const RoomStatus& room, std::int64_t nowUtc,
     row.readAt = room.latestAtUtc ? momentText(*room.latestAtUtc, nowUtc) : QStringLiteral("—");
     row.limits = limitsRangeText(room.limits, separator);
     row.state = QString::fromStdString(roomConditionText(room));
+    if (!room.watchedBy.empty())
+        row.state += QStringLiteral(". ") + QString::fromStdString(room.watchedBy);
     row.lastDownload =
         room.lastDownloadUtc ? momentText(*room.lastDownloadUtc, nowUtc) : QStringLiteral("—");
     row.memoryLeft = QString::fromStdString(memoryLeftText(room.hoursUntilMemoryFull));

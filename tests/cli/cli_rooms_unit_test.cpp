@@ -4,12 +4,18 @@
 // rooms there are.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
+#include "platform/clock.h"
+#include "platform/process_probe.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/archive_fixtures.h"
 #include "watch/program_settings.h"
+#include "watch/room_watcher_texts.h"
 
 namespace kalorvis {
 namespace {
@@ -377,6 +383,43 @@ TEST(CliRoomOption, IsTheProgramsOwnAndNeedsAName) {
     const CliRun help = runCli({"--help"});
     EXPECT_NE(help.out.find("--room NAZWA"), std::string::npos);
     EXPECT_NE(help.out.find("  rooms [add|set|remove NAZWA [--port PORT]]"), std::string::npos);
+}
+
+TEST_F(CliRooms, ARoomsLatestLiveReadingIsListedWithWhoTookItAndTheServicesSentence) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::int64_t now = SystemClock().utcSeconds();
+    {
+        Archive a(archive_);
+        const RoomId freezer = *a.roomFor("Mroźnia", false);
+        LatestReading reading;
+        reading.readUtc = now;
+        reading.tenths = 45;
+        const std::int64_t service = a.startWatchPeriod(
+            kFirstRoom, now, Watcher{Watcher::Kind::Service, ownProcessId(), 60});
+        a.recordLatestReading(service, reading, now);
+        reading.tenths.reset();
+        reading.failure = std::string(kNoAnswerFailure);
+        const std::int64_t window =
+            a.startWatchPeriod(freezer, now, Watcher{Watcher::Kind::Window, gone, 30});
+        a.recordLatestReading(window, reading, now);
+    }
+    const CliRun rooms = cli({"rooms"});
+    EXPECT_EQ(rooms.code, 0) << rooms.err;
+    const std::string pid = std::to_string(ownProcessId());
+    EXPECT_EQ(rooms.out.rfind("Lodówka\t/dev/ttyUSB0\t3\t4,5 °C (", 0), 0u) << rooms.out;
+    EXPECT_NE(rooms.out.find(")\tusługa nadzoru, proces " + pid + "\t" +
+                             serviceWatchesRoomText(ownProcessId()) + "\n"),
+              std::string::npos)
+        << rooms.out;
+    // The freezer, only the archive's: its window's watch is over.
+    EXPECT_NE(rooms.out.find("Mroźnia\t\t0\tbrak odczytu: rejestrator nie odpowiada ("),
+              std::string::npos)
+        << rooms.out;
+    EXPECT_NE(rooms.out.find("\tokno programu, proces " + std::to_string(gone) + ", zakończony "),
+              std::string::npos)
+        << rooms.out;
 }
 
 }  // namespace

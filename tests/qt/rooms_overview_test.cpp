@@ -15,6 +15,7 @@
 #include "app/watch/tray_icon.h"
 #include "graphics/tray_picture.h"
 #include "model/tenths.h"
+#include "watch/room_watcher_texts.h"
 
 namespace kalorvis {
 namespace {
@@ -39,6 +40,19 @@ RoomStatus room(const char* name, RoomCondition condition, std::optional<std::in
     status.limits.upperTenths = upper;
     status.limits.lowerTenths = upper ? std::optional<std::int32_t>(*upper - 60) : std::nullopt;
     return status;
+}
+
+TEST(RoomsOverview, ARoomTheWatchServiceHoldsSaysSoBesideItsState) {
+    const std::int64_t noon = noonToday();
+    RoomStatus fridge = room("Lodówka", RoomCondition::InRange, 45, 80);
+    fridge.latestAtUtc = noon - 60;
+    fridge.watchedBy = serviceWatchesRoomText(4242);
+    RoomsOverview overview(",");
+    const std::vector<RoomStatus> rooms = {fridge};
+    overview.showRooms(rooms, noon);
+    EXPECT_EQ(overview.table().item(0, 1)->text(), QStringLiteral("4,5 °C"));
+    EXPECT_EQ(overview.table().item(0, 4)->text().toStdString(),
+              roomConditionText(fridge) + ". " + serviceWatchesRoomText(4242));
 }
 
 TEST(RoomsOverview, EachRowSaysItsRoomAndItsStateInWordsAndColour) {

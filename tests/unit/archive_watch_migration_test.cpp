@@ -127,8 +127,9 @@ TEST(WatchMigration, Format3BecomesFormat4WithEveryRecordInItsRoom) {
         EXPECT_NE(archive.migrationNote().find(migrationCopyPath(path, 3)), std::string::npos)
             << archive.migrationNote();
         // Its rooms were there before: nothing moved to the first one.
-        EXPECT_NE(archive.migrationNote().find("(format 3) przeniesiono do formatu 4; zapisy "
-                                               "pozostały w swoich pomieszczeniach."),
+        EXPECT_NE(archive.migrationNote().find("(format 3) przeniesiono do formatu " +
+                                               std::to_string(kArchiveSchemaVersion) +
+                                               "; zapisy pozostały w swoich pomieszczeniach."),
                   std::string::npos)
             << archive.migrationNote();
         expectFormat3Contents(archive);

@@ -5,6 +5,8 @@
 // rather than timed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "tests/support/link_harness.h"
 
 namespace kalorvis {
@@ -148,6 +150,27 @@ TEST(LineRecovery, AChangedCauseShowsAgainTheSameCauseDoesNot) {
                             "Unable to open com port (win error code: 13)",
                             "Unable to open com port (win error code: 2)",
                         }));
+}
+
+TEST(LineRecovery, APortAnotherProgramHoldsIsToldApartFromOtherRefusals) {
+    const struct {
+        int code;
+        bool held;
+    } cases[] = {{EBUSY, true}, {EAGAIN, true}, {ENOENT, false}, {EACCES, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Recovering h;
+        h.line.setPortName("/dev/ttyUSB0");
+        h.clickCyclic();
+        EXPECT_FALSE(h.link.portHeldByAnother());
+        h.pullCable();
+        h.line.errorCode = c.code;
+        h.time.advanceBy(8000);
+        EXPECT_EQ(h.link.portHeldByAnother(), c.held);
+        h.plugIn();
+        h.time.advanceBy(8000);
+        EXPECT_FALSE(h.link.portHeldByAnother()) << "the port opened again";
+    }
 }
 
 TEST(LineRecovery, DownloadClickOpensTheLineAgainAndSendsTheCommand) {
