@@ -16,6 +16,7 @@
 #include "watch/alarm_texts.h"
 #include "watch/log_findings.h"
 #include "watch/room_watcher_texts.h"
+#include "watch/watch_liveness.h"
 
 namespace kalorvis {
 
@@ -37,6 +38,8 @@ namespace {
 constexpr const char* kNoArchiveRoomText =
     "archiwum nie ma tego pomieszczenia: alarmy idą tylko do polecenia alarmowego, a dziennik "
     "nie jest pobierany";
+constexpr const char* kWindowLeftRoomText =
+    "okno programu nie nadzoruje już pomieszczenia; usługa znów czyta rejestrator";
 }  // namespace
 
 int effectiveSilentMinutes(int silentMinutes, int readEverySeconds) {
@@ -90,6 +93,8 @@ void RoomWatch::guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const ComError& e) {
+        // Held by the window that watches the room: not a failure of this watch.
+        if (openRefusedAsHeld(e) && giveWayToWindow()) return;
         const std::string failure = lineFailureText(e, settings_.port);
         say(failure);
         noteReading(std::nullopt, failure);
@@ -107,9 +112,12 @@ void RoomWatch::start() {
         say("brak odczytu liczony po " + std::to_string(silent) +
             " min (dwa odstępy odczytu), nie po [alarm] silent_minutes = " +
             std::to_string(settings_.silentMinutes));
-    // The watch runs from now, whether or not the recorder answers.
-    if (room_) watchStarted();
+    // The watch runs from now, whether or not the recorder answers; where
+    // the window watches the room, only once its port proves not the window's.
+    const bool windowWatches = windowWatch().has_value();
+    if (room_ && !windowWatches) watchStarted();
     guarded([this] { link_->FormCreate(); });
+    if (room_ && windowWatches && !windowPid_) watchStarted();
     // Cyclic reading on whether or not the recorder answered: its silence is an alarm.
     link_->BitBtn8Click();
     if (!room_) {
@@ -144,6 +152,7 @@ void RoomWatch::reload(RoomWatchSettings settings) {
             line_.setPortName(settings_.port);
             link_->FormCreate();
         });
+        if (windowPid_ && !link_->portHeldByAnother()) takeRoomBack();
     }
     armDownload();
 }
@@ -186,15 +195,71 @@ void RoomWatch::stop() {
 }
 
 void RoomWatch::readingTick() {
+    if (windowPid_) {
+        followWindow();
+        return;
+    }
     // Reminders and silence are judged at each reading's tick: the watch
     // wakes once per interval, not more.
     watch_->tick(clock_.utcSeconds());
     stillWatching();
     guarded([this] { link_->Timer2Timer(); });
+    // The same refusal kept quiet (a tick's after the first) asks too: the
+    // window may have begun its watch on the port it held.
+    if (link_->portHeldByAnother()) giveWayToWindow();
+}
+
+std::optional<WatchPeriod> RoomWatch::windowWatch() const {
+    if (!room_) return std::nullopt;
+    try {
+        return runningWindowWatch(archive_.watchPeriods(*room_), clock_.utcSeconds(), &processRuns);
+    } catch (const std::exception& e) {
+        say(e.what());
+        return std::nullopt;
+    }
+}
+
+bool RoomWatch::giveWayToWindow() {
+    if (windowPid_) return true;
+    const std::optional<WatchPeriod> window = windowWatch();
+    if (!window) return false;
+    windowPid_ = window->watcher->pid;
+    say(windowWatchesRoomText(*windowPid_));
+    const std::int64_t now = clock_.utcSeconds();
+    // The window judges the room's silence; an alarm of this watch that
+    // lasts ends here as no longer watched.
+    watch_->cyclic(false, now);
+    // The window's period covers the room from now: this run ends, and the
+    // room's open alarms, the window's too, stay open.
+    periods_.gaveWay(archive_, now);
+    downloadTimer_.setEnabled(false);
+    return true;
+}
+
+void RoomWatch::followWindow() {
+    const bool windowRuns = windowWatch().has_value();
+    if (windowRuns) {
+        // The port tried again: it may be free while the archive still
+        // shows the window's watch (a window killed leaves its port).
+        guarded([this] { link_->Timer2Timer(); });
+        if (link_->portHeldByAnother()) return;
+    }
+    takeRoomBack();
+    if (!windowRuns) guarded([this] { link_->Timer2Timer(); });
+}
+
+void RoomWatch::takeRoomBack() {
+    windowPid_.reset();
+    say(kWindowLeftRoomText);
+    if (room_) watchStarted();
+    // Silence counts from now, as at the start.
+    watch_->cyclic(cyclicOn_, clock_.utcSeconds());
+    armDownload();
 }
 
 void RoomWatch::setCyclicLed(bool on) {
-    watch_->cyclic(on, clock_.utcSeconds());
+    cyclicOn_ = on;
+    if (!windowPid_) watch_->cyclic(on, clock_.utcSeconds());
 }
 
 void RoomWatch::showNoDeviceNotice() {
@@ -255,7 +320,7 @@ void RoomWatch::armLater() {
 
 void RoomWatch::armDownload() {
     downloadTimer_.setEnabled(false);
-    if (!room_) return;
+    if (!room_ || windowPid_) return;
     // Not before the recorder was greeted once: a download asks whether it answers.
     if (!exchangedOnce_) return;
     // While a quiet download runs, its end arms the timer.
@@ -270,6 +335,7 @@ void RoomWatch::armDownload() {
 }
 
 void RoomWatch::downloadDue() {
+    if (windowPid_) return;  // the window downloads; armed again when the room comes back
     const std::optional<std::int64_t> due = schedule_.nextDue();
     if (!due) return;
     if (*due > clock_.utcSeconds()) {  // a cut wait, or the clock was set back

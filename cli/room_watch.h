@@ -66,7 +66,10 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
 
     // Opens the line, greets the recorder, switches cyclic reading on and
     // arms the download. A recorder that does not answer now is only logged:
-    // the silence alarm takes over if it stays away.
+    // the silence alarm takes over if it stays away. A port the program's
+    // window holds while it watches the room is the window's: no watch of
+    // this room here (no period, no silence, no download) until the window's
+    // watch no longer runs; the port is tried again at each reading tick.
     void start();
     // New settings (SIGHUP): limits, silence, reading interval, downloads,
     // command; a new port is opened at once.
@@ -77,6 +80,8 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     void stop();
 
     const LiveWatch& watch() const { return *watch_; }
+    // The window whose watch has the room's port, while it has it.
+    std::optional<std::int64_t> windowPid() const { return windowPid_; }
     // The latest reading (tenths) and when it came; none before the first.
     std::optional<std::int32_t> latestTenths() const { return latestTenths_; }
     std::optional<std::int64_t> latestAtUtc() const { return latestAtUtc_; }
@@ -111,6 +116,14 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     void noteReading(std::optional<std::int32_t> tenths, const std::string& failure);
     void stillWatching();
     void watchStopped();
+    // The archive's running window watch of the room, if any.
+    std::optional<WatchPeriod> windowWatch() const;
+    // The port was refused as held: whether the window's watch has it (and
+    // the room is left to it from now on).
+    bool giveWayToWindow();
+    // A reading tick while the window has the room.
+    void followWindow();
+    void takeRoomBack();
 
     EventLoop& loop_;
     Archive& archive_;
@@ -135,6 +148,8 @@ class RoomWatch final : public DeviceView, public RecorderEvents {
     std::optional<std::int32_t> latestTenths_;
     std::optional<std::int64_t> latestAtUtc_;
     bool exchangedOnce_ = false;  // a reading request ended, answered or not
+    bool cyclicOn_ = false;       // the link's cyclic reading
+    std::optional<std::int64_t> windowPid_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // while this watch lives
 };
 

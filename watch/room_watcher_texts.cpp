@@ -20,6 +20,12 @@ std::string serviceWatchesRoomText(std::int64_t pid) {
            "): pomiar i alarmy z archiwum.";
 }
 
+std::string windowWatchesRoomText(std::int64_t pid) {
+    return "port ma okno programu (proces " + std::to_string(pid) +
+           "), które nadzoruje pomieszczenie: usługa nie prowadzi tu własnego nadzoru i czeka, aż "
+           "okno zwolni port";
+}
+
 std::string latestReadingText(const LatestReading& reading, std::string_view decimalSeparator) {
     const std::string when = " (" + momentText(reading.readUtc) + ")";
     if (reading.tenths) return degreesTextOfTenths(*reading.tenths, decimalSeparator) + when;

@@ -12,6 +12,9 @@ namespace kalorvis {
 // What the window and `kalorvis-archive rooms` say of a room whose port the
 // watch service holds: one sentence, the same in both.
 std::string serviceWatchesRoomText(std::int64_t pid);
+// What the watch service says of a room whose port the program's window
+// holds while it watches the room.
+std::string windowWatchesRoomText(std::int64_t pid);
 
 // A room's latest live reading as the archive holds it: "4,5 °C
 // (01.01.2027 22:10)", or "brak odczytu: rejestrator nie odpowiada

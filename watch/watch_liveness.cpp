@@ -10,6 +10,17 @@ namespace {
 constexpr std::int64_t kMarkAtMostEverySeconds = 60;
 constexpr std::int64_t kGraceSeconds = 60;
 
+// The latest running period kept by that kind of watch.
+std::optional<WatchPeriod> runningWatchOf(Watcher::Kind kind,
+                                          const std::vector<WatchPeriod>& periods,
+                                          std::int64_t nowUtc, const ProcessProbe& processRuns) {
+    for (auto it = periods.rbegin(); it != periods.rend(); ++it) {
+        if (it->watcher && it->watcher->kind == kind && watchRuns(*it, nowUtc, processRuns))
+            return *it;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::int64_t aliveBoundSeconds(int aliveEverySeconds) {
@@ -26,12 +37,13 @@ bool watchRuns(const WatchPeriod& period, std::int64_t nowUtc, const ProcessProb
 std::optional<WatchPeriod> runningServiceWatch(const std::vector<WatchPeriod>& periods,
                                                std::int64_t nowUtc,
                                                const ProcessProbe& processRuns) {
-    for (auto it = periods.rbegin(); it != periods.rend(); ++it) {
-        if (it->watcher && it->watcher->kind == Watcher::Kind::Service &&
-            watchRuns(*it, nowUtc, processRuns))
-            return *it;
-    }
-    return std::nullopt;
+    return runningWatchOf(Watcher::Kind::Service, periods, nowUtc, processRuns);
+}
+
+std::optional<WatchPeriod> runningWindowWatch(const std::vector<WatchPeriod>& periods,
+                                              std::int64_t nowUtc,
+                                              const ProcessProbe& processRuns) {
+    return runningWatchOf(Watcher::Kind::Window, periods, nowUtc, processRuns);
 }
 
 }  // namespace kalorvis

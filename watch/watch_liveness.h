@@ -29,5 +29,8 @@ bool watchRuns(const WatchPeriod& period, std::int64_t nowUtc, const ProcessProb
 std::optional<WatchPeriod> runningServiceWatch(const std::vector<WatchPeriod>& periods,
                                                std::int64_t nowUtc,
                                                const ProcessProbe& processRuns);
+// Of a room's watch periods, the running one the program's window keeps, if any.
+std::optional<WatchPeriod> runningWindowWatch(const std::vector<WatchPeriod>& periods,
+                                              std::int64_t nowUtc, const ProcessProbe& processRuns);
 
 }  // namespace kalorvis

@@ -130,4 +130,18 @@ void WatchPeriodKeeper::stopped(Archive& archive, std::int64_t nowUtc) {
     period_.reset();
 }
 
+void WatchPeriodKeeper::gaveWay(Archive& archive, std::int64_t nowUtc) {
+    if (!period_) return;
+    try {
+        if (pending_) {
+            archive.recordLatestReading(*period_, *pending_, nowUtc);
+            pending_.reset();
+        }
+        archive.endWatchPeriod(*period_, nowUtc);
+    } catch (const std::exception& e) {
+        say(std::string("koniec nadzoru nie trafił do archiwum: ") + e.what());
+    }
+    period_.reset();
+}
+
 }  // namespace kalorvis

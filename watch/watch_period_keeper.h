@@ -38,6 +38,10 @@ class WatchPeriodKeeper {
     // Writes the latest reading noted (else a mark of life) now.
     void flush(Archive& archive, std::int64_t nowUtc);
     void stopped(Archive& archive, std::int64_t nowUtc);
+    // Another watch of the room runs and has its port: the run ends now with
+    // its latest reading, and the room's open alarms, which may be the other
+    // watch's, are left to it.
+    void gaveWay(Archive& archive, std::int64_t nowUtc);
 
   private:
     void say(const std::string& text) const;

@@ -4,6 +4,9 @@
 // box and keeps no watch period of its own, and takes the room back once the
 // service ends. The archive is sound afterwards. Another port chosen in the
 // window there is the window's own, and the service's watch is left alone.
+// The other way round: the service started while the window watches the room
+// on its port says so once, raises no silence, and reads the room itself
+// once the window ends.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -330,6 +333,134 @@ TEST(SharedRoomEndToEnd, AnotherPortChosenInTheWindowIsReadThereAndLeavesTheServ
     EXPECT_EQ(periods[0].watcher->pid, service);
     EXPECT_FALSE(periods[0].endUtc.has_value());
     EXPECT_EQ(::kill(service, 0), 0) << bytesOf(serviceLog);
+}
+
+TEST(SharedRoomEndToEnd, TheServiceLeavesTheWindowsRoomAloneAndTakesItBackWhenTheWindowEnds) {
+    TempFolder folder("kalorvis-window-room");
+    emu::EmulatorOptions emulatorOptions;
+    emulatorOptions.temperatureTenths = 45;
+    emulatorOptions.paced = false;
+    emu::RecorderEmulator recorder(emulatorOptions);
+    recorder.start();
+
+    const std::string configHome = folder.path("config");
+    std::filesystem::create_directories(configHome + "/kalorvis");
+    const std::string settingsPath = configHome + "/kalorvis/kalorvis.conf";
+    const std::string alarms = folder.path("alarms.txt");
+    {
+        std::ofstream settings(settingsPath);
+        settings << "[General]\nport=" << recorder.slavePath() << "\n"
+                 << "[site]\nroom=Lodówka\n"
+                 << "[limits]\nupper=8\ndelay_minutes=0\n"
+                 << "[watch]\nread_every_seconds=5\n"
+                 << "[alarm]\nsilent_minutes=1\ncommand=echo \"$KALORVIS_EVENT\" >> '" << alarms
+                 << "'\n";
+    }
+    const std::string archivePath = folder.path("archive.sqlite3");
+    const std::string serviceLog = folder.path("service.txt");
+    const std::string windowLog = folder.path("window.txt");
+    const std::string sentence = windowWatchesRoomText(::getpid());
+    pid_t service = -1;
+    struct EndService {
+        pid_t* pid;
+        ~EndService() {
+            if (*pid > 0 && ::kill(*pid, SIGTERM) == 0) ::waitpid(*pid, nullptr, 0);
+        }
+    } endService{&service};
+    std::vector<std::string> boxes;
+    {
+        const StandardErrorToFile windowErrors(windowLog);
+        Program::Options options;
+        options.locale = LocaleInfo::polish();
+        options.makeLine = [&recorder](UiDispatcher& ui) -> std::unique_ptr<SerialLine> {
+            return std::make_unique<ComPort>(recorder.slavePath(), ui);
+        };
+        options.useArchive = true;
+        options.archivePath = archivePath;
+        options.settingsPath = settingsPath;
+        Program program(std::move(options));
+        program.qtErrorBox().setShownHook([&boxes](QMessageBox& box) {
+            boxes.push_back(box.text().toStdString());
+            box.accept();
+        });
+        program.createWindows();
+        program.showMainWindow();
+        program.startWatch();
+        // The window reads with its watch on, and the archive says so.
+        const auto windowWatches = [&] {
+            try {
+                const Archive archive(archivePath, Archive::Mode::ReadOnly);
+                const std::vector<WatchPeriod> periods = archive.watchPeriods();
+                return !periods.empty() && periods.back().watcher &&
+                       periods.back().watcher->kind == Watcher::Kind::Window &&
+                       !periods.back().endUtc;
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        ASSERT_TRUE(runUntil(
+            [&] {
+                return program.session().cyclicOn() && program.title().text() == "T: 4,5 °C" &&
+                       windowWatches();
+            },
+            30s))
+            << program.title().text() << " | " << bytesOf(windowLog);
+
+        service = spawnArchiveCommand({"--archive", archivePath, "watch"}, configHome, serviceLog);
+        ASSERT_GT(service, 0);
+        ASSERT_TRUE(
+            runUntil([&] { return bytesOf(serviceLog).find(sentence) != std::string::npos; }, 30s))
+            << bytesOf(serviceLog);
+        // Past the service's silence (a minute, at 5 s a reading) and some
+        // more: no silence alarm, while the window goes on reading.
+        const int measuredBefore = recorder.counters().measures;
+        EXPECT_FALSE(
+            runUntil([&] { return bytesOf(alarms).find("silent") != std::string::npos; }, 80s))
+            << bytesOf(alarms) << " | " << bytesOf(serviceLog);
+        EXPECT_GT(recorder.counters().measures, measuredBefore + 1);
+        EXPECT_EQ(::kill(service, 0), 0) << bytesOf(serviceLog);
+        EXPECT_EQ(occurrences(bytesOf(serviceLog), sentence), 1u) << bytesOf(serviceLog);
+        {
+            const Archive archive(archivePath, Archive::Mode::ReadOnly);
+            for (const WatchPeriod& period : archive.watchPeriods()) {
+                ASSERT_TRUE(period.watcher.has_value());
+                EXPECT_EQ(period.watcher->kind, Watcher::Kind::Window)
+                    << "the service kept a watch period while the window watched";
+            }
+        }
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    }
+
+    // The window ended: the service takes the port and reads the room itself.
+    const auto serviceRead = [&] {
+        try {
+            const Archive archive(archivePath, Archive::Mode::ReadOnly);
+            const auto latest = archive.latestReading();
+            return latest && latest->tenths == 45 && latest->period.watcher &&
+                   latest->period.watcher->kind == Watcher::Kind::Service &&
+                   latest->period.watcher->pid == service && !latest->period.endUtc;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    ASSERT_TRUE(runUntil(serviceRead, 60s)) << bytesOf(serviceLog);
+    ASSERT_EQ(::kill(service, SIGTERM), 0);
+    EXPECT_EQ(exitCodeOf(service), 0) << bytesOf(serviceLog);
+    service = -1;
+    EXPECT_EQ(bytesOf(alarms).find("silent"), std::string::npos) << bytesOf(alarms);
+    EXPECT_EQ(occurrences(bytesOf(serviceLog), sentence), 1u) << bytesOf(serviceLog);
+    {
+        const Archive archive(archivePath, Archive::Mode::ReadOnly);
+        const std::vector<WatchPeriod> periods = archive.watchPeriods();
+        ASSERT_EQ(periods.size(), 2u);
+        EXPECT_EQ(periods[0].watcher->kind, Watcher::Kind::Window);
+        EXPECT_EQ(periods[1].watcher->kind, Watcher::Kind::Service);
+        EXPECT_TRUE(periods[1].endUtc.has_value());
+    }
+    const pid_t check = spawnArchiveCommand({"--archive", archivePath, "check"}, configHome,
+                                            folder.path("check.txt"));
+    ASSERT_GT(check, 0);
+    EXPECT_EQ(exitCodeOf(check), 0) << bytesOf(folder.path("check.txt"));
 }
 
 }  // namespace

@@ -88,6 +88,22 @@ TEST(WatchRuns, TheRunningServiceIsFoundAmongTheRoomsRuns) {
     EXPECT_EQ(found->watcher->pid, kRunning);
 }
 
+TEST(WatchRuns, TheRunningWindowIsFoundAmongTheRoomsRuns) {
+    const Watcher window{Watcher::Kind::Window, kRunning, 30};
+    const Watcher service{Watcher::Kind::Service, kRunning, 60};
+    const Watcher killed{Watcher::Kind::Window, kGone, 30};
+    EXPECT_FALSE(
+        runningWindowWatch({open(1000, service), open(1000, killed)}, 1010, &fakeProcesses));
+    // A window seen alive too long ago no longer watches, though its process runs.
+    EXPECT_FALSE(
+        runningWindowWatch({open(1000, window)}, 1000 + aliveBoundSeconds(30) + 1, &fakeProcesses));
+    const auto found =
+        runningWindowWatch({open(1000, window), open(1000, killed)}, 1010, &fakeProcesses);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->watcher->kind, Watcher::Kind::Window);
+    EXPECT_EQ(found->watcher->pid, kRunning);
+}
+
 class Keeper : public ::testing::Test {
   protected:
     Keeper() : archive_(folder_.path("archive.sqlite3")) {}
