@@ -8,6 +8,7 @@
 
 #include "archive/archive.h"
 #include "archive/archive_schema.h"
+#include "tests/support/archive_fixture_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace kalorvis {
@@ -17,26 +18,13 @@ using testing_support::TempFolder;
 
 // The fixture copied into a folder of its own: opening it may migrate it.
 std::string copyOfFormat1(const TempFolder& folder) {
-    const std::string copy = folder.path("archive.sqlite3");
-    std::filesystem::path fixture(KALORVIS_FIXTURES_DIR);
-    fixture /= "archive-format-1.sqlite3";
-    std::filesystem::copy_file(fixture, copy);
-    std::filesystem::permissions(
-        copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    return copy;
+    return testing_support::copyOfFixture(folder, KALORVIS_FIXTURES_DIR,
+                                          "archive-format-1.sqlite3");
 }
 
 // The header's user version, read through SQLite once no Archive is open.
 std::int64_t userVersion(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &query, nullptr);
-    std::int64_t version = -1;
-    if (sqlite3_step(query) == SQLITE_ROW) version = sqlite3_column_int64(query, 0);
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    return version;
+    return testing_support::userVersionOf(path);
 }
 
 void expectFixtureRows(const Archive& archive) {

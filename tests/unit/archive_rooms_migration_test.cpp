@@ -20,6 +20,7 @@
 #include "archive/archive.h"
 #include "archive/archive_migration.h"
 #include "archive/archive_schema.h"
+#include "tests/support/archive_fixture_files.h"
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,24 +30,7 @@ namespace {
 using namespace testing_support;
 
 std::string copyOfFixture(const TempFolder& folder, const std::string& fixtureName) {
-    const std::string copy = folder.path("archive.sqlite3");
-    std::filesystem::copy_file(std::filesystem::path(KALORVIS_FIXTURES_DIR) / fixtureName, copy);
-    std::filesystem::permissions(
-        copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    return copy;
-}
-
-// A pragma's value, read through SQLite once no Archive has the file open.
-std::int64_t pragmaOf(const std::string& path, const char* pragma) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, pragma, -1, &query, nullptr);
-    std::int64_t value = -1;
-    if (sqlite3_step(query) == SQLITE_ROW) value = sqlite3_column_int64(query, 0);
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    return value;
+    return testing_support::copyOfFixture(folder, KALORVIS_FIXTURES_DIR, fixtureName);
 }
 
 WallMinute at(const char* iso) {

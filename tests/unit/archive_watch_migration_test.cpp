@@ -15,6 +15,7 @@
 #include "archive/archive_migration.h"
 #include "archive/archive_schema.h"
 #include "model/wall_time.h"
+#include "tests/support/archive_fixture_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace kalorvis {
@@ -23,25 +24,11 @@ namespace {
 using testing_support::TempFolder;
 
 std::string copyOfFormat3(const TempFolder& folder) {
-    const std::string copy = folder.path("archive.sqlite3");
-    std::filesystem::copy_file(
-        std::filesystem::path(KALORVIS_FIXTURES_DIR) / "archive-format-3.sqlite3", copy);
-    std::filesystem::permissions(
-        copy, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    return copy;
+    return testing_support::copyOfFixture(folder, KALORVIS_FIXTURES_DIR,
+                                          "archive-format-3.sqlite3");
 }
 
-std::int64_t userVersionOf(const std::string& path) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &query, nullptr);
-    std::int64_t value = -1;
-    if (sqlite3_step(query) == SQLITE_ROW) value = sqlite3_column_int64(query, 0);
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    return value;
-}
+using testing_support::userVersionOf;
 
 WallMinute march9(int hour, int minute) {
     return minutesSinceEpoch(SampleTime{2026, 3, 9, hour, minute});
