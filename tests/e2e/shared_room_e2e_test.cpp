@@ -81,6 +81,67 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The recorder's emulator, unpaced, at tenths.
+emu::EmulatorOptions recorderAt(std::int16_t tenths) {
+    emu::EmulatorOptions options;
+    options.temperatureTenths = tenths;
+    options.paced = false;
+    return options;
+}
+
+// The one room's settings under configHome (its port, an upper limit, a
+// reading every 5 s) and any groups more; returns the file's path.
+std::string writeRoomSettings(const std::string& configHome, const std::string& port,
+                              const std::string& more = {}) {
+    std::filesystem::create_directories(configHome + "/kalorvis");
+    const std::string settingsPath = configHome + "/kalorvis/kalorvis.conf";
+    std::ofstream(settingsPath) << "[General]\nport=" << port << "\n"
+                                << "[site]\nroom=Lodówka\n"
+                                << "[limits]\nupper=8\ndelay_minutes=0\n"
+                                << "[watch]\nread_every_seconds=5\n"
+                                << more;
+    return settingsPath;
+}
+
+// A service still running at the end of a test is ended (and reaped).
+struct EndService {
+    pid_t pid = -1;
+    ~EndService() {
+        if (pid > 0 && ::kill(pid, SIGTERM) == 0) ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// The window's program on the recorder's port, over the archive and the settings.
+Program::Options windowOptions(const emu::RecorderEmulator& recorder,
+                               const std::string& archivePath, const std::string& settingsPath) {
+    Program::Options options;
+    options.locale = LocaleInfo::polish();
+    options.makeLine = [&recorder](UiDispatcher& ui) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<ComPort>(recorder.slavePath(), ui);
+    };
+    options.useArchive = true;
+    options.archivePath = archivePath;
+    options.settingsPath = settingsPath;
+    return options;
+}
+
+// Every box the program shows is kept in boxes and answered.
+void keepBoxes(Program& program, std::vector<std::string>& boxes) {
+    program.qtErrorBox().setShownHook([&boxes](QMessageBox& box) {
+        boxes.push_back(box.text().toStdString());
+        box.accept();
+    });
+}
+
+// kalorvis-archive check passes on the archive.
+void expectArchiveChecks(const TempFolder& folder, const std::string& archivePath,
+                         const std::string& configHome) {
+    const pid_t check = spawnArchiveCommand({"--archive", archivePath, "check"}, configHome,
+                                            folder.path("check.txt"));
+    ASSERT_GT(check, 0);
+    EXPECT_EQ(exitCodeOf(check), 0) << bytesOf(folder.path("check.txt"));
+}
+
 // This process's standard error into a file while it lives (the window's
 // log lines), put back at the end.
 class StandardErrorToFile {
@@ -103,33 +164,17 @@ class StandardErrorToFile {
 
 TEST(SharedRoomEndToEnd, TheWindowShowsTheServicesRoomAndTakesItBackWhenTheServiceEnds) {
     TempFolder folder("kalorvis-shared-room");
-    emu::EmulatorOptions emulatorOptions;
-    emulatorOptions.temperatureTenths = 45;
-    emulatorOptions.paced = false;
-    emu::RecorderEmulator recorder(emulatorOptions);
+    emu::RecorderEmulator recorder(recorderAt(45));
     recorder.start();
 
     const std::string configHome = folder.path("config");
-    std::filesystem::create_directories(configHome + "/kalorvis");
-    const std::string settingsPath = configHome + "/kalorvis/kalorvis.conf";
-    {
-        std::ofstream settings(settingsPath);
-        settings << "[General]\nport=" << recorder.slavePath() << "\n"
-                 << "[site]\nroom=Lodówka\n"
-                 << "[limits]\nupper=8\ndelay_minutes=0\n"
-                 << "[watch]\nread_every_seconds=5\n";
-    }
+    const std::string settingsPath = writeRoomSettings(configHome, recorder.slavePath());
     const std::string archivePath = folder.path("archive.sqlite3");
     const std::string serviceLog = folder.path("service.txt");
     const pid_t service =
         spawnArchiveCommand({"--archive", archivePath, "watch"}, configHome, serviceLog);
     ASSERT_GT(service, 0);
-    struct EndService {
-        pid_t pid;
-        ~EndService() {
-            if (pid > 0 && ::kill(pid, SIGTERM) == 0) ::waitpid(pid, nullptr, 0);
-        }
-    } endService{service};
+    EndService endService{service};
 
     // The service reads the room and says so in the archive.
     const auto latestTenths = [&]() -> std::optional<std::int32_t> {
@@ -148,20 +193,10 @@ TEST(SharedRoomEndToEnd, TheWindowShowsTheServicesRoomAndTakesItBackWhenTheServi
     std::int64_t servicePeriods = 0;
     {
         const StandardErrorToFile windowErrors(windowLog);
-        Program::Options options;
-        options.locale = LocaleInfo::polish();
-        options.makeLine = [&recorder](UiDispatcher& ui) -> std::unique_ptr<SerialLine> {
-            return std::make_unique<ComPort>(recorder.slavePath(), ui);
-        };
-        options.useArchive = true;
-        options.archivePath = archivePath;
-        options.settingsPath = settingsPath;
+        Program::Options options = windowOptions(recorder, archivePath, settingsPath);
         options.serviceFollowInterval = 500ms;
         Program program(std::move(options));
-        program.qtErrorBox().setShownHook([&boxes](QMessageBox& box) {
-            boxes.push_back(box.text().toStdString());
-            box.accept();
-        });
+        keepBoxes(program, boxes);
         program.createWindows();
         // The port is there, only the service has it: no port to choose instead.
         EXPECT_FALSE(program.offerPortChoice());
@@ -224,10 +259,7 @@ TEST(SharedRoomEndToEnd, TheWindowShowsTheServicesRoomAndTakesItBackWhenTheServi
         EXPECT_TRUE(periods[0].endUtc.has_value());
         EXPECT_EQ(periods[1].watcher->kind, Watcher::Kind::Window);
     }
-    const pid_t check = spawnArchiveCommand({"--archive", archivePath, "check"}, configHome,
-                                            folder.path("check.txt"));
-    ASSERT_GT(check, 0);
-    EXPECT_EQ(exitCodeOf(check), 0) << bytesOf(folder.path("check.txt"));
+    expectArchiveChecks(folder, archivePath, configHome);
 }
 
 class PickerAnswering final : public PortPicker {
@@ -249,36 +281,19 @@ class MemoryAside final : public PortMemory {
 
 TEST(SharedRoomEndToEnd, AnotherPortChosenInTheWindowIsReadThereAndLeavesTheServiceAlone) {
     TempFolder folder("kalorvis-shared-room-port");
-    emu::EmulatorOptions emulatorOptions;
-    emulatorOptions.temperatureTenths = 45;
-    emulatorOptions.paced = false;
-    emu::RecorderEmulator serviced(emulatorOptions);
+    emu::RecorderEmulator serviced(recorderAt(45));
     serviced.start();
-    emulatorOptions.temperatureTenths = 61;
-    emu::RecorderEmulator other(emulatorOptions);
+    emu::RecorderEmulator other(recorderAt(61));
     other.start();
 
     const std::string configHome = folder.path("config");
-    std::filesystem::create_directories(configHome + "/kalorvis");
-    const std::string settingsPath = configHome + "/kalorvis/kalorvis.conf";
-    {
-        std::ofstream settings(settingsPath);
-        settings << "[General]\nport=" << serviced.slavePath() << "\n"
-                 << "[site]\nroom=Lodówka\n"
-                 << "[limits]\nupper=8\ndelay_minutes=0\n"
-                 << "[watch]\nread_every_seconds=5\n";
-    }
+    const std::string settingsPath = writeRoomSettings(configHome, serviced.slavePath());
     const std::string archivePath = folder.path("archive.sqlite3");
     const std::string serviceLog = folder.path("service.txt");
     const pid_t service =
         spawnArchiveCommand({"--archive", archivePath, "watch"}, configHome, serviceLog);
     ASSERT_GT(service, 0);
-    struct EndService {
-        pid_t pid;
-        ~EndService() {
-            if (pid > 0 && ::kill(pid, SIGTERM) == 0) ::waitpid(pid, nullptr, 0);
-        }
-    } endService{service};
+    EndService endService{service};
     ASSERT_TRUE(runUntil(
         [&] {
             try {
@@ -294,22 +309,12 @@ TEST(SharedRoomEndToEnd, AnotherPortChosenInTheWindowIsReadThereAndLeavesTheServ
     std::vector<std::string> boxes;
     PickerAnswering picker(other.slavePath());
     MemoryAside memory;
-    Program::Options options;
-    options.locale = LocaleInfo::polish();
-    options.makeLine = [&serviced](UiDispatcher& ui) -> std::unique_ptr<SerialLine> {
-        return std::make_unique<ComPort>(serviced.slavePath(), ui);
-    };
-    options.useArchive = true;
-    options.archivePath = archivePath;
-    options.settingsPath = settingsPath;
+    Program::Options options = windowOptions(serviced, archivePath, settingsPath);
     options.serviceFollowInterval = 500ms;
     options.portPicker = &picker;
     options.portMemory = &memory;
     Program program(std::move(options));
-    program.qtErrorBox().setShownHook([&boxes](QMessageBox& box) {
-        boxes.push_back(box.text().toStdString());
-        box.accept();
-    });
+    keepBoxes(program, boxes);
     program.createWindows();
     program.showMainWindow();
     program.startWatch();
@@ -337,52 +342,26 @@ TEST(SharedRoomEndToEnd, AnotherPortChosenInTheWindowIsReadThereAndLeavesTheServ
 
 TEST(SharedRoomEndToEnd, TheServiceLeavesTheWindowsRoomAloneAndTakesItBackWhenTheWindowEnds) {
     TempFolder folder("kalorvis-window-room");
-    emu::EmulatorOptions emulatorOptions;
-    emulatorOptions.temperatureTenths = 45;
-    emulatorOptions.paced = false;
-    emu::RecorderEmulator recorder(emulatorOptions);
+    emu::RecorderEmulator recorder(recorderAt(45));
     recorder.start();
 
     const std::string configHome = folder.path("config");
-    std::filesystem::create_directories(configHome + "/kalorvis");
-    const std::string settingsPath = configHome + "/kalorvis/kalorvis.conf";
     const std::string alarms = folder.path("alarms.txt");
-    {
-        std::ofstream settings(settingsPath);
-        settings << "[General]\nport=" << recorder.slavePath() << "\n"
-                 << "[site]\nroom=Lodówka\n"
-                 << "[limits]\nupper=8\ndelay_minutes=0\n"
-                 << "[watch]\nread_every_seconds=5\n"
-                 << "[alarm]\nsilent_minutes=1\ncommand=echo \"$KALORVIS_EVENT\" >> '" << alarms
-                 << "'\n";
-    }
+    const std::string settingsPath = writeRoomSettings(
+        configHome, recorder.slavePath(),
+        "[alarm]\nsilent_minutes=1\ncommand=echo \"$KALORVIS_EVENT\" >> '" + alarms + "'\n");
     const std::string archivePath = folder.path("archive.sqlite3");
     const std::string serviceLog = folder.path("service.txt");
     const std::string windowLog = folder.path("window.txt");
     const std::string sentence = windowWatchesRoomText(::getpid());
-    pid_t service = -1;
-    struct EndService {
-        pid_t* pid;
-        ~EndService() {
-            if (*pid > 0 && ::kill(*pid, SIGTERM) == 0) ::waitpid(*pid, nullptr, 0);
-        }
-    } endService{&service};
+    EndService endService;
+    pid_t& service = endService.pid;
     std::vector<std::string> boxes;
     {
         const StandardErrorToFile windowErrors(windowLog);
-        Program::Options options;
-        options.locale = LocaleInfo::polish();
-        options.makeLine = [&recorder](UiDispatcher& ui) -> std::unique_ptr<SerialLine> {
-            return std::make_unique<ComPort>(recorder.slavePath(), ui);
-        };
-        options.useArchive = true;
-        options.archivePath = archivePath;
-        options.settingsPath = settingsPath;
+        Program::Options options = windowOptions(recorder, archivePath, settingsPath);
         Program program(std::move(options));
-        program.qtErrorBox().setShownHook([&boxes](QMessageBox& box) {
-            boxes.push_back(box.text().toStdString());
-            box.accept();
-        });
+        keepBoxes(program, boxes);
         program.createWindows();
         program.showMainWindow();
         program.startWatch();
@@ -457,10 +436,7 @@ TEST(SharedRoomEndToEnd, TheServiceLeavesTheWindowsRoomAloneAndTakesItBackWhenTh
         EXPECT_EQ(periods[1].watcher->kind, Watcher::Kind::Service);
         EXPECT_TRUE(periods[1].endUtc.has_value());
     }
-    const pid_t check = spawnArchiveCommand({"--archive", archivePath, "check"}, configHome,
-                                            folder.path("check.txt"));
-    ASSERT_GT(check, 0);
-    EXPECT_EQ(exitCodeOf(check), 0) << bytesOf(folder.path("check.txt"));
+    expectArchiveChecks(folder, archivePath, configHome);
 }
 
 }  // namespace
