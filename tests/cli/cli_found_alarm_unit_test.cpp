@@ -15,6 +15,7 @@
 #include "model/wall_time.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/archive_fixtures.h"
+#include "tests/support/stand_in_alarm_command.h"
 
 namespace kalorvis {
 namespace {
@@ -30,12 +31,10 @@ class CliFoundAlarm : public ::testing::Test {
     void SetUp() override {
         // The stand-in alarm command writes one line of what it was given.
         const std::string script = home_.path("alarm.sh");
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s %s %s %s %s %s\\n' \"$KALORVIS_EVENT\" "
-                                 "\"$KALORVIS_SINCE\" \"$KALORVIS_UNTIL\" "
-                                 "\"$KALORVIS_TEMPERATURE\" \"$KALORVIS_LIMIT\" "
-                                 "\"$KALORVIS_ROOM\" >> "
-                              << alarms_ << "\n";
-        ::chmod(script.c_str(), 0700);
+        testing_support::writeStandInAlarmCommand(
+            script, alarms_,
+            {"$KALORVIS_EVENT", "$KALORVIS_SINCE", "$KALORVIS_UNTIL", "$KALORVIS_TEMPERATURE",
+             "$KALORVIS_LIMIT", "$KALORVIS_ROOM"});
         std::filesystem::create_directories(
             std::filesystem::path(home_.settingsFile()).parent_path());
         std::ofstream(home_.settingsFile(), std::ios::trunc)
@@ -52,12 +51,7 @@ class CliFoundAlarm : public ::testing::Test {
     CliRun import(const std::string& path) const {
         return runCli({"--archive", archive_, "import", path});
     }
-    std::vector<std::string> alarms() const {
-        std::ifstream in(alarms_);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> alarms() const { return testing_support::linesOf(alarms_); }
 
     CliHome home_;
     std::string archive_ = home_.path("archive.sqlite3");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/stand_in_alarm_command.h"
 #include "tools/emulator_cli.h"
 #include "tools/recorder_emulator.h"
 
@@ -33,11 +34,10 @@ class CliFoundDownload : public ::testing::Test {
     void SetUp() override {
         const std::string script = home_.path("alarm.sh");
         // Only the event and the times: the log's year follows today's date.
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s %s %s %s\\n' \"$KALORVIS_EVENT\" "
-                                 "\"${KALORVIS_SINCE#*-}\" \"${KALORVIS_UNTIL#*-}\" "
-                                 "\"$KALORVIS_TEMPERATURE\" >> "
-                              << alarms_ << "\n";
-        ::chmod(script.c_str(), 0700);
+        testing_support::writeStandInAlarmCommand(
+            script, alarms_,
+            {"$KALORVIS_EVENT", "${KALORVIS_SINCE#*-}", "${KALORVIS_UNTIL#*-}",
+             "$KALORVIS_TEMPERATURE"});
         std::filesystem::create_directories(
             std::filesystem::path(home_.settingsFile()).parent_path());
         std::ofstream(home_.settingsFile())
@@ -47,12 +47,7 @@ class CliFoundDownload : public ::testing::Test {
     CliRun download(emu::RecorderEmulator& emulator) const {
         return runCli({"--archive", archive_, "download", emulator.slavePath()});
     }
-    std::vector<std::string> alarms() const {
-        std::ifstream in(alarms_);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> alarms() const { return testing_support::linesOf(alarms_); }
 
     CliHome home_;
     std::string archive_ = home_.path("archive.sqlite3");

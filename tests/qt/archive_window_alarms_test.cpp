@@ -34,6 +34,7 @@
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/stand_in_alarm_command.h"
 #include "tests/support/temp_folder.h"
 #include "watch/live_excursions.h"
 
@@ -71,12 +72,7 @@ struct InUtc : Environment {
     InUtc() : Environment("TZ", "UTC") {}
 };
 
-std::vector<std::string> linesOf(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using testing_support::linesOf;
 
 // The whole program on a serial line in memory, its watch started as
 // main() starts it, with limits and an alarm command that writes a line of
@@ -85,11 +81,10 @@ class ImportInTheWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         const std::string script = folder_.path("alarm.sh");
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s %s %s %s %s\\n' \"$KALORVIS_EVENT\" "
-                                 "\"$KALORVIS_SINCE\" \"$KALORVIS_UNTIL\" "
-                                 "\"$KALORVIS_TEMPERATURE\" \"$KALORVIS_ROOM\" >> "
-                              << alarms_ << "\n";
-        ::chmod(script.c_str(), 0700);
+        testing_support::writeStandInAlarmCommand(
+            script, alarms_,
+            {"$KALORVIS_EVENT", "$KALORVIS_SINCE", "$KALORVIS_UNTIL", "$KALORVIS_TEMPERATURE",
+             "$KALORVIS_ROOM"});
         std::ofstream(folder_.path("kalorvis.conf"))
             << "[site]\nroom=Lodówka\n\n[limits]\nupper=8\n\n[watch]\nread_at_start=false\n\n"
                "[alarm]\ncommand="
