@@ -32,11 +32,6 @@ std::int64_t offsetAt(std::int64_t utcSeconds) {
     return tm.tm_gmtoff;
 }
 
-bool sameWallTime(const LocalDateTime& a, const LocalDateTime& b) {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second;
-}
-
 }  // namespace
 
 std::int64_t utcSecondsOfLocal(const LocalDateTime& local) {
@@ -53,8 +48,8 @@ std::int64_t utcSecondsOfLocal(const LocalDateTime& local) {
     constexpr std::int64_t kDay = 24 * 3600;
     const std::int64_t before = asUtc - offsetAt(asUtc - kDay);
     const std::int64_t after = asUtc - offsetAt(asUtc + kDay);
-    const bool beforeNames = sameWallTime(localDateTimeOf(before), local);
-    const bool afterNames = sameWallTime(localDateTimeOf(after), local);
+    const bool beforeNames = localDateTimeOf(before) == local;
+    const bool afterNames = localDateTimeOf(after) == local;
     if (beforeNames && afterNames) return std::min(before, after);  // repeated: the first
     if (afterNames) return after;
     return before;  // it names it, or the wall time was skipped
