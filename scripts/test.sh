@@ -11,12 +11,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KALORVIS_BUILD_DIR:-$root/build}
 jobs=$(nproc)
+waiting=8
 
 # Totals over every ctest run, for one closing line.
 summaries=$(mktemp)
 # One "cores" slot per core for CTest (cmake/test_scheduling.cmake): a test
 # that keeps a core busy holds one; a test that mostly waits in real time
-# holds none, and up to eight of those run beside them.
+# holds none, and up to $waiting of those run beside them.
 cores_file=$(mktemp)
 trap 'rm -f "$summaries" "$cores_file" "${times_file:-}"' EXIT
 printf '{"version": {"major": 1, "minor": 0},\n "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
@@ -26,7 +27,7 @@ printf '{"version": {"major": 1, "minor": 0},\n "local": [{"cores": [{"id": "0",
 quiet_ctest() {
     local statuses
     set +e
-    ctest --output-on-failure -j"$((jobs + 8))" --resource-spec-file "$cores_file" "$@" |
+    ctest --output-on-failure -j"$((jobs + waiting))" --resource-spec-file "$cores_file" "$@" |
         grep -vE '^ *Start +[0-9]+:|^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(Passed|Skipped)' |
         tee -a "$summaries"
     statuses=("${PIPESTATUS[@]}")
@@ -118,6 +119,10 @@ end_phase "sanitizer build"
     # the time does that, and leaves both cores to the other tests sooner.
     export KALORVIS_STRESS_SECONDS=${KALORVIS_STRESS_SECONDS:-20}
     export QT_QPA_PLATFORM=offscreen
+    # Under the sanitizers a waiting test's program and emulator need several
+    # times the CPU; eight of them beside the core-holders kept an emulator
+    # from answering within the live exchange's 30 ms on two cores.
+    waiting=4
     quiet_ctest
 )
 end_phase "sanitizer tests"

@@ -56,9 +56,12 @@ start() {
     waitFor hasDownloads 1 || fail "$1: no download at start-up: $(cat "$work/program")"
 }
 isActive() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# The main window: of this process (--all: by default xdotool takes a window
+# that matches either the process or the name) and by its whole title.
 closeWindow() {
     local window
-    window=$(xdotool search --sync --onlyvisible --pid "$programPid" --name Kalorvis | head -1)
+    window=$(xdotool search --sync --all --onlyvisible --pid "$programPid" \
+        --name '^Kalorvis v1\.2$' | head -1)
     # (xdotool tells of a property openbox does not set; that is no fault)
     xdotool windowactivate "$window" 2>/dev/null
     waitFor isActive "$window" || fail "the window never became active"
@@ -73,7 +76,11 @@ awaitEnd() {
         kill "$sleeper"
         wait "$sleeper" 2>/dev/null
     else
-        echo "still running 60 s after the close"
+        echo "still running 60 s after the close; its windows and output:"
+        for window in $(xdotool search --onlyvisible --pid "$programPid" 2>/dev/null); do
+            echo "  window $window: $(xdotool getwindowname "$window" 2>/dev/null)"
+        done
+        sed 's/^/  /' "$work/program"
         kill -KILL "$programPid"
     fi
     wait "$programPid"
