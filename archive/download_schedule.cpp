@@ -64,12 +64,13 @@ bool DownloadSchedule::dueAfterNewestMinute(std::int64_t nowUtc,
                                     : std::nullopt);
 }
 
-bool DownloadSchedule::dueAtClose(std::int64_t nowUtc,
-                                  std::optional<WallMinute> newestMinute) const {
+bool DownloadSchedule::dueAtClose(std::int64_t nowUtc, std::optional<WallMinute> newestMinute,
+                                  std::int64_t recorderAheadSeconds) const {
     if (dueAfterNewestMinute(nowUtc, newestMinute)) return true;
     // Not owed by the interval: off, or a newest sample held.
     if (off()) return false;
-    return memoryLeftSeconds(nowUtc, utcOfLocalMinute(*newestMinute)) < kWeekendAwaySeconds;
+    return memoryLeftSeconds(nowUtc + recorderAheadSeconds, utcOfLocalMinute(*newestMinute)) <
+           kWeekendAwaySeconds;
 }
 
 std::int64_t memoryLeftSeconds(std::int64_t now, std::int64_t newestSample) {

@@ -68,8 +68,12 @@ class DownloadSchedule {
     // first. Due by dueAfterNewestMinute, and also once the samples not yet
     // archived and a weekend away (kWeekendAwaySeconds) would no longer fit
     // the recorder's memory: with 66.5 h of it, a newest sample more than
-    // 2.5 h old. Never when off; an empty archive: due.
-    bool dueAtClose(std::int64_t nowUtc, std::optional<WallMinute> newestMinute) const;
+    // 2.5 h old. That age is counted on the recorder's clock, which dates
+    // the samples: recorderAheadSeconds ahead of the computer's (as
+    // recorderAheadSeconds tells it at a download; 0 when not known). Never
+    // when off; an empty archive: due.
+    bool dueAtClose(std::int64_t nowUtc, std::optional<WallMinute> newestMinute,
+                    std::int64_t recorderAheadSeconds) const;
 
   private:
     std::int64_t intervalSeconds_;

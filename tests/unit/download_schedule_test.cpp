@@ -123,6 +123,7 @@ struct CloseCase {
     int hours;                               // the interval; 0: off
     std::optional<std::int64_t> ageSeconds;  // the newest sample's; none: an empty archive
     bool due;
+    std::int64_t recorderAheadSeconds = 0;
 };
 
 TEST_F(CloseRule, DownloadsWhatAWeekendAwayWouldCostOrAnIntervalAlreadyOwes) {
@@ -147,15 +148,21 @@ TEST_F(CloseRule, DownloadsWhatAWeekendAwayWouldCostOrAnIntervalAlreadyOwes) {
         {"a sample a minute ahead of the clock", 12, -kMinute, false},
         {"a sample a day ahead of the clock", 12, -24 * kHour, false},
         {"a sample long ahead of the clock, with an hour's interval", 1, -200 * kHour, false},
+        // The recorder's clock dates the samples: one an hour ahead has
+        // logged for an hour longer since its newest sample than its label says.
+        {"an hour ahead, the label 1 h 31 min old", 12, kThreshold - kHour + kMinute, true, kHour},
+        {"an hour ahead, the label 1 h 30 min old", 12, kThreshold - kHour, false, kHour},
+        {"an hour ahead, the label in the future", 12, -30 * kMinute, false, kHour},
     };
     for (const CloseCase& c : cases) {
         const std::optional<WallMinute> newest =
             c.ageSeconds ? std::optional<WallMinute>(localMinuteOfUtc(kT0 - *c.ageSeconds))
                          : std::nullopt;
-        EXPECT_EQ(DownloadSchedule(c.hours).dueAtClose(kT0, newest), c.due) << c.what;
+        const DownloadSchedule schedule(c.hours);
+        EXPECT_EQ(schedule.dueAtClose(kT0, newest, c.recorderAheadSeconds), c.due) << c.what;
         // Whatever the start's rule owes, the close owes too.
-        if (DownloadSchedule(c.hours).dueAfterNewestMinute(kT0, newest)) {
-            EXPECT_TRUE(DownloadSchedule(c.hours).dueAtClose(kT0, newest)) << c.what;
+        if (schedule.dueAfterNewestMinute(kT0, newest)) {
+            EXPECT_TRUE(schedule.dueAtClose(kT0, newest, c.recorderAheadSeconds)) << c.what;
         }
     }
 }
@@ -168,7 +175,7 @@ TEST_F(CloseRule, WhatTheCloseLeavesOutlastsAWeekendAway) {
         const DownloadSchedule schedule(hours);
         for (std::int64_t age = -60 * 60; age <= 80 * kHour; age += 60) {
             const std::int64_t newest = kT0 - age;
-            if (schedule.dueAtClose(kT0, localMinuteOfUtc(newest))) continue;
+            if (schedule.dueAtClose(kT0, localMinuteOfUtc(newest), 0)) continue;
             EXPECT_LE(kT0 + kWeekendAwaySeconds - newest, kRecorderMemorySeconds)
                 << hours << " h, age " << age;
         }

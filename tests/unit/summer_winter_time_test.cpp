@@ -248,7 +248,8 @@ TEST_F(AtTheClockChanges, TheClosesRuleCountsTheSamplesAgeInRealTime) {
          kOctober25 + 181 * kMinute, true},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(DownloadSchedule(12).dueAtClose(row.closedUtc, row.newest), row.due) << row.what;
+        EXPECT_EQ(DownloadSchedule(12).dueAtClose(row.closedUtc, row.newest, 0), row.due)
+            << row.what;
     }
 }
 
