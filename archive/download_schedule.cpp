@@ -64,11 +64,22 @@ bool DownloadSchedule::dueAfterNewestMinute(std::int64_t nowUtc,
                                     : std::nullopt);
 }
 
+bool DownloadSchedule::dueAtClose(std::int64_t nowUtc, std::optional<WallMinute> newestMinute,
+                                  std::int64_t recorderAheadSeconds) const {
+    if (dueAfterNewestMinute(nowUtc, newestMinute)) return true;
+    // Not owed by the interval: off, or a newest sample held.
+    if (off()) return false;
+    return memoryLeftSeconds(nowUtc + recorderAheadSeconds, utcOfLocalMinute(*newestMinute)) <
+           kWeekendAwaySeconds;
+}
+
+std::int64_t memoryLeftSeconds(std::int64_t now, std::int64_t newestSample) {
+    return std::max<std::int64_t>(newestSample + kRecorderMemorySeconds - now, 0);
+}
+
 std::optional<int> hoursUntilMemoryFull(std::int64_t now, std::int64_t newestSample) {
-    const std::int64_t age = now - newestSample;
-    if (age <= kMemoryWarningAfterSeconds) return std::nullopt;
-    const std::int64_t left = std::max<std::int64_t>(kRecorderMemorySeconds - age, 0);
-    return static_cast<int>(left / 3600);
+    if (now - newestSample <= kMemoryWarningAfterSeconds) return std::nullopt;
+    return static_cast<int>(memoryLeftSeconds(now, newestSample) / 3600);
 }
 
 std::int64_t wallSecondsNow(const Clock& clock) {

@@ -3,10 +3,19 @@
 #include <cstdint>
 #include <optional>
 
+#include "device/log_transfer.h"
 #include "model/wall_time.h"
 #include "platform/clock.h"
 
 namespace kalorvis {
+
+// The recorder holds kMaxLogSamples samples kLogSampleMinutes apart: 66.5 hours.
+inline constexpr std::int64_t kRecorderMemorySeconds =
+    static_cast<std::int64_t>(kMaxLogSamples) * kLogSampleMinutes * 60;
+// How long the program may stay off once it is closed: a weekend, Friday
+// 16:00 to Monday 08:00. The close's download keeps what the recorder could
+// not hold over it.
+inline constexpr std::int64_t kWeekendAwaySeconds = 64 * 3600;
 
 // When the program fetches the recorder's log into the archive by itself.
 // Plain logic on times it is given: UTC seconds (Clock::utcSeconds), which
@@ -55,6 +64,16 @@ class DownloadSchedule {
     // The same with the newest sample as the archive holds it (as
     // startAfterNewestMinute takes it).
     bool dueAfterNewestMinute(std::int64_t nowUtc, std::optional<WallMinute> newestMinute) const;
+    // The close's rule: whether the program, ending at nowUtc, downloads
+    // first. Due by dueAfterNewestMinute, and also once the samples not yet
+    // archived and a weekend away (kWeekendAwaySeconds) would no longer fit
+    // the recorder's memory: with 66.5 h of it, a newest sample more than
+    // 2.5 h old. That age is counted on the recorder's clock, which dates
+    // the samples: recorderAheadSeconds ahead of the computer's (as
+    // recorderAheadSeconds tells it at a download; 0 when not known). Never
+    // when off; an empty archive: due.
+    bool dueAtClose(std::int64_t nowUtc, std::optional<WallMinute> newestMinute,
+                    std::int64_t recorderAheadSeconds) const;
 
   private:
     std::int64_t intervalSeconds_;
@@ -69,14 +88,18 @@ class DownloadSchedule {
 // the recorder's clock is compared with, and the daily copy's midnight.
 std::int64_t wallSecondsNow(const Clock& clock);
 
-// The recorder holds 399 samples ten minutes apart: 66.5 hours.
-inline constexpr std::int64_t kRecorderMemorySeconds = 399 * 10 * 60;
 // From this age of the newest archived sample on, the time left is shown.
 inline constexpr std::int64_t kMemoryWarningAfterSeconds = 48 * 3600;
 
-// Whole hours left before the recorder's memory is full (its oldest samples
-// not yet archived then start to go), 0 when already full; absent while the
-// newest archived sample is not older than kMemoryWarningAfterSeconds.
+// Seconds until the recorder's memory holds nothing but samples the archive
+// has not got: those logged after newestSample fill its places, and the next
+// would push out the first of them. 0 when that time is past. now and
+// newestSample on one clock (both UTC, or both wall seconds).
+std::int64_t memoryLeftSeconds(std::int64_t now, std::int64_t newestSample);
+
+// The same in whole hours (cut down), absent while the newest archived
+// sample is not older than kMemoryWarningAfterSeconds: the archive status's
+// warning.
 std::optional<int> hoursUntilMemoryFull(std::int64_t now, std::int64_t newestSample);
 
 }  // namespace kalorvis

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "archive/analysis.h"
-#include "device/log_transfer.h"
+#include "archive/download_schedule.h"
 #include "model/terms.h"
 
 namespace kalorvis {
@@ -68,10 +68,7 @@ std::optional<std::size_t> worstRoom(std::span<const RoomStatus> rooms) {
 std::optional<double> hoursUntilMemoryFull(std::optional<WallMinute> newestArchived,
                                            WallMinute now) {
     if (!newestArchived) return std::nullopt;
-    const WallMinute full =
-        *newestArchived + static_cast<WallMinute>(kMaxLogSamples) * kLogSampleMinutes;
-    if (full <= now) return 0.0;
-    return static_cast<double>(full - now) / kMinutesPerHour;
+    return static_cast<double>(memoryLeftSeconds(now * 60, *newestArchived * 60)) / 3600;
 }
 
 std::string memoryLeftText(std::optional<double> hours) {

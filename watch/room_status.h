@@ -40,11 +40,9 @@ std::string roomConditionText(const RoomStatus& status);
 // earlier room first where they are alike. None only for no rooms.
 std::optional<std::size_t> worstRoom(std::span<const RoomStatus> rooms);
 
-// Hours until the recorder's memory holds nothing but samples the archive
-// has not got: the samples logged after the newest archived one fill its
-// kMaxLogSamples places, one every kLogSampleMinutes, and the next would push
-// out the first of them. 0 when that time is past; none while the archive
-// has no sample of the room. Both minutes on the local wall clock.
+// memoryLeftSeconds in hours, for the overview: 0 when that time is past;
+// none while the archive has no sample of the room. Both minutes on the
+// local wall clock.
 std::optional<double> hoursUntilMemoryFull(std::optional<WallMinute> newestArchived,
                                            WallMinute now);
 

@@ -174,7 +174,7 @@ bool AutoDownload::fetchBeforeEnd() {
     } catch (const ArchiveError&) {
         return false;
     }
-    if (!schedule_.dueAfterNewestMinute(nowUtc(), newest)) return false;
+    if (!schedule_.dueAtClose(nowUtc(), newest, recorderAhead_)) return false;
     timer_.stop();
     fetching_ = true;
     if (!fetch_()) {

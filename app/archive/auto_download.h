@@ -57,8 +57,8 @@ class AutoDownload final : public QObject {
     void quietFailed(QuietDownloadFailure why, const std::string& detail);
 
     // Before the program ends: once started and not off, a quiet download
-    // now when the archive's newest sample of the room is at least an
-    // interval old (or it holds none), or the download already under way.
+    // now when the archive of the room waits for one by the close's rule
+    // (DownloadSchedule::dueAtClose), or the download already under way.
     // Returns whether one is then awaited; lastFetchEnded() tells its end
     // (a log kept or not, or the quiet download failed), once.
     bool fetchBeforeEnd();

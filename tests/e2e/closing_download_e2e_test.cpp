@@ -38,21 +38,41 @@ constexpr int kLogSamples = 144;  // a day, every ten minutes
 constexpr std::int64_t kHourSeconds = 3600;
 constexpr std::int64_t kThreeDaysSeconds = 3 * 24 * kHourSeconds;
 
-// A recorder whose day-long log (a fridge's, unless told) began two days ago:
-// after any download the archive's newest sample is a day old.
-std::unique_ptr<emu::RecorderEmulator> dayOldRecorder(emu::Fault fault = emu::Fault::None,
-                                                      emu::Curve curve = emu::Curve::Fridge) {
+// A recorder whose log of samples (a fridge's, unless told) began at the
+// local wall time of then.
+std::unique_ptr<emu::RecorderEmulator> recorderLoggingSince(std::time_t then, int samples,
+                                                            int minute, emu::Fault fault,
+                                                            emu::Curve curve) {
     emu::EmulatorOptions options;
     options.fault = fault;
-    std::time_t then = std::time(nullptr) - 2 * 24 * 3600;
     std::tm local{};
     localtime_r(&then, &local);
-    options.logStart = {local.tm_mon + 1, local.tm_mday, local.tm_hour, 0};
-    emu::useCurve(options, curve, kLogSamples);
+    options.logStart = {local.tm_mon + 1, local.tm_mday, local.tm_hour, minute};
+    emu::useCurve(options, curve, samples);
     options.live.on = false;
     auto recorder = std::make_unique<emu::RecorderEmulator>(options);
     recorder->start();
     return recorder;
+}
+
+// A recorder whose day-long log began two days ago: after any download the
+// archive's newest sample is a day old.
+std::unique_ptr<emu::RecorderEmulator> dayOldRecorder(emu::Fault fault = emu::Fault::None,
+                                                      emu::Curve curve = emu::Curve::Fridge) {
+    return recorderLoggingSince(std::time(nullptr) - 2 * 24 * kHourSeconds, kLogSamples, 0, fault,
+                                curve);
+}
+
+// A recorder whose two-hour log ends an hour and a quarter ago: after a
+// download the newest sample is recent by any rule of the close (younger than
+// the 2.5 h a weekend away leaves of the recorder's memory). A short log, so
+// that a clock change within it shifts that age by an hour at most.
+std::unique_ptr<emu::RecorderEmulator> recentRecorder() {
+    constexpr int kSamples = 12;
+    const std::time_t then = std::time(nullptr) - 75 * 60 - (kSamples - 1) * 10 * 60;
+    std::tm local{};
+    localtime_r(&then, &local);
+    return recorderLoggingSince(then, kSamples, local.tm_min, emu::Fault::None, emu::Curve::Fridge);
 }
 
 class ClosingDownloadEndToEnd : public ::testing::Test {
@@ -168,12 +188,14 @@ struct EndAtOnceCase {
     const char* settings;
     std::int64_t everySeconds;
     std::size_t logsAtStart;  // the start's own download of an empty archive, or none
+    bool recentLog = false;   // the recorder's log ends recently, not a day ago
 };
 
 class ClosingEndsAtOnce : public ClosingDownloadEndToEnd,
                           public ::testing::WithParamInterface<EndAtOnceCase> {};
 
 TEST_P(ClosingEndsAtOnce, WithoutADownload) {
+    if (GetParam().recentLog) recorder_ = recentRecorder();
     startProgram(GetParam().settings, GetParam().everySeconds);
     if (GetParam().logsAtStart > 0) awaitFirstDownload();
     program_->form1().close();
@@ -187,14 +209,33 @@ TEST_P(ClosingEndsAtOnce, WithoutADownload) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ClosingEndsAtOnce,
     ::testing::Values(
-        // The newest sample (a day old) is younger than the interval.
-        EndAtOnceCase{"RecentSample", "[limits]\nupper=8\n", kThreeDaysSeconds, 1},
+        // The newest sample (an hour and a quarter old) is younger than the
+        // interval and leaves the recorder room for a weekend.
+        EndAtOnceCase{"RecentSample", "[limits]\nupper=8\n", kThreeDaysSeconds, 1, true},
         // No watch: the end is exactly as it always was.
         EndAtOnceCase{"NoLimits", "[site]\nname=Apteka\n", kHourSeconds, 1},
         // Limits, but the room's downloads are off: its archive stays empty.
         EndAtOnceCase{"DownloadsOff", "[limits]\nupper=8\n[archive]\ndownload_every_hours=0\n", 0,
                       0}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A day-old newest sample is younger than the three days' interval, but
+// its day and a weekend away would overflow the recorder's 66.5 hours: the
+// close downloads, so a program started again on Monday has lost nothing.
+TEST_F(ClosingDownloadEndToEnd, ASampleTooOldToOutlastAWeekendIsArchivedWithinTheInterval) {
+    limit_ = 60s;
+    startProgram("[limits]\nupper=8\n", kThreeDaysSeconds);
+    awaitFirstDownload();
+    program_->form1().close();
+    EXPECT_EQ(closed_->count(), 0);
+    ASSERT_TRUE(runUntil([&] { return closed_->count() == 1; }, 60s));
+    EXPECT_EQ(sentLogs(), 2);
+    ASSERT_TRUE(downloadsAtEnd_.has_value());
+    EXPECT_EQ(*downloadsAtEnd_, 2u);
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+    program_.reset();
+    EXPECT_TRUE(archivePassesCheck());
+}
 
 TEST_F(ClosingDownloadEndToEnd, ARecorderThatDoesNotAnswerIsNotWaitedFor) {
     recorder_ = dayOldRecorder(emu::Fault::Silent);

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "archive/analysis.h"
+#include "tests/support/time_zone.h"
+
 namespace kalorvis {
 namespace {
 
@@ -106,6 +109,77 @@ TEST(DownloadDue, AgreesWithTheStartsRuleAcrossTheInterval) {
     EXPECT_TRUE(DownloadSchedule(12).due(kT0, kT0 - 12 * kHour));
     EXPECT_FALSE(DownloadSchedule(12).due(kT0, kT0 - 12 * kHour + 1));
     EXPECT_FALSE(DownloadSchedule(0).due(kT0, std::nullopt));
+}
+
+// The close's rule, in a zone without clock changes (where they are, the
+// summer and winter time tests).
+class CloseRule : public testing_support::InTimeZone {
+  protected:
+    CloseRule() : InTimeZone("UTC") {}
+};
+
+struct CloseCase {
+    const char* what;
+    int hours;                               // the interval; 0: off
+    std::optional<std::int64_t> ageSeconds;  // the newest sample's; none: an empty archive
+    bool due;
+    std::int64_t recorderAheadSeconds = 0;
+};
+
+TEST_F(CloseRule, DownloadsWhatAWeekendAwayWouldCostOrAnIntervalAlreadyOwes) {
+    constexpr std::int64_t kMinute = 60;
+    constexpr std::int64_t kThreshold = kRecorderMemorySeconds - kWeekendAwaySeconds;
+    static_assert(kRecorderMemorySeconds == 66 * kHour + 30 * kMinute);
+    static_assert(kThreshold == 2 * kHour + 30 * kMinute);
+    const CloseCase cases[] = {
+        {"an empty archive", 12, std::nullopt, true},
+        {"a sample of this minute", 12, 0, false},
+        {"just under the threshold", 12, kThreshold - kMinute, false},
+        {"at the threshold: the weekend just fits", 12, kThreshold, false},
+        {"just over the threshold", 12, kThreshold + kMinute, true},
+        {"Friday 07:00's download, closed at 18:00", 12, 11 * kHour, true},
+        {"an interval old", 12, 12 * kHour, true},
+        {"the longest interval, just over the threshold", 48, kThreshold + kMinute, true},
+        {"an hour's interval, just under it", 1, kHour - kMinute, false},
+        {"an hour's interval, at it", 1, kHour, true},
+        {"an hour's interval, between it and the threshold", 1, 2 * kHour, true},
+        {"off, an empty archive", 0, std::nullopt, false},
+        {"off, a sample a week old", 0, 7 * 24 * kHour, false},
+        {"a sample a minute ahead of the clock", 12, -kMinute, false},
+        {"a sample a day ahead of the clock", 12, -24 * kHour, false},
+        {"a sample long ahead of the clock, with an hour's interval", 1, -200 * kHour, false},
+        // The recorder's clock dates the samples: one an hour ahead has
+        // logged for an hour longer since its newest sample than its label says.
+        {"an hour ahead, the label 1 h 31 min old", 12, kThreshold - kHour + kMinute, true, kHour},
+        {"an hour ahead, the label 1 h 30 min old", 12, kThreshold - kHour, false, kHour},
+        {"an hour ahead, the label in the future", 12, -30 * kMinute, false, kHour},
+    };
+    for (const CloseCase& c : cases) {
+        const std::optional<WallMinute> newest =
+            c.ageSeconds ? std::optional<WallMinute>(localMinuteOfUtc(kT0 - *c.ageSeconds))
+                         : std::nullopt;
+        const DownloadSchedule schedule(c.hours);
+        EXPECT_EQ(schedule.dueAtClose(kT0, newest, c.recorderAheadSeconds), c.due) << c.what;
+        // Whatever the start's rule owes, the close owes too.
+        if (schedule.dueAfterNewestMinute(kT0, newest)) {
+            EXPECT_TRUE(schedule.dueAtClose(kT0, newest, c.recorderAheadSeconds)) << c.what;
+        }
+    }
+}
+
+// The weekend the rule is for: whatever sample the close leaves the archive
+// as its newest, a program off for the weekend finds every sample since it
+// still in the recorder.
+TEST_F(CloseRule, WhatTheCloseLeavesOutlastsAWeekendAway) {
+    for (const int hours : {1, 2, 3, 12, 48}) {
+        const DownloadSchedule schedule(hours);
+        for (std::int64_t age = -60 * 60; age <= 80 * kHour; age += 60) {
+            const std::int64_t newest = kT0 - age;
+            if (schedule.dueAtClose(kT0, localMinuteOfUtc(newest), 0)) continue;
+            EXPECT_LE(kT0 + kWeekendAwaySeconds - newest, kRecorderMemorySeconds)
+                << hours << " h, age " << age;
+        }
+    }
 }
 
 struct MemoryCase {

@@ -218,6 +218,41 @@ TEST_F(AtTheClockChanges, ASampleInTheRepeatedOctoberHourIsDueFromItsFirstMoment
     }
 }
 
+TEST_F(AtTheClockChanges, TheClosesRuleCountsTheSamplesAgeInRealTime) {
+    // Due once the newest sample is more than 2.5 h old by real time, so the
+    // recorder holds a weekend more; the wall clock's hour more or less at a
+    // change neither hastens nor delays it.
+    struct Row {
+        const char* what;
+        WallMinute newest;
+        std::int64_t closedUtc;
+        bool due;
+    };
+    const Row rows[] = {
+        // 01:50 CET is 00:50 UTC; 04:30 CEST (02:30 UTC) is 2 h 40 min later
+        // on the wall clock, 1 h 40 min in real time.
+        {"March, 04:30 after 01:50", wallMinute(kMarch29, 1, 50), kMarch29 + 150 * kMinute, false},
+        {"March, 05:21 after 01:50", wallMinute(kMarch29, 1, 50), kMarch29 + 201 * kMinute, true},
+        // 01:50 CEST is 23:50 UTC the day before; 03:30 CET (02:30 UTC) is
+        // 1 h 40 min later on the wall clock, 2 h 40 min in real time.
+        {"October, 03:30 after 01:50", wallMinute(kOctober25, 1, 50), kOctober25 + 150 * kMinute,
+         true},
+        {"October, 02:10 CET after 01:50", wallMinute(kOctober25, 1, 50), kOctober25 + 70 * kMinute,
+         false},
+        // The repeated 02:30 taken as its first moment (00:30 UTC): 2.5 h
+        // after it the weekend just fits, a minute later it does not (by the
+        // second, 01:30 UTC, it would be 1.5 h).
+        {"October, the repeated 02:30, 2.5 h on", wallMinute(kOctober25, 2, 30),
+         kOctober25 + 180 * kMinute, false},
+        {"October, the repeated 02:30, a minute more", wallMinute(kOctober25, 2, 30),
+         kOctober25 + 181 * kMinute, true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(DownloadSchedule(12).dueAtClose(row.closedUtc, row.newest, 0), row.due)
+            << row.what;
+    }
+}
+
 WatchPeriod watched(std::int64_t fromUtc, std::int64_t toUtc) {
     WatchPeriod period;
     period.startUtc = fromUtc;
