@@ -111,6 +111,8 @@ void Program::endServiceRoom(ProgramRoom& room) {
     room.latestAtUtc.reset();
     if (room.serviceFollow) room.serviceFollow->setEnabled(false);
     room.session->showReadingTakenElsewhere(std::nullopt);
+    // One room's tray follows its live alarms again.
+    if (trayIcon_ && rooms_.size() == 1) trayIcon_->showRooms({}, nowUtc());
     if (form1_ && &shown() == &room)
         form1_->showAlarm(room.liveAlarms ? room.liveAlarms->shownAlarmText() : QString());
 }
