@@ -189,7 +189,7 @@ void Program::startRoomDownloads(ProgramRoom& room) {
     AutoDownload* download = room.autoDownload.get();
     ProgramRoom* bound = &room;
     download->setRoom([this, bound](Archive& archive) { return archiveRoomOf(*bound, archive); });
-    download->setDownloadedElsewhere([bound] { return bound->servicePid.has_value(); });
+    download->setDownloadedElsewhere([bound] { return serviceDownloads(*bound); });
     if (options_.autoDownloadEverySeconds > 0) {
         download->setIntervalSeconds(options_.autoDownloadEverySeconds);
     }

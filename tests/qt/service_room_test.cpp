@@ -1,8 +1,9 @@
 // A one-room site whose port the watch service holds, the window's side with
 // the service's state written into the archive: the tray shows the service's
 // latest reading as a room of several is shown (the reading's time with its
-// date once it is not today's, a failed reading as a silent recorder), and
-// goes back to the window's own once the service's watch ends.
+// date once it is not today's, a failed reading as a silent recorder), the
+// downloads' status names the archive's newest download and the service,
+// and both go back to the window's own once the service's watch ends.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "app/archive/archive_window.h"
+#include "app/archive/archive_window_host.h"
+#include "app/archive/auto_download.h"
 #include "app/watch/tray_icon.h"
 #include "archive/archive.h"
 #include "graphics/tray_picture.h"
@@ -18,6 +22,7 @@
 #include "platform/process_probe.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
+#include "tests/support/archive_fixtures.h"
 #include "tests/support/temp_folder.h"
 #include "watch/alarm_texts.h"
 #include "watch/room_status.h"
@@ -47,6 +52,10 @@ class ServiceInTheArchive {
         reading.tenths = tenths;
         if (!tenths) reading.failure = std::string(kNoAnswerFailure);
         archive_.recordLatestReading(period_, reading, SystemClock().utcSeconds());
+    }
+    void download(std::int64_t takenAtUtc) {
+        archive_.addDownload(transferFrom(3, 9, 9, 40, {45, 46, 47}), {},
+                             downloadedOn(2026, 3, 10, takenAtUtc));
     }
     void end() { archive_.endWatchPeriod(period_, SystemClock().utcSeconds()); }
 
@@ -142,6 +151,43 @@ TEST_F(ServiceRoom, TheOneRoomsTrayShowsTheServicesLatestReadingAsARoomOfSeveral
     ASSERT_TRUE(pumpUntil([&] { return line_->connected(); }, 30000));
     EXPECT_TRUE(tray().toolTip().startsWith(QStringLiteral("Kalorvis\nBrak odczytu\nGranice: ")))
         << tray().toolTip().toStdString();
+}
+
+TEST_F(ServiceRoom, TheDownloadsStatusNamesTheArchivesNewestDownloadAndTheService) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    service_.read(now - 60, 45);
+    start();
+    program_->archiveWindows().show();
+    ArchiveWindow* window = program_->archiveWindows().window();
+    ASSERT_NE(window, nullptr);
+    const std::string sentence = serviceWatchesRoomText(ownProcessId());
+    const auto said = [](std::optional<std::int64_t> downloadUtc) {
+        return QStringLiteral("Ostatnie pobranie w archiwum: ") +
+               (downloadUtc ? wallSecondsText(localMinuteOfUtc(*downloadUtc) * 60)
+                            : QStringLiteral("brak"));
+    };
+    // Nothing downloaded yet, then the service's download as it comes.
+    const QString none = said(std::nullopt) + ". " + QString::fromStdString(sentence);
+    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(none); }, 30000))
+        << window->statusText().toStdString();
+    const std::int64_t downloaded = now - 3 * 60 * 60;
+    service_.download(downloaded);
+    const QString line = said(downloaded) + ". " + QString::fromStdString(sentence);
+    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(line); }, 30000))
+        << window->statusText().toStdString();
+    EXPECT_EQ(program_->autoDownload()->statusText(), window->statusText());
+    EXPECT_FALSE(window->statusText().contains(QStringLiteral("brak w tym uruchomieniu")));
+    // "Pomieszczenia" gives the same download.
+    EXPECT_EQ(program_->roomStatuses().front().lastDownloadUtc, downloaded);
+
+    // The service's watch ends: the window's own downloads again.
+    line_->failOpen = false;
+    service_.end();
+    ASSERT_TRUE(pumpUntil([&] { return line_->connected(); }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !window->statusText().contains(line); }, 30000));
+    EXPECT_TRUE(window->statusText().contains(
+        QStringLiteral("Ostatnie pobranie: brak w tym uruchomieniu.")))
+        << window->statusText().toStdString();
 }
 
 }  // namespace
