@@ -42,19 +42,26 @@ void keepFirstRoomsRecords(const CommandContext& context, const RoomSettings& fi
 
 // A room whose watch recorded a live reading gets two more columns: the
 // reading and who took it; one the watch service still keeps, the service's
-// sentence besides.
+// sentence besides. A room the program's window watches now gets the
+// window's sentence after them (the two left empty where no reading was
+// recorded).
 int listRooms(const CommandContext& context, const ProgramSettings& settings) {
     std::string text;
     const std::int64_t now = SystemClock().utcSeconds();
     for (const RoomLine& line : roomLines(context, settings)) {
         text += line.name + "\t" + line.port + "\t" + std::to_string(line.samples);
+        const std::optional<WatchPeriod> window =
+            runningWindowWatch(line.watches, now, &processRuns);
         if (line.latest) {
             const WatchPeriod& period = line.latest->period;
             const bool runs = watchRuns(period, now, &processRuns);
             text += "\t" + latestReadingText(*line.latest, ",") + "\t" + watcherText(period, runs);
             if (runs && period.watcher->kind == Watcher::Kind::Service)
                 text += "\t" + serviceWatchesRoomText(period.watcher->pid);
+        } else if (window) {
+            text += "\t\t";
         }
+        if (window) text += "\t" + windowHoldsRoomText(window->watcher->pid, window->startUtc);
         text += "\n";
     }
     context.out << text;

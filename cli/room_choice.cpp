@@ -123,7 +123,7 @@ RoomToRead roomToRead(const CommandContext& context, const ProgramSettings& sett
 std::vector<RoomLine> roomLines(const CommandContext& context, const ProgramSettings& settings) {
     std::vector<RoomLine> lines;
     for (std::size_t i = 0; i < settings.rooms.size(); ++i)
-        lines.push_back({roomDisplayName(settings.rooms[i], i), settings.rooms[i].port, 0, {}});
+        lines.push_back({roomDisplayName(settings.rooms[i], i), settings.rooms[i].port, 0, {}, {}});
     // Listing makes nothing: without an archive every room has no samples.
     if (!archiveFileExists(context.archivePath)) return lines;
     Archive archive(context.archivePath, Archive::Mode::ReadOnly);
@@ -139,12 +139,13 @@ std::vector<RoomLine> roomLines(const CommandContext& context, const ProgramSett
         if (!id) continue;
         lines[i].samples = samplesOf(*id);
         lines[i].latest = archive.latestReading(*id);
+        lines[i].watches = archive.watchPeriods(*id);
         bound.push_back(*id);
     }
     for (const RoomRecord& room : rooms) {
         if (std::find(bound.begin(), bound.end(), room.id) != bound.end()) continue;
         lines.push_back({archiveRoomShownName(room, settings), "", room.sampleCount,
-                         archive.latestReading(room.id)});
+                         archive.latestReading(room.id), archive.watchPeriods(room.id)});
     }
     return lines;
 }

@@ -63,6 +63,7 @@ struct RoomLine {
     std::string port;
     std::int64_t samples = 0;
     std::optional<LatestReading> latest;  // the latest live reading a watch recorded
+    std::vector<WatchPeriod> watches;     // every run of the room's watch, oldest first
 };
 std::vector<RoomLine> roomLines(const CommandContext& context, const ProgramSettings& settings);
 

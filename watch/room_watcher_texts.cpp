@@ -13,6 +13,11 @@ std::string momentText(std::int64_t utcSeconds) {
     return listTimeText(SampleTime{local.year, local.month, local.day, local.hour, local.minute});
 }
 
+// The window that holds a room's port while it watches the room.
+std::string watchingWindowText(std::int64_t pid) {
+    return "okno programu (proces " + std::to_string(pid) + "), które nadzoruje pomieszczenie";
+}
+
 }  // namespace
 
 std::string serviceWatchesRoomText(std::int64_t pid) {
@@ -21,9 +26,12 @@ std::string serviceWatchesRoomText(std::int64_t pid) {
 }
 
 std::string windowWatchesRoomText(std::int64_t pid) {
-    return "port ma okno programu (proces " + std::to_string(pid) +
-           "), które nadzoruje pomieszczenie: usługa nie prowadzi tu własnego nadzoru i czeka, aż "
-           "okno zwolni port";
+    return "port ma " + watchingWindowText(pid) +
+           ": usługa nie prowadzi tu własnego nadzoru i czeka, aż okno zwolni port";
+}
+
+std::string windowHoldsRoomText(std::int64_t pid, std::int64_t sinceUtc) {
+    return "Port ma " + watchingWindowText(pid) + " od " + momentText(sinceUtc) + ".";
 }
 
 std::string latestReadingText(const LatestReading& reading, std::string_view decimalSeparator) {

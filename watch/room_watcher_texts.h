@@ -9,12 +9,17 @@
 
 namespace kalorvis {
 
-// What the window and `kalorvis-archive rooms` say of a room whose port the
-// watch service holds: one sentence, the same in both.
+// What the window (its alarm line, "Pomieszczenia", the downloads' status)
+// and `kalorvis-archive rooms` say of a room whose port the watch service
+// holds: one sentence, the same in all.
 std::string serviceWatchesRoomText(std::int64_t pid);
 // What the watch service says of a room whose port the program's window
 // holds while it watches the room.
 std::string windowWatchesRoomText(std::int64_t pid);
+// What `kalorvis-archive rooms` says of such a room: the window's process
+// and since when it watches the room ("Port ma okno programu (proces 4242),
+// które nadzoruje pomieszczenie od 01.01.2027 22:10.").
+std::string windowHoldsRoomText(std::int64_t pid, std::int64_t sinceUtc);
 
 // A room's latest live reading as the archive holds it: "4,5 °C
 // (01.01.2027 22:10)", or "brak odczytu: rejestrator nie odpowiada

@@ -134,9 +134,9 @@ void AutoDownload::due() {
         arm();
         return;
     }
-    if (elsewhere_ && elsewhere_()) {
+    if (downloadsElsewhere()) {
         // The service downloads it into the same archive meanwhile.
-        schedule_.failed(wallNow());
+        schedule_.failed(nowUtc());
         arm();
         return;
     }
@@ -273,6 +273,16 @@ void AutoDownload::noteFailure(const QString& why) {
     emit statusChanged();
 }
 
+std::optional<AutoDownload::DownloadsElsewhere> AutoDownload::downloadsElsewhere() const {
+    return elsewhere_ ? elsewhere_() : std::nullopt;
+}
+
+std::optional<std::int64_t> AutoDownload::lastDownloadUtc() const {
+    if (const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere())
+        return elsewhere->lastDownloadUtc;
+    return lastDownloadUtc_;
+}
+
 QString AutoDownload::statusText() const {
     QStringList lines;
     if (schedule_.off()) {
@@ -284,7 +294,14 @@ QString AutoDownload::statusText() const {
         lines
             << QStringLiteral("Automatyczne pobieranie: co %1 s.").arg(schedule_.intervalSeconds());
     }
-    if (lastSuccess_ && !lastSuccess_->heldAside.empty()) {
+    if (const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere()) {
+        // The other program's downloads are the room's now, not this run's.
+        lines << QStringLiteral("Ostatnie pobranie w archiwum: %1. %2")
+                     .arg(elsewhere->lastDownloadUtc
+                              ? wallSecondsText(localMinuteOfUtc(*elsewhere->lastDownloadUtc) * 60)
+                              : QStringLiteral("brak"),
+                          QString::fromStdString(elsewhere->who));
+    } else if (lastSuccess_ && !lastSuccess_->heldAside.empty()) {
         lines << QStringLiteral("Ostatnie pobranie%1: %2, %3")
                      .arg(lastSuccess_->automatic ? QStringLiteral(" automatyczne") : QString())
                      .arg(wallSecondsText(lastSuccess_->at))

@@ -71,9 +71,10 @@ class AutoDownload final : public QObject {
     bool fetching() const { return fetching_; }
     bool started() const { return started_; }
     // When a download was last kept (UTC seconds; the archive's last one
-    // until one is kept in this run), and the newest archived sample (local
-    // wall seconds): "Pomieszczenia" shows them.
-    std::optional<std::int64_t> lastDownloadUtc() const { return lastDownloadUtc_; }
+    // until one is kept in this run, or while another program downloads the
+    // room), and the newest archived sample (local wall seconds):
+    // "Pomieszczenia" shows them.
+    std::optional<std::int64_t> lastDownloadUtc() const;
     std::optional<std::int64_t> newestSample() const { return newestSample_; }
 
     // How far the recorder's clock was ahead of the computer's at the latest
@@ -81,10 +82,17 @@ class AutoDownload final : public QObject {
     std::int64_t recorderAheadSeconds() const { return recorderAhead_; }
     // The room named in the clock's sentence.
     void setRoomName(std::string name) { roomName_ = std::move(name); }
-    // Whether another program downloads the room's log now (the watch
-    // service holds its port): a download due then is put off, as after a
-    // failure, and nothing is fetched.
-    void setDownloadedElsewhere(std::function<bool()> elsewhere) {
+    // Another program that downloads the room's log now (the watch service
+    // holds its port): who, in the sentence the windows say of it, and the
+    // archive's newest download of the room (UTC seconds), as last read.
+    struct DownloadsElsewhere {
+        std::string who;
+        std::optional<std::int64_t> lastDownloadUtc;
+    };
+    // Whether another program downloads the room's log now (none: this one
+    // does): a download due then is put off, as after a failure, nothing is
+    // fetched, and the status names that program's newest download.
+    void setDownloadedElsewhere(std::function<std::optional<DownloadsElsewhere>()> elsewhere) {
         elsewhere_ = std::move(elsewhere);
     }
 
@@ -142,7 +150,9 @@ class AutoDownload final : public QObject {
     std::int64_t recorderAhead_ = 0;
     bool clockTold_ = false;
     std::string roomName_;
-    std::function<bool()> elsewhere_;
+    std::optional<DownloadsElsewhere> downloadsElsewhere() const;
+
+    std::function<std::optional<DownloadsElsewhere>()> elsewhere_;
 };
 
 }  // namespace kalorvis

@@ -189,7 +189,7 @@ void Program::startRoomDownloads(ProgramRoom& room) {
     AutoDownload* download = room.autoDownload.get();
     ProgramRoom* bound = &room;
     download->setRoom([this, bound](Archive& archive) { return archiveRoomOf(*bound, archive); });
-    download->setDownloadedElsewhere([bound] { return bound->servicePid.has_value(); });
+    download->setDownloadedElsewhere([bound] { return serviceDownloads(*bound); });
     if (options_.autoDownloadEverySeconds > 0) {
         download->setIntervalSeconds(options_.autoDownloadEverySeconds);
     }
@@ -429,8 +429,9 @@ void Program::startWatch() {
         QStringList names;
         for (const auto& room : rooms_) names << QString::fromStdString(room->name);
         trayIcon_->setRoomChoice(names, shown_);
-        roomsChanged();
     }
+    // Also a room the service was found holding before the tray was made.
+    roomsChanged();
 
     // Bad values in a hand-edited file: told once, not as a box in the way
     // of the start-up; "Ustawienia" names them until the settings are saved.
@@ -689,7 +690,13 @@ std::vector<RoomStatus> Program::roomStatuses() const {
 }
 
 void Program::roomsChanged() {
-    if (rooms_.size() < 2) return;
+    if (rooms_.size() < 2) {
+        // One room's tray follows its live alarms, unless the service holds
+        // the room: then it shows the room's status as a room of several.
+        if (trayIcon_ && !rooms_.empty() && rooms_.front()->servicePid)
+            trayIcon_->showRooms(roomStatuses(), nowUtc());
+        return;
+    }
     const bool overviewShown = roomsOverview_ && roomsOverview_->isVisible();
     if (!trayIcon_ && !overviewShown) return;
     const std::vector<RoomStatus> statuses = roomStatuses();

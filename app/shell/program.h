@@ -231,6 +231,9 @@ class Program {
     void resumeRoom(ProgramRoom& room);
     QString serviceRoomLine(const ProgramRoom& room) const;
     void serviceRoomStatus(const ProgramRoom& room, RoomStatus& status) const;
+    // The service's downloads of a room it holds, for the room's AutoDownload.
+    static std::optional<AutoDownload::DownloadsElsewhere> serviceDownloads(
+        const ProgramRoom& room);
     std::int64_t nowUtc() const;
     const SerialPortList& serialPorts() const;
     // Off the start-up path: opens the archive, reads the settings and

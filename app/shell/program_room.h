@@ -38,11 +38,13 @@ struct ProgramRoom {
     std::optional<std::int64_t> latestAtUtc;
     // While the watch service holds the room's port (app/shell/service_rooms.cpp):
     // its process, what the archive says of the room (its latest reading,
-    // its alarms still open), the timer that reads it again, and whether
-    // cyclic reading is switched on when the room is taken back.
+    // its alarms still open, its newest download), the timer that reads it
+    // again, and whether cyclic reading is switched on when the room is
+    // taken back.
     std::optional<std::int64_t> servicePid;
     std::optional<LatestReading> serviceReading;
     std::vector<AlarmRecord> serviceAlarms;
+    std::optional<std::int64_t> serviceLastDownloadUtc;
     std::unique_ptr<QtTimer> serviceFollow;
     bool readAfterService = false;
 };

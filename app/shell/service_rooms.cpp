@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <exception>
 
+#include "app/archive/archive_window.h"
+#include "app/archive/archive_window_host.h"
 #include "app/shell/program.h"
 #include "app/watch/live_alarms.h"
 #include "app/watch/tray_icon.h"
@@ -73,6 +75,7 @@ void Program::followService(ProgramRoom& room) {
             service = runningServiceWatch(archive->watchPeriods(*id), nowUtc(), &processRuns);
             if (service) {
                 room.serviceReading = archive->latestReading(*id);
+                room.serviceLastDownloadUtc = archive->lastReceivedUtc(*id);
                 room.serviceAlarms.clear();
                 for (const AlarmRecord& alarm : archive->alarms(*id))
                     if (!alarm.endUtc) room.serviceAlarms.push_back(alarm);
@@ -101,6 +104,9 @@ void Program::showServiceRoom(ProgramRoom& room) {
     room.session->showReadingTakenElsewhere(value);
     if (form1_ && &shown() == &room) form1_->showAlarm(serviceRoomLine(room));
     if (trayIcon_ && rooms_.size() == 1) trayIcon_->setCyclic(false);
+    // The service's newest download in the archive window's status.
+    if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
+        window->setAutoDownloadStatus(archiveStatusText());
     roomsChanged();
 }
 
@@ -108,9 +114,14 @@ void Program::endServiceRoom(ProgramRoom& room) {
     room.servicePid.reset();
     room.serviceReading.reset();
     room.serviceAlarms.clear();
+    room.serviceLastDownloadUtc.reset();
     room.latestAtUtc.reset();
     if (room.serviceFollow) room.serviceFollow->setEnabled(false);
     room.session->showReadingTakenElsewhere(std::nullopt);
+    // One room's tray follows its live alarms again, the status its own downloads.
+    if (trayIcon_ && rooms_.size() == 1) trayIcon_->showRooms({}, nowUtc());
+    if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
+        window->setAutoDownloadStatus(archiveStatusText());
     if (form1_ && &shown() == &room)
         form1_->showAlarm(room.liveAlarms ? room.liveAlarms->shownAlarmText() : QString());
 }
@@ -165,6 +176,12 @@ void Program::serviceRoomStatus(const ProgramRoom& room, RoomStatus& status) con
         status.condition = RoomCondition::InRange;
     }
     status.watchedBy = serviceWatchesRoomText(*room.servicePid);
+}
+
+std::optional<AutoDownload::DownloadsElsewhere> Program::serviceDownloads(const ProgramRoom& room) {
+    if (!room.servicePid) return std::nullopt;
+    return AutoDownload::DownloadsElsewhere{serviceWatchesRoomText(*room.servicePid),
+                                            room.serviceLastDownloadUtc};
 }
 
 }  // namespace kalorvis

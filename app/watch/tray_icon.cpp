@@ -112,7 +112,10 @@ void TrayIcon::setCyclic(bool on) {
 
 void TrayIcon::showRooms(std::span<const RoomStatus> rooms, std::int64_t nowUtc) {
     rooms_.assign(rooms.begin(), rooms.end());
-    if (rooms_.size() < 2) rooms_.clear();
+    // One room is shown so only while another program watches it: its
+    // reading comes from the archive, not through the one-room calls.
+    const bool watchedElsewhere = rooms_.size() == 1 && !rooms_.front().watchedBy.empty();
+    if (rooms_.size() < 2 && !watchedElsewhere) rooms_.clear();
     roomsAt_ = nowUtc;
     refresh();
 }
@@ -144,7 +147,9 @@ void TrayIcon::refreshRooms(std::string& text, TrayLook& look) {
     look = alarm ? TrayLook::Alarm : value ? TrayLook::Normal : TrayLook::Unknown;
     QString tip = QStringLiteral("Kalorvis");
     for (const RoomStatus& room : rooms_) {
-        tip += QStringLiteral("\n") + QString::fromStdString(room.name) + QStringLiteral(": ");
+        tip += QStringLiteral("\n");
+        // The only room of a site may have no name: its line without one.
+        if (!room.name.empty()) tip += QString::fromStdString(room.name) + QStringLiteral(": ");
         if (room.latestTenths)
             tip +=
                 QString::fromStdString(degreesTextOfTenths(*room.latestTenths, separator_)) +

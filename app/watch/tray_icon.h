@@ -60,7 +60,9 @@ class TrayIcon final : public QObject {
     void setCyclic(bool on);
     // A site of several rooms: the icon shows the worst room (worstRoom) and
     // the tooltip every room, one line each; the one-room calls above are then
-    // left aside. Fewer than two rooms: back to the one-room calls' picture.
+    // left aside. One room another program watches (its watchedBy set) is
+    // shown the same way, from its status. Otherwise, with fewer than two
+    // rooms: back to the one-room calls' picture.
     void showRooms(std::span<const RoomStatus> rooms, std::int64_t nowUtc);
     // The rooms the main window can show, the one it shows checked; the menu
     // offers them (and "Pomieszczenia...") only where there are two or more.

@@ -422,5 +422,58 @@ TEST_F(CliRooms, ARoomsLatestLiveReadingIsListedWithWhoTookItAndTheServicesSente
         << rooms.out;
 }
 
+TEST_F(CliRooms, ARoomTheWindowWatchesNowIsListedWithTheWindowsSentence) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::int64_t now = SystemClock().utcSeconds();
+    const std::int64_t since = now - 600;
+    const Watcher window{Watcher::Kind::Window, ownProcessId(), 30};
+    {
+        Archive a(archive_);
+        // The fridge: the window watches it now and recorded no reading.
+        a.watchAlive(a.startWatchPeriod(kFirstRoom, since, window), now);
+        // The cold room: a killed service's reading, and the window's watch since.
+        const RoomId cold = *a.roomFor("Chłodnia", false);
+        LatestReading reading;
+        reading.room = cold;
+        reading.readUtc = since - 60;
+        reading.tenths = 31;
+        const std::int64_t service =
+            a.startWatchPeriod(cold, since - 120, Watcher{Watcher::Kind::Service, gone, 60});
+        a.recordLatestReading(service, reading, since - 60);
+        a.watchAlive(a.startWatchPeriod(cold, since, window), now);
+        // No window watches these now: one killed, one ended, one silent past its bound.
+        a.startWatchPeriod(*a.roomFor("Mroźnia", false), now,
+                           Watcher{Watcher::Kind::Window, gone, 30});
+        const RoomId store = *a.roomFor("Magazyn", false);
+        a.endWatchPeriod(a.startWatchPeriod(store, since, window), now);
+        a.startWatchPeriod(*a.roomFor("Hala", false), now - 3600, window);
+    }
+    const CliRun rooms = cli({"rooms"});
+    EXPECT_EQ(rooms.code, 0) << rooms.err;
+    const std::string sentence = windowHoldsRoomText(ownProcessId(), since);
+    EXPECT_EQ(sentence.rfind("Port ma okno programu (proces " + std::to_string(ownProcessId()) +
+                                 "), które nadzoruje pomieszczenie od ",
+                             0),
+              0u);
+    // Where no reading was recorded its two fields stay empty, so the
+    // sentence stands where the service's would.
+    EXPECT_NE(rooms.out.find("Lodówka\t/dev/ttyUSB0\t3\t\t\t" + sentence + "\n"), std::string::npos)
+        << rooms.out;
+    // After the killed service's reading and its end, the window's sentence.
+    const std::size_t cold = rooms.out.find("Chłodnia\t\t0\t3,1 °C (");
+    ASSERT_NE(cold, std::string::npos) << rooms.out;
+    const std::string coldLine = rooms.out.substr(cold, rooms.out.find('\n', cold) - cold);
+    EXPECT_NE(coldLine.find(")\tusługa nadzoru, proces " + std::to_string(gone) + ", zakończony "),
+              std::string::npos)
+        << coldLine;
+    EXPECT_TRUE(coldLine.ends_with("\t" + sentence)) << coldLine;
+    for (const char* name : {"Mroźnia", "Magazyn", "Hala"})
+        EXPECT_NE(rooms.out.find(std::string(name) + "\t\t0\n"), std::string::npos)
+            << name << ": " << rooms.out;
+    EXPECT_EQ(rooms.out.find(serviceWatchesRoomText(gone)), std::string::npos) << rooms.out;
+}
+
 }  // namespace
 }  // namespace kalorvis

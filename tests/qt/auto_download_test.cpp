@@ -73,6 +73,42 @@ TEST(AutoDownloadSchedule, TheNextFetchIsDueAnIntervalAfterTheTransferAskedFor) 
     }
 }
 
+// A download due while another program downloads the room is put off by the
+// retry's pause in real time, whatever the local clock's offset from UTC:
+// nothing is fetched, and west of UTC the timer does not fire again at once.
+TEST(AutoDownloadSchedule, ADownloadDueWhileAnotherProgramDownloadsIsPutOffInRealTime) {
+    for (const int offsetHours : {2, -5}) {
+        SCOPED_TRACE(offsetHours);
+        TempFolder folder("kalorvis-elsewhere");
+        ArchiveAccess access(folder.path("archive.sqlite3"));
+        VirtualTime time;
+        VirtualClock clock(time);
+        clock.utc = 1715941800;  // 2024-05-17 10:30 UTC
+        clock.local = {2024, 5, 17, 10 + offsetHours, 30, 0};
+        int fetches = 0;
+        int asked = 0;
+        AutoDownload download(
+            access, clock,
+            [&fetches] {
+                ++fetches;
+                return true;
+            },
+            [] { return std::string("/dev/ttyS0"); }, 1);
+        download.setDownloadedElsewhere([&asked] {
+            ++asked;
+            return std::optional<AutoDownload::DownloadsElsewhere>(
+                AutoDownload::DownloadsElsewhere{"Port ma usługa nadzoru (proces 4242).", {}});
+        });
+        download.start();  // an empty archive: due at once
+        ASSERT_TRUE(pumpUntil([&] { return download.nextDue() != clock.utc; }));
+        EXPECT_EQ(download.nextDue(), clock.utc + DownloadSchedule::kRetryAfterFailureSeconds);
+        const int askedThen = asked;
+        widget_testing::pumpFor(200);
+        EXPECT_EQ(asked, askedThen) << "the put-off download came due again at once";
+        EXPECT_EQ(fetches, 0);
+    }
+}
+
 // A download that disagrees with most of the room's archived minutes (another
 // room's recorder on this port) is kept aside: the status says so in the
 // archive's words, and the user who clicked for it is told the same.

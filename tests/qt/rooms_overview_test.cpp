@@ -170,6 +170,27 @@ TEST(TrayOfRooms, ShowsTheWorstRoomAndEveryRoomInItsTooltip) {
     EXPECT_TRUE(tray.toolTip().startsWith(QStringLiteral("Kalorvis\nBrak odczytu")));
 }
 
+TEST(TrayOfRooms, OneRoomAnotherProgramWatchesIsShownFromItsStatus) {
+    TrayIcon tray({}, ",", nullptr, [] { return false; });
+    const std::int64_t noon = noonToday();
+    tray.showReading(tenthsToTemperature(21), QStringLiteral("11:00"));
+    // The only room of a site may have no name: its line has none either.
+    RoomStatus held = room("", RoomCondition::Alarm, 95, 80);
+    held.latestAtUtc = noon - 60;
+    held.alarmSinceUtc = noon - 600;
+    held.watchedBy = serviceWatchesRoomText(4242);
+    tray.showRooms(std::vector<RoomStatus>{held}, noon);
+    EXPECT_EQ(tray.toolTip().toStdString(), "Kalorvis\n9,5 °C o 11:59, " + roomConditionText(held));
+    EXPECT_EQ(tray.picture(), trayPicture(trayText(tenthsToTemperature(95)), TrayLook::Alarm, 22));
+
+    // The window's own room again: the one-room calls' reading.
+    RoomStatus own = held;
+    own.watchedBy.clear();
+    tray.showRooms(std::vector<RoomStatus>{own}, noon);
+    EXPECT_TRUE(tray.toolTip().startsWith(QStringLiteral("Kalorvis\nTemperatura: 2,1 °C o 11:00")))
+        << tray.toolTip().toStdString();
+}
+
 TEST(TrayOfRooms, OffersTheRoomsOnlyWhereThereAreSeveral) {
     std::vector<std::size_t> asked;
     TrayHandlers handlers;

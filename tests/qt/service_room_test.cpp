@@ -1,0 +1,194 @@
+// A one-room site whose port the watch service holds, the window's side with
+// the service's state written into the archive: the tray shows the service's
+// latest reading as a room of several is shown (the reading's time with its
+// date once it is not today's, a failed reading as a silent recorder), the
+// downloads' status names the archive's newest download and the service,
+// and both go back to the window's own once the service's watch ends.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/archive/archive_window.h"
+#include "app/archive/archive_window_host.h"
+#include "app/archive/auto_download.h"
+#include "app/watch/tray_icon.h"
+#include "archive/archive.h"
+#include "graphics/tray_picture.h"
+#include "model/tenths.h"
+#include "platform/clock.h"
+#include "platform/process_probe.h"
+#include "tests/qt/main_window_fixture.h"
+#include "tests/qt/widgets_test_support.h"
+#include "tests/support/archive_fixtures.h"
+#include "tests/support/temp_folder.h"
+#include "watch/alarm_texts.h"
+#include "watch/room_status.h"
+#include "watch/room_watcher_texts.h"
+
+namespace kalorvis::testing_support {
+namespace {
+
+using widget_testing::pumpUntil;
+
+constexpr std::int64_t kDay = 24 * 60 * 60;
+
+// The archive as the service leaves it: its running watch of the room (this
+// process stands for the service's) and the room's latest reading.
+class ServiceInTheArchive {
+  public:
+    explicit ServiceInTheArchive(const std::string& path) : archive_(path) {
+        room_ = *archive_.roomFor("Lodówka", true);
+        const std::int64_t now = SystemClock().utcSeconds();
+        period_ = archive_.startWatchPeriod(room_, now,
+                                            Watcher{Watcher::Kind::Service, ownProcessId(), 60});
+    }
+    void read(std::int64_t readUtc, std::optional<std::int32_t> tenths) {
+        LatestReading reading;
+        reading.room = room_;
+        reading.readUtc = readUtc;
+        reading.tenths = tenths;
+        if (!tenths) reading.failure = std::string(kNoAnswerFailure);
+        archive_.recordLatestReading(period_, reading, SystemClock().utcSeconds());
+    }
+    void download(std::int64_t takenAtUtc) {
+        archive_.addDownload(transferFrom(3, 9, 9, 40, {45, 46, 47}), {},
+                             downloadedOn(2026, 3, 10, takenAtUtc));
+    }
+    void end() { archive_.endWatchPeriod(period_, SystemClock().utcSeconds()); }
+
+  private:
+    Archive archive_;
+    RoomId room_ = kFirstRoom;
+    std::int64_t period_ = 0;
+};
+
+class ServiceRoom : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::ofstream(folder_.path("kalorvis.conf"))
+            << "[General]\nport=/dev/ttyUSB0\n\n[site]\nroom=Lodówka\n\n[limits]\nupper=8\n";
+    }
+    void TearDown() override { program_.reset(); }
+
+    void start() {
+        Program::Options o;
+        o.locale = LocaleInfo::polish();
+        o.makeLine = [this](UiDispatcher&) -> std::unique_ptr<SerialLine> {
+            // Held by another program: the opening is refused as busy.
+            auto line = std::make_unique<FakeSerialLine>();
+            line->setPortName("/dev/ttyUSB0");
+            line->failOpen = true;
+            line->errorCode = EBUSY;
+            line_ = line.get();
+            return line;
+        };
+        o.errorBox = &errors_;
+        o.useArchive = true;
+        o.settingsPath = folder_.path("kalorvis.conf");
+        o.archivePath = folder_.path("archive.sqlite3");
+        o.autostartPath = folder_.path("autostart/kalorvis.desktop");
+        o.trayPresent = [] { return false; };
+        o.serviceFollowInterval = std::chrono::milliseconds(20);
+        program_ = std::make_unique<Program>(std::move(o));
+        program_->createWindows();
+        program_->startWatch();
+    }
+    TrayIcon& tray() { return *program_->trayIcon(); }
+    bool trayShows(const QString& tip) {
+        return pumpUntil([&] { return tray().toolTip() == tip; }, 30000);
+    }
+
+    TempFolder folder_{"kalorvis-service-room"};
+    ServiceInTheArchive service_{folder_.path("archive.sqlite3")};
+    RecordingErrorBox errors_;
+    FakeSerialLine* line_ = nullptr;
+    std::unique_ptr<Program> program_;
+};
+
+TEST_F(ServiceRoom, TheOneRoomsTrayShowsTheServicesLatestReadingAsARoomOfSeveral) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    service_.read(now - 60, 45);
+    start();
+    ASSERT_EQ(program_->roomCount(), 1u);
+
+    struct Case {
+        const char* what;
+        std::int64_t readUtc;
+        std::optional<std::int32_t> tenths;
+        TrayLook look;
+    };
+    const Case cases[] = {
+        {"a reading of a minute ago", now - 60, 45, TrayLook::Normal},
+        {"a reading of two days ago, with its date", now - 2 * kDay, 52, TrayLook::Normal},
+        {"a failed reading: a silent recorder", now - 120, std::nullopt, TrayLook::Alarm},
+    };
+    for (const Case& c : cases) {
+        service_.read(c.readUtc, c.tenths);
+        const std::string moment = alarmMoment(c.readUtc, SystemClock().utcSeconds());
+        RoomStatus silent;
+        silent.condition = RoomCondition::Silent;
+        silent.latestAtUtc = c.readUtc;
+        const QString tip = QString::fromStdString(
+            "Kalorvis\nLodówka: " +
+            (c.tenths ? degreesTextOfTenths(*c.tenths, ",") + " o " + moment + ", w normie"
+                      : roomConditionText(silent)));
+        if (!c.tenths) {
+            EXPECT_EQ(roomConditionText(silent).rfind("brak odczytu od ", 0), 0u);
+        }
+        ASSERT_TRUE(trayShows(tip)) << c.what << ": " << tray().toolTip().toStdString();
+        const std::optional<TempValue> value =
+            c.tenths ? std::optional<TempValue>(tenthsToTemperature(*c.tenths)) : std::nullopt;
+        EXPECT_EQ(tray().picture(), trayPicture(trayText(value), c.look, 22)) << c.what;
+    }
+    EXPECT_TRUE(errors_.texts.empty()) << errors_.texts.front();
+
+    // The service's watch ends: the room is the window's again, and so is the tray.
+    line_->failOpen = false;
+    service_.end();
+    ASSERT_TRUE(pumpUntil([&] { return line_->connected(); }, 30000));
+    EXPECT_TRUE(tray().toolTip().startsWith(QStringLiteral("Kalorvis\nBrak odczytu\nGranice: ")))
+        << tray().toolTip().toStdString();
+}
+
+TEST_F(ServiceRoom, TheDownloadsStatusNamesTheArchivesNewestDownloadAndTheService) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    service_.read(now - 60, 45);
+    start();
+    program_->archiveWindows().show();
+    ArchiveWindow* window = program_->archiveWindows().window();
+    ASSERT_NE(window, nullptr);
+    const std::string sentence = serviceWatchesRoomText(ownProcessId());
+    const auto said = [](std::optional<std::int64_t> downloadUtc) {
+        return QStringLiteral("Ostatnie pobranie w archiwum: ") +
+               (downloadUtc ? wallSecondsText(localMinuteOfUtc(*downloadUtc) * 60)
+                            : QStringLiteral("brak"));
+    };
+    // Nothing downloaded yet, then the service's download as it comes.
+    const QString none = said(std::nullopt) + ". " + QString::fromStdString(sentence);
+    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(none); }, 30000))
+        << window->statusText().toStdString();
+    const std::int64_t downloaded = now - 3 * 60 * 60;
+    service_.download(downloaded);
+    const QString line = said(downloaded) + ". " + QString::fromStdString(sentence);
+    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(line); }, 30000))
+        << window->statusText().toStdString();
+    EXPECT_EQ(program_->autoDownload()->statusText(), window->statusText());
+    EXPECT_FALSE(window->statusText().contains(QStringLiteral("brak w tym uruchomieniu")));
+    // "Pomieszczenia" gives the same download.
+    EXPECT_EQ(program_->roomStatuses().front().lastDownloadUtc, downloaded);
+
+    // The service's watch ends: the window's own downloads again.
+    line_->failOpen = false;
+    service_.end();
+    ASSERT_TRUE(pumpUntil([&] { return line_->connected(); }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !window->statusText().contains(line); }, 30000));
+    EXPECT_TRUE(window->statusText().contains(
+        QStringLiteral("Ostatnie pobranie: brak w tym uruchomieniu.")))
+        << window->statusText().toStdString();
+}
+
+}  // namespace
+}  // namespace kalorvis::testing_support
