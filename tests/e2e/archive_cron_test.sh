@@ -2,7 +2,10 @@
 # kalorvis-archive as cron runs it: an environment of PATH alone (no HOME, no
 # XDG_RUNTIME_DIR, no locale). A table of command lines with their exit code,
 # their standard output and their standard error; a command that succeeds
-# says nothing but its output, and no runtime folder appears in /tmp.
+# says nothing but its output, and no runtime folder appears in the folder
+# for temporary files. That folder (TMPDIR) is the test's own: in /tmp
+# another test's kalorvis-archive, running at the same moment, has its
+# folder there while it runs.
 # Usage: archive_cron_test.sh KALORVIS_ARCHIVE VELQUIST_EMU
 set -u
 program=$1
@@ -13,7 +16,8 @@ trap '[ -n "$emulatorPid" ] && kill "$emulatorPid" 2>/dev/null; rm -rf "$work"' 
 cd "$work" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-cron() { env -i PATH="$PATH" "$@"; }
+mkdir "$work/tmp"
+cron() { env -i PATH="$PATH" TMPDIR="$work/tmp" "$@"; }
 tryHelp='Polecenie „kalorvis-archive --help” opisuje sposób użycia.'
 
 # run NAME CODE OUT ERR ARGS...: OUT and ERR are exact; "*" accepts any
@@ -43,8 +47,7 @@ emulatorPid=$!
 for _ in $(seq 50); do [ -s "$work/emulator" ] && break; sleep 0.1; done
 port=$(head -n 1 "$work/emulator")
 a=$work/a.sqlite3
-runtime=/tmp/runtime-$(id -un)
-runtimeBefore=$([ -e "$runtime" ] && echo yes)
+runtime=$work/tmp/runtime-$(id -un)
 mkdir folder
 ln -s nowhere dangling
 mkfifo fifo
@@ -86,8 +89,9 @@ kill "$emulatorPid"
 wait "$emulatorPid" 2>/dev/null
 emulatorPid=
 
-[ -n "$runtimeBefore" ] || [ ! -e "$runtime" ] || fail "$runtime appeared"
-ls /tmp/kalorvis-archive-* > /dev/null 2>&1 && fail "a private runtime folder was left in /tmp"
+[ ! -e "$runtime" ] || fail "$runtime appeared"
+ls "$work"/tmp/kalorvis-archive-* > /dev/null 2>&1 &&
+    fail "a private runtime folder was left in the folder for temporary files"
 
 # Messages in the locale's code set: ISO-8859-2 bytes under pl_PL.ISO-8859-2.
 if locale -a 2> /dev/null | grep -qi '^pl_PL\.iso88592$'; then
