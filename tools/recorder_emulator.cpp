@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -20,6 +22,18 @@ using SteadyClock = std::chrono::steady_clock;
 
 // One byte on a 4800-baud 8N1 line: ten bit times.
 constexpr auto kByteTime = std::chrono::microseconds(2083);
+
+// A recorder answers in its own time, whatever else the computer runs; a
+// program waits 30 ms for its acknowledgement. Where the system allows it
+// (root, or CAP_SYS_NICE), the emulator's thread takes the lowest real-time
+// priority, so that other busy processes (a loaded test machine) cannot keep
+// it from answering in time; elsewhere it runs as any thread. It sleeps in
+// ppoll between bytes, so it never holds a core.
+void answerInRealTime() {
+    sched_param priority{};
+    priority.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    (void)pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+}
 
 [[noreturn]] void failWithErrno(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -126,6 +140,7 @@ bool RecorderEmulator::waitFor(const std::function<bool(const EmulatorCounters&)
 }
 
 void RecorderEmulator::run() {
+    answerInRealTime();
     std::deque<Outgoing> out;
     auto nextByte = SteadyClock::now();
     auto nextGarbage = SteadyClock::now() + model_.unaskedEvery();
