@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/recorder/port_memory.h"
+#include "app/shared/application_font.h"
 #include "app/shared/qt_polish_texts.h"
 #include "app/shell/program.h"
 #include "app/shell/quit_on_signal.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     // The arguments are the program's own; Qt gets none of them.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // Before any window: the report pane's text control lays out a document
+    // in the application's font ahead of the main window's first picture.
+    kalorvis::ApplicationFontHint fontHint(app);
     kalorvis::installQtPolishTexts(app);
     kalorvis::readStylePicturesAhead();
     // Closing the main window ends the program, whatever else is shown.
