@@ -27,7 +27,11 @@ std::vector<Excursion> withLiveAlarms(std::vector<Excursion> found,
         excursion.above = alarm.kind == AlarmRecord::Kind::Above;
         excursion.start = span.from;
         excursion.end = std::max(excursion.start, span.to.value_or(nowMinute));
-        excursion.minutes = int(excursion.end - excursion.start);
+        // Its length from the alarm's own moments, not from its local
+        // minutes, which lose the hour October repeats and gain the one
+        // March skips.
+        const std::int64_t endUtc = alarm.endUtc.value_or(utcOfLocalMinute(nowMinute));
+        excursion.minutes = int(std::max<std::int64_t>(endUtc - alarm.startUtc, 0) / 60);
         excursion.extremeTenths = alarm.extremeTenths.value_or(0);
         excursion.limitTenths = alarm.limitTenths.value_or(0);
         excursion.last = excursion.end;

@@ -13,7 +13,8 @@ namespace kalorvis {
 // that is the same excursion as one found in the samples (sameExcursion,
 // watch/log_findings.h) is that one, one entry; any other is an excursion
 // of its own (liveOnly), from its start to its end (to nowMinute while it
-// lasts) as local minutes, with its extreme and limit, listed, acknowledged
+// lasts) as local minutes, its minutes as long as it really lasted (across a
+// change of summer or winter time too), with its extreme and limit, listed, acknowledged
 // and printed as the others are. Silences are no excursions. Those touching
 // the period, in time order.
 // How a list marks an excursion known from a live alarm alone.

@@ -18,6 +18,7 @@
 #include "tests/support/time_zone.h"
 #include "watch/alarm_command.h"
 #include "watch/alarm_texts.h"
+#include "watch/live_excursions.h"
 #include "watch/live_watch.h"
 
 namespace kalorvis {
@@ -275,6 +276,45 @@ TEST_F(AtTheClockChanges, TheLiveWatchsShareCountsRealTime) {
         const CountedSpan day{wallMinute(kMarch29, 0, 0), wallMinute(kMarch29, 23, 59)};
         const WatchPeriod watch = watched(kMarch29 + 30 * kMinute, kMarch29 + 90 * kMinute);
         EXPECT_EQ(liveWatchHundredths(std::vector<WatchPeriod>{watch}, day), 10000 / 23);
+    }
+}
+
+// A live alarm listed among the excursions lasts as long as it lasted, though
+// its local minutes repeat an hour in October and skip one in March.
+TEST_F(AtTheClockChanges, ALiveAlarmsMinutesAreRealTimeAcrossEitherChange) {
+    struct Row {
+        const char* what;
+        std::int64_t startUtc;
+        std::optional<std::int64_t> endUtc;
+        WallMinute now;
+        int minutes;
+    };
+    const Row rows[] = {
+        // 02:30 summer time to 02:30 winter time: the same wall minute.
+        {"October, ended", kOctober25 + 30 * kMinute, kOctober25 + 90 * kMinute,
+         wallMinute(kOctober25, 12, 0), 60},
+        // 01:30 winter time to 03:30 summer time: two wall hours.
+        {"March, ended", kMarch29 + 30 * kMinute, kMarch29 + 90 * kMinute,
+         wallMinute(kMarch29, 12, 0), 60},
+        // Since 01:30 winter time, still lasting at 04:00 summer time.
+        {"March, lasting", kMarch29 + 30 * kMinute, std::nullopt, wallMinute(kMarch29, 4, 0), 90},
+        // Since 01:30 summer time, lasting at 03:30 winter time.
+        {"October, lasting", kOctober25 - 30 * kMinute, std::nullopt, wallMinute(kOctober25, 3, 30),
+         180},
+    };
+    for (const Row& row : rows) {
+        AlarmRecord alarm;
+        alarm.kind = AlarmRecord::Kind::Above;
+        alarm.startUtc = row.startUtc;
+        alarm.endUtc = row.endUtc;
+        alarm.extremeTenths = 95;
+        alarm.limitTenths = 80;
+        const std::vector<Excursion> listed =
+            withLiveAlarms({}, std::vector<AlarmRecord>{alarm}, Period{}, row.now);
+        ASSERT_EQ(listed.size(), 1u) << row.what;
+        EXPECT_TRUE(listed[0].liveOnly) << row.what;
+        EXPECT_EQ(listed[0].minutes, row.minutes) << row.what;
+        EXPECT_EQ(listed[0].start, localMinuteOfUtc(row.startUtc)) << row.what;
     }
 }
 
