@@ -294,7 +294,8 @@ QString AutoDownload::statusText() const {
         lines
             << QStringLiteral("Automatyczne pobieranie: co %1 s.").arg(schedule_.intervalSeconds());
     }
-    if (const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere()) {
+    const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere();
+    if (elsewhere) {
         // The other program's downloads are the room's now, not this run's.
         lines << QStringLiteral("Ostatnie pobranie w archiwum: %1. %2")
                      .arg(elsewhere->lastDownloadUtc
@@ -325,7 +326,9 @@ QString AutoDownload::statusText() const {
     }
     if (fetching_) {
         lines << QStringLiteral("Pobieranie w toku.");
-    } else if (const auto next = schedule_.nextDue()) {
+    } else if (const auto next = schedule_.nextDue(); next && !elsewhere) {
+        // While the other program downloads, this one only puts its own off:
+        // no time of its own is told.
         lines << QStringLiteral("Następne pobranie: %1.")
                      .arg(wallSecondsText(localMinuteOfUtc(std::max(*next, nowUtc())) * 60));
     }

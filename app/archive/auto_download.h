@@ -64,7 +64,8 @@ class AutoDownload final : public QObject {
     bool fetchBeforeEnd();
 
     // Polish, several lines: the interval, the last success with its time and
-    // counts, the last failure and why, the next due time, the memory warning.
+    // counts, the last failure and why, the next due time (none while another
+    // program downloads the room), the memory warning.
     QString statusText() const;
     // The next due time (UTC seconds), for tests.
     std::optional<std::int64_t> nextDue() const { return schedule_.nextDue(); }
