@@ -277,6 +277,18 @@ std::optional<AutoDownload::DownloadsElsewhere> AutoDownload::downloadsElsewhere
     return elsewhere_ ? elsewhere_() : std::nullopt;
 }
 
+std::optional<std::int64_t> AutoDownload::newestSample() const {
+    if (const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere())
+        return elsewhere->newestSample;
+    return newestSample_;
+}
+
+void AutoDownload::keepNewestSample(std::optional<std::int64_t> newestSample) {
+    if (!newestSample || (newestSample_ && *newestSample_ >= *newestSample)) return;
+    newestSample_ = newestSample;
+    emit statusChanged();
+}
+
 std::optional<std::int64_t> AutoDownload::lastDownloadUtc() const {
     if (const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere())
         return elsewhere->lastDownloadUtc;
@@ -332,11 +344,11 @@ QString AutoDownload::statusText() const {
         lines << QStringLiteral("Następne pobranie: %1.")
                      .arg(wallSecondsText(localMinuteOfUtc(std::max(*next, nowUtc())) * 60));
     }
-    if (newestSample_) {
+    if (const std::optional<std::int64_t> newest = newestSample()) {
         // The recorder's own time: its samples are dated by it.
         const std::int64_t now = wallNow() + recorderAhead_;
-        if (const auto left = hoursUntilMemoryFull(now, *newestSample_)) {
-            const qint64 age = (now - *newestSample_) / 3600;
+        if (const auto left = hoursUntilMemoryFull(now, *newest)) {
+            const qint64 age = (now - *newest) / 3600;
             lines << (*left > 0
                           ? QStringLiteral("Uwaga: najnowszy pomiar w archiwum ma %1 h; pamięć "
                                            "rejestratora zapełni się za %2 h.")

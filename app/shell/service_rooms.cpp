@@ -76,6 +76,7 @@ void Program::followService(ProgramRoom& room) {
             if (service) {
                 room.serviceReading = archive->latestReading(*id);
                 room.serviceLastDownloadUtc = archive->lastReceivedUtc(*id);
+                room.serviceNewestMinute = archive->newestMinute(*id);
                 room.serviceAlarms.clear();
                 for (const AlarmRecord& alarm : archive->alarms(*id))
                     if (!alarm.endUtc) room.serviceAlarms.push_back(alarm);
@@ -111,10 +112,14 @@ void Program::showServiceRoom(ProgramRoom& room) {
 }
 
 void Program::endServiceRoom(ProgramRoom& room) {
+    // The window's memory estimate goes on from what the service archived.
+    if (room.autoDownload && room.serviceNewestMinute)
+        room.autoDownload->keepNewestSample(*room.serviceNewestMinute * 60);
     room.servicePid.reset();
     room.serviceReading.reset();
     room.serviceAlarms.clear();
     room.serviceLastDownloadUtc.reset();
+    room.serviceNewestMinute.reset();
     room.latestAtUtc.reset();
     if (room.serviceFollow) room.serviceFollow->setEnabled(false);
     room.session->showReadingTakenElsewhere(std::nullopt);
@@ -180,8 +185,10 @@ void Program::serviceRoomStatus(const ProgramRoom& room, RoomStatus& status) con
 
 std::optional<AutoDownload::DownloadsElsewhere> Program::serviceDownloads(const ProgramRoom& room) {
     if (!room.servicePid) return std::nullopt;
+    std::optional<std::int64_t> newestSample;
+    if (room.serviceNewestMinute) newestSample = *room.serviceNewestMinute * 60;
     return AutoDownload::DownloadsElsewhere{serviceWatchesRoomText(*room.servicePid),
-                                            room.serviceLastDownloadUtc};
+                                            room.serviceLastDownloadUtc, newestSample};
 }
 
 }  // namespace kalorvis

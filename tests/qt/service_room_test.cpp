@@ -244,5 +244,46 @@ TEST_F(ServiceRoom, TheWindowTellsNoNextDownloadOfItsOwnWhileTheServiceDownloads
         << window->statusText().toStdString();
 }
 
+TEST_F(ServiceRoom, TheMemoryEstimateFollowsTheServicesDownloadsIntoTheArchive) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    // The archive's newest sample, as the window finds it at its start, is
+    // 60 h old: the recorder's memory would be full in a few hours.
+    service_.downloadSampleOf(now - 60 * 60 * 60, now - 60 * 60 * 60);
+    service_.read(now - 60, 45);
+    start();
+    startDownloads();
+    program_->archiveWindows().show();
+    ArchiveWindow* window = program_->archiveWindows().window();
+    ASSERT_NE(window, nullptr);
+    const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
+    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(sentence); }, 30000))
+        << window->statusText().toStdString();
+    const QString warning = QStringLiteral("Uwaga: najnowszy pomiar w archiwum ma ");
+    EXPECT_TRUE(window->statusText().contains(warning)) << window->statusText().toStdString();
+    ASSERT_TRUE(program_->roomStatuses().front().hoursUntilMemoryFull.has_value());
+    EXPECT_LT(*program_->roomStatuses().front().hoursUntilMemoryFull, 7.0);
+
+    // The service downloads the recorder now: its memory holds nothing the
+    // archive lacks, and neither the status nor "Pomieszczenia" warns.
+    service_.downloadSampleOf(now, now);
+    ASSERT_TRUE(pumpUntil([&] { return !window->statusText().contains(warning); }, 30000))
+        << window->statusText().toStdString();
+    const auto memoryLeft = [&] {
+        return program_->roomStatuses().front().hoursUntilMemoryFull.value_or(0);
+    };
+    EXPECT_GT(memoryLeft(), 66.0);
+    EXPECT_EQ(program_->autoDownload()->newestSample(),
+              (localMinuteOfUtc(now) - localMinuteOfUtc(now) % kLogSampleMinutes) * 60);
+
+    // Taken back: the window goes on from the archive's newest sample, not
+    // from the one it found at its start.
+    line_->failOpen = false;
+    service_.end();
+    ASSERT_TRUE(pumpUntil([&] { return line_->connected(); }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !window->statusText().contains(sentence); }, 30000));
+    EXPECT_FALSE(window->statusText().contains(warning)) << window->statusText().toStdString();
+    EXPECT_GT(memoryLeft(), 66.0);
+}
+
 }  // namespace
 }  // namespace kalorvis::testing_support
