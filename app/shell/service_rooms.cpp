@@ -8,6 +8,7 @@
 #include "app/archive/archive_window.h"
 #include "app/archive/archive_window_host.h"
 #include "app/shell/program.h"
+#include "app/watch/alarm_texts.h"
 #include "app/watch/live_alarms.h"
 #include "app/watch/tray_icon.h"
 #include "archive/archive.h"
@@ -115,16 +116,27 @@ void Program::endServiceRoom(ProgramRoom& room) {
     // The window's memory estimate goes on from what the service archived.
     if (room.autoDownload && room.serviceNewestMinute)
         room.autoDownload->keepNewestSample(*room.serviceNewestMinute * 60);
+    // The service's latest reading stays shown (the display, the meter, the
+    // title and the tray) until the window's own first: never an older one.
+    std::optional<TempValue> latest;
+    room.latestAtUtc.reset();
+    if (room.serviceReading && room.serviceReading->tenths) {
+        latest = TempValue{*room.serviceReading->tenths} * kTenThousandthsPerTenth;
+        room.latestAtUtc = room.serviceReading->readUtc;
+    }
     room.servicePid.reset();
     room.serviceReading.reset();
     room.serviceAlarms.clear();
     room.serviceLastDownloadUtc.reset();
     room.serviceNewestMinute.reset();
-    room.latestAtUtc.reset();
     if (room.serviceFollow) room.serviceFollow->setEnabled(false);
-    room.session->showReadingTakenElsewhere(std::nullopt);
+    room.session->showReadingTakenElsewhere(latest);
     // One room's tray follows its live alarms again, the status its own downloads.
-    if (trayIcon_ && rooms_.size() == 1) trayIcon_->showRooms({}, nowUtc());
+    if (trayIcon_ && rooms_.size() == 1) {
+        const std::int64_t now = nowUtc();
+        trayIcon_->showReading(latest, latest ? momentText(*room.latestAtUtc, now) : QString());
+        trayIcon_->showRooms({}, now);
+    }
     if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
         window->setAutoDownloadStatus(archiveStatusText());
     if (form1_ && &shown() == &room)

@@ -285,5 +285,82 @@ TEST_F(ServiceRoom, TheMemoryEstimateFollowsTheServicesDownloadsIntoTheArchive) 
     EXPECT_GT(memoryLeft(), 66.0);
 }
 
+// The window reads the recorder first; the adapter is pulled and the service
+// takes the port; then the service ends and the window takes the room back.
+TEST_F(ServiceRoom, ARoomTakenBackShowsTheServicesLatestReadingUntilTheWindowsOwn) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    start(/*heldAtStart=*/false);
+    TForm1& form = program_->form1();
+    ASSERT_TRUE(line_->connected());
+    line_->deliver({0x03, 0x00});
+    form.session().Timer4Timer();
+    line_->deliver({0xD7, 0x00});
+    form.session().Timer4Timer();
+    ASSERT_EQ(program_->title().text(), "T: 21,5 °C");
+    ASSERT_TRUE(tray().toolTip().startsWith(QStringLiteral("Kalorvis\nTemperatura: 21,5 °C")))
+        << tray().toolTip().toStdString();
+
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> tenths;  // the service's latest reading
+        QString display;
+        std::string title;
+        int meter;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"the service read 4,5 °C", 45,
+         QString::fromStdString(readingDisplayText(tenthsToTemperature(45), ",")),
+         readingTitleText(tenthsToTemperature(45), ","),
+         static_cast<int>(meterPosition(tenthsToTemperature(45))),
+         QStringLiteral("Kalorvis\nTemperatura: 4,5 °C o ")},
+        {"the service's reading failed", std::nullopt, QString(), std::string(), 0,
+         QStringLiteral("Kalorvis\nBrak odczytu\nGranice: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The adapter is pulled; opened again, the port is the service's.
+        service_.read(now - 60, c.tenths);
+        line_->gone = true;
+        line_->failOpen = true;
+        line_->errorCode = EBUSY;
+        form.session().BitBtn1Click();
+        const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
+        ASSERT_TRUE(pumpUntil([&] { return form.alarmText().startsWith(sentence); }, 30000))
+            << form.alarmText().toStdString();
+        ASSERT_TRUE(pumpUntil(
+            [&] { return tray().toolTip().startsWith(QStringLiteral("Kalorvis\nLodówka: ")); },
+            30000))
+            << tray().toolTip().toStdString();
+        EXPECT_EQ(program_->title().text(), c.title);
+
+        // The service ends: the window greets the recorder, which has not
+        // answered yet. What was shown a moment before stays.
+        line_->gone = false;
+        line_->failOpen = false;
+        line_->written.clear();
+        service_.end();
+        ASSERT_TRUE(pumpUntil([&] { return !line_->written.empty(); }, 30000));
+        EXPECT_TRUE(tray().toolTip().startsWith(c.tip)) << tray().toolTip().toStdString();
+        EXPECT_EQ(program_->title().text(), c.title);
+        EXPECT_EQ(form.findChild<VrMatrix*>("Wysw")->text(), c.display);
+        EXPECT_EQ(form.findChild<VrMeter*>("Meter")->position(), c.meter);
+        const RoomStatus status = program_->roomStatuses().front();
+        EXPECT_EQ(status.latestTenths, c.tenths);
+        EXPECT_EQ(status.latestAtUtc,
+                  c.tenths ? std::optional<std::int64_t>(now - 60) : std::nullopt);
+
+        // The window's own first reading replaces it.
+        line_->deliver({0x03, 0x00});
+        form.session().Timer4Timer();
+        line_->deliver({0xD7, 0x00});
+        form.session().Timer4Timer();
+        EXPECT_EQ(program_->title().text(), "T: 21,5 °C");
+        EXPECT_TRUE(tray().toolTip().startsWith(QStringLiteral("Kalorvis\nTemperatura: 21,5 °C")))
+            << tray().toolTip().toStdString();
+        service_.begin();
+    }
+}
+
 }  // namespace
 }  // namespace kalorvis::testing_support
