@@ -277,6 +277,18 @@ std::optional<AutoDownload::DownloadsElsewhere> AutoDownload::downloadsElsewhere
     return elsewhere_ ? elsewhere_() : std::nullopt;
 }
 
+std::optional<std::int64_t> AutoDownload::newestSample() const {
+    if (const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere())
+        return elsewhere->newestSample;
+    return newestSample_;
+}
+
+void AutoDownload::keepNewestSample(std::optional<std::int64_t> newestSample) {
+    if (!newestSample || (newestSample_ && *newestSample_ >= *newestSample)) return;
+    newestSample_ = newestSample;
+    emit statusChanged();
+}
+
 std::optional<std::int64_t> AutoDownload::lastDownloadUtc() const {
     if (const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere())
         return elsewhere->lastDownloadUtc;
@@ -294,7 +306,8 @@ QString AutoDownload::statusText() const {
         lines
             << QStringLiteral("Automatyczne pobieranie: co %1 s.").arg(schedule_.intervalSeconds());
     }
-    if (const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere()) {
+    const std::optional<DownloadsElsewhere> elsewhere = downloadsElsewhere();
+    if (elsewhere) {
         // The other program's downloads are the room's now, not this run's.
         lines << QStringLiteral("Ostatnie pobranie w archiwum: %1. %2")
                      .arg(elsewhere->lastDownloadUtc
@@ -325,15 +338,17 @@ QString AutoDownload::statusText() const {
     }
     if (fetching_) {
         lines << QStringLiteral("Pobieranie w toku.");
-    } else if (const auto next = schedule_.nextDue()) {
+    } else if (const auto next = schedule_.nextDue(); next && !elsewhere) {
+        // While the other program downloads, this one only puts its own off:
+        // no time of its own is told.
         lines << QStringLiteral("Następne pobranie: %1.")
                      .arg(wallSecondsText(localMinuteOfUtc(std::max(*next, nowUtc())) * 60));
     }
-    if (newestSample_) {
+    if (const std::optional<std::int64_t> newest = newestSample()) {
         // The recorder's own time: its samples are dated by it.
         const std::int64_t now = wallNow() + recorderAhead_;
-        if (const auto left = hoursUntilMemoryFull(now, *newestSample_)) {
-            const qint64 age = (now - *newestSample_) / 3600;
+        if (const auto left = hoursUntilMemoryFull(now, *newest)) {
+            const qint64 age = (now - *newest) / 3600;
             lines << (*left > 0
                           ? QStringLiteral("Uwaga: najnowszy pomiar w archiwum ma %1 h; pamięć "
                                            "rejestratora zapełni się za %2 h.")

@@ -64,7 +64,8 @@ class AutoDownload final : public QObject {
     bool fetchBeforeEnd();
 
     // Polish, several lines: the interval, the last success with its time and
-    // counts, the last failure and why, the next due time, the memory warning.
+    // counts, the last failure and why, the next due time (none while another
+    // program downloads the room), the memory warning.
     QString statusText() const;
     // The next due time (UTC seconds), for tests.
     std::optional<std::int64_t> nextDue() const { return schedule_.nextDue(); }
@@ -75,7 +76,9 @@ class AutoDownload final : public QObject {
     // room), and the newest archived sample (local wall seconds):
     // "Pomieszczenia" shows them.
     std::optional<std::int64_t> lastDownloadUtc() const;
-    std::optional<std::int64_t> newestSample() const { return newestSample_; }
+    // The newest sample is the archive's as last read while another program
+    // downloads the room.
+    std::optional<std::int64_t> newestSample() const;
 
     // How far the recorder's clock was ahead of the computer's at the latest
     // download (recorderAheadSeconds; 0 before any).
@@ -83,11 +86,13 @@ class AutoDownload final : public QObject {
     // The room named in the clock's sentence.
     void setRoomName(std::string name) { roomName_ = std::move(name); }
     // Another program that downloads the room's log now (the watch service
-    // holds its port): who, in the sentence the windows say of it, and the
-    // archive's newest download of the room (UTC seconds), as last read.
+    // holds its port): who, in the sentence the windows say of it, the
+    // archive's newest download of the room (UTC seconds) and its newest
+    // sample (local wall seconds), as last read.
     struct DownloadsElsewhere {
         std::string who;
         std::optional<std::int64_t> lastDownloadUtc;
+        std::optional<std::int64_t> newestSample = std::nullopt;
     };
     // Whether another program downloads the room's log now (none: this one
     // does): a download due then is put off, as after a failure, nothing is
@@ -95,6 +100,10 @@ class AutoDownload final : public QObject {
     void setDownloadedElsewhere(std::function<std::optional<DownloadsElsewhere>()> elsewhere) {
         elsewhere_ = std::move(elsewhere);
     }
+    // Once this program downloads the room again: the newest sample the
+    // other program left in the archive (local wall seconds), kept where it
+    // is newer than this run's.
+    void keepNewestSample(std::optional<std::int64_t> newestSample);
 
   signals:
     void statusChanged();

@@ -11,6 +11,7 @@
 #include "app/recorder/recorder_session.h"
 #include "app/watch/live_alarms.h"
 #include "archive/archive_types.h"
+#include "model/wall_time.h"
 #include "platform/widgets/qt_timer.h"
 #include "watch/program_settings.h"
 
@@ -38,13 +39,14 @@ struct ProgramRoom {
     std::optional<std::int64_t> latestAtUtc;
     // While the watch service holds the room's port (app/shell/service_rooms.cpp):
     // its process, what the archive says of the room (its latest reading,
-    // its alarms still open, its newest download), the timer that reads it
+    // its alarms still open, its newest download and sample), the timer that reads it
     // again, and whether cyclic reading is switched on when the room is
     // taken back.
     std::optional<std::int64_t> servicePid;
     std::optional<LatestReading> serviceReading;
     std::vector<AlarmRecord> serviceAlarms;
     std::optional<std::int64_t> serviceLastDownloadUtc;
+    std::optional<WallMinute> serviceNewestMinute;
     std::unique_ptr<QtTimer> serviceFollow;
     bool readAfterService = false;
 };

@@ -8,6 +8,7 @@
 #include "app/archive/archive_window.h"
 #include "app/archive/archive_window_host.h"
 #include "app/shell/program.h"
+#include "app/watch/alarm_texts.h"
 #include "app/watch/live_alarms.h"
 #include "app/watch/tray_icon.h"
 #include "archive/archive.h"
@@ -76,6 +77,7 @@ void Program::followService(ProgramRoom& room) {
             if (service) {
                 room.serviceReading = archive->latestReading(*id);
                 room.serviceLastDownloadUtc = archive->lastReceivedUtc(*id);
+                room.serviceNewestMinute = archive->newestMinute(*id);
                 room.serviceAlarms.clear();
                 for (const AlarmRecord& alarm : archive->alarms(*id))
                     if (!alarm.endUtc) room.serviceAlarms.push_back(alarm);
@@ -111,15 +113,30 @@ void Program::showServiceRoom(ProgramRoom& room) {
 }
 
 void Program::endServiceRoom(ProgramRoom& room) {
+    // The window's memory estimate goes on from what the service archived.
+    if (room.autoDownload && room.serviceNewestMinute)
+        room.autoDownload->keepNewestSample(*room.serviceNewestMinute * 60);
+    // The service's latest reading stays shown (the display, the meter, the
+    // title and the tray) until the window's own first: never an older one.
+    std::optional<TempValue> latest;
+    room.latestAtUtc.reset();
+    if (room.serviceReading && room.serviceReading->tenths) {
+        latest = TempValue{*room.serviceReading->tenths} * kTenThousandthsPerTenth;
+        room.latestAtUtc = room.serviceReading->readUtc;
+    }
     room.servicePid.reset();
     room.serviceReading.reset();
     room.serviceAlarms.clear();
     room.serviceLastDownloadUtc.reset();
-    room.latestAtUtc.reset();
+    room.serviceNewestMinute.reset();
     if (room.serviceFollow) room.serviceFollow->setEnabled(false);
-    room.session->showReadingTakenElsewhere(std::nullopt);
+    room.session->showReadingTakenElsewhere(latest);
     // One room's tray follows its live alarms again, the status its own downloads.
-    if (trayIcon_ && rooms_.size() == 1) trayIcon_->showRooms({}, nowUtc());
+    if (trayIcon_ && rooms_.size() == 1) {
+        const std::int64_t now = nowUtc();
+        trayIcon_->showReading(latest, latest ? momentText(*room.latestAtUtc, now) : QString());
+        trayIcon_->showRooms({}, now);
+    }
     if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
         window->setAutoDownloadStatus(archiveStatusText());
     if (form1_ && &shown() == &room)
@@ -180,8 +197,10 @@ void Program::serviceRoomStatus(const ProgramRoom& room, RoomStatus& status) con
 
 std::optional<AutoDownload::DownloadsElsewhere> Program::serviceDownloads(const ProgramRoom& room) {
     if (!room.servicePid) return std::nullopt;
+    std::optional<std::int64_t> newestSample;
+    if (room.serviceNewestMinute) newestSample = *room.serviceNewestMinute * 60;
     return AutoDownload::DownloadsElsewhere{serviceWatchesRoomText(*room.servicePid),
-                                            room.serviceLastDownloadUtc};
+                                            room.serviceLastDownloadUtc, newestSample};
 }
 
 }  // namespace kalorvis

@@ -89,7 +89,7 @@ TrayIcon::~TrayIcon() {
     delete menu_;
 }
 
-void TrayIcon::showReading(TempValue value, const QString& at) {
+void TrayIcon::showReading(std::optional<TempValue> value, const QString& at) {
     value_ = value;
     at_ = at;
     refresh();

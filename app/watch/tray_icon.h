@@ -51,9 +51,10 @@ class TrayIcon final : public QObject {
     static constexpr int kTrayLookMs = 5000;
     ~TrayIcon() override;
 
-    // A reading and the local time it came ("09:40"); the limits it is
-    // compared with; whether an alarm lasts (and what it says, for the tooltip).
-    void showReading(TempValue value, const QString& at);
+    // A reading and the local time it came ("09:40"; none: no reading to
+    // show); the limits it is compared with; whether an alarm lasts (and
+    // what it says, for the tooltip).
+    void showReading(std::optional<TempValue> value, const QString& at);
     void setLimits(const Limits& limits);
     void setAlarm(bool on, const QString& what = {});
     // In step with Led1.

@@ -2,8 +2,11 @@
 // the service's state written into the archive: the tray shows the service's
 // latest reading as a room of several is shown (the reading's time with its
 // date once it is not today's, a failed reading as a silent recorder), the
-// downloads' status names the archive's newest download and the service,
-// and both go back to the window's own once the service's watch ends.
+// downloads' status names the archive's newest download and the service and
+// no next download of the window's own, the memory estimate counts from the
+// archive's newest sample as the service leaves it, and all go back to the
+// window's own once the service's watch ends, the service's latest reading
+// shown until the window's first.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -16,10 +19,14 @@
 #include "app/archive/auto_download.h"
 #include "app/watch/tray_icon.h"
 #include "archive/archive.h"
+#include "device/reading_display.h"
 #include "graphics/tray_picture.h"
 #include "model/tenths.h"
+#include "model/wall_time.h"
 #include "platform/clock.h"
 #include "platform/process_probe.h"
+#include "platform/widgets/vr_matrix.h"
+#include "platform/widgets/vr_meter.h"
 #include "tests/qt/main_window_fixture.h"
 #include "tests/qt/widgets_test_support.h"
 #include "tests/support/archive_fixtures.h"
@@ -41,9 +48,7 @@ class ServiceInTheArchive {
   public:
     explicit ServiceInTheArchive(const std::string& path) : archive_(path) {
         room_ = *archive_.roomFor("Lodówka", true);
-        const std::int64_t now = SystemClock().utcSeconds();
-        period_ = archive_.startWatchPeriod(room_, now,
-                                            Watcher{Watcher::Kind::Service, ownProcessId(), 60});
+        begin();
     }
     void read(std::int64_t readUtc, std::optional<std::int32_t> tenths) {
         LatestReading reading;
@@ -57,7 +62,21 @@ class ServiceInTheArchive {
         archive_.addDownload(transferFrom(3, 9, 9, 40, {45, 46, 47}), {},
                              downloadedOn(2026, 3, 10, takenAtUtc));
     }
+    // One sample at the ten-minute mark of sampleUtc's local minute, as the
+    // recorder dates it, downloaded at takenAtUtc.
+    void downloadSampleOf(std::int64_t sampleUtc, std::int64_t takenAtUtc) {
+        const WallMinute minute = localMinuteOfUtc(sampleUtc);
+        const SampleTime at = timeAtMinutes(minute - minute % kLogSampleMinutes);
+        const SampleTime taken = timeAtMinutes(localMinuteOfUtc(takenAtUtc));
+        archive_.addDownload(transferFrom(at.month, at.day, at.hour, at.minute, {45}), {},
+                             downloadedOn(taken.year, taken.month, taken.day, takenAtUtc));
+    }
     void end() { archive_.endWatchPeriod(period_, SystemClock().utcSeconds()); }
+    // The service's watch again, after an end.
+    void begin() {
+        period_ = archive_.startWatchPeriod(room_, SystemClock().utcSeconds(),
+                                            Watcher{Watcher::Kind::Service, ownProcessId(), 60});
+    }
 
   private:
     Archive archive_;
@@ -73,14 +92,17 @@ class ServiceRoom : public ::testing::Test {
     }
     void TearDown() override { program_.reset(); }
 
-    void start() {
+    // heldAtStart: the service holds the port when the window starts;
+    // otherwise the window opens it first.
+    void start(bool heldAtStart = true) {
         Program::Options o;
         o.locale = LocaleInfo::polish();
-        o.makeLine = [this](UiDispatcher&) -> std::unique_ptr<SerialLine> {
+        o.makeLine = [this, heldAtStart](UiDispatcher&) -> std::unique_ptr<SerialLine> {
             // Held by another program: the opening is refused as busy.
+            // (heldAtStart false: once failOpen is set again.)
             auto line = std::make_unique<FakeSerialLine>();
             line->setPortName("/dev/ttyUSB0");
-            line->failOpen = true;
+            line->failOpen = heldAtStart;
             line->errorCode = EBUSY;
             line_ = line.get();
             return line;
@@ -95,6 +117,12 @@ class ServiceRoom : public ::testing::Test {
         program_ = std::make_unique<Program>(std::move(o));
         program_->createWindows();
         program_->startWatch();
+    }
+    // The main window shown: the automatic download starts after it, as
+    // on any start.
+    void startDownloads() {
+        program_->showMainWindow();
+        ASSERT_TRUE(pumpUntil([&] { return program_->autoDownload()->started(); }, 30000));
     }
     TrayIcon& tray() { return *program_->trayIcon(); }
     bool trayShows(const QString& tip) {
@@ -188,6 +216,150 @@ TEST_F(ServiceRoom, TheDownloadsStatusNamesTheArchivesNewestDownloadAndTheServic
     EXPECT_TRUE(window->statusText().contains(
         QStringLiteral("Ostatnie pobranie: brak w tym uruchomieniu.")))
         << window->statusText().toStdString();
+}
+
+TEST_F(ServiceRoom, TheWindowTellsNoNextDownloadOfItsOwnWhileTheServiceDownloads) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    service_.read(now - 60, 45);
+    start();
+    startDownloads();
+    program_->archiveWindows().show();
+    ArchiveWindow* window = program_->archiveWindows().window();
+    ASSERT_NE(window, nullptr);
+    const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
+    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(sentence); }, 30000))
+        << window->statusText().toStdString();
+    // The window only puts its own download off meanwhile: none is told.
+    ASSERT_TRUE(program_->autoDownload()->nextDue().has_value());
+    EXPECT_FALSE(window->statusText().contains(QStringLiteral("Następne pobranie")))
+        << window->statusText().toStdString();
+    EXPECT_EQ(program_->autoDownload()->statusText(), window->statusText());
+
+    // Taken back: the window's next download is told again.
+    line_->failOpen = false;
+    service_.end();
+    ASSERT_TRUE(pumpUntil([&] { return line_->connected(); }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !window->statusText().contains(sentence); }, 30000));
+    EXPECT_TRUE(window->statusText().contains(QStringLiteral("Następne pobranie: ")))
+        << window->statusText().toStdString();
+}
+
+TEST_F(ServiceRoom, TheMemoryEstimateFollowsTheServicesDownloadsIntoTheArchive) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    // The archive's newest sample, as the window finds it at its start, is
+    // 60 h old: the recorder's memory would be full in a few hours.
+    service_.downloadSampleOf(now - 60 * 60 * 60, now - 60 * 60 * 60);
+    service_.read(now - 60, 45);
+    start();
+    startDownloads();
+    program_->archiveWindows().show();
+    ArchiveWindow* window = program_->archiveWindows().window();
+    ASSERT_NE(window, nullptr);
+    const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
+    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(sentence); }, 30000))
+        << window->statusText().toStdString();
+    const QString warning = QStringLiteral("Uwaga: najnowszy pomiar w archiwum ma ");
+    EXPECT_TRUE(window->statusText().contains(warning)) << window->statusText().toStdString();
+    ASSERT_TRUE(program_->roomStatuses().front().hoursUntilMemoryFull.has_value());
+    EXPECT_LT(*program_->roomStatuses().front().hoursUntilMemoryFull, 7.0);
+
+    // The service downloads the recorder now: its memory holds nothing the
+    // archive lacks, and neither the status nor "Pomieszczenia" warns.
+    service_.downloadSampleOf(now, now);
+    ASSERT_TRUE(pumpUntil([&] { return !window->statusText().contains(warning); }, 30000))
+        << window->statusText().toStdString();
+    const auto memoryLeft = [&] {
+        return program_->roomStatuses().front().hoursUntilMemoryFull.value_or(0);
+    };
+    EXPECT_GT(memoryLeft(), 66.0);
+    EXPECT_EQ(program_->autoDownload()->newestSample(),
+              (localMinuteOfUtc(now) - localMinuteOfUtc(now) % kLogSampleMinutes) * 60);
+
+    // Taken back: the window goes on from the archive's newest sample, not
+    // from the one it found at its start.
+    line_->failOpen = false;
+    service_.end();
+    ASSERT_TRUE(pumpUntil([&] { return line_->connected(); }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !window->statusText().contains(sentence); }, 30000));
+    EXPECT_FALSE(window->statusText().contains(warning)) << window->statusText().toStdString();
+    EXPECT_GT(memoryLeft(), 66.0);
+}
+
+// The window reads the recorder first; the adapter is pulled and the service
+// takes the port; then the service ends and the window takes the room back.
+TEST_F(ServiceRoom, ARoomTakenBackShowsTheServicesLatestReadingUntilTheWindowsOwn) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    start(/*heldAtStart=*/false);
+    TForm1& form = program_->form1();
+    ASSERT_TRUE(line_->connected());
+    line_->deliver({0x03, 0x00});
+    form.session().Timer4Timer();
+    line_->deliver({0xD7, 0x00});
+    form.session().Timer4Timer();
+    ASSERT_EQ(program_->title().text(), "T: 21,5 °C");
+    ASSERT_TRUE(tray().toolTip().startsWith(QStringLiteral("Kalorvis\nTemperatura: 21,5 °C")))
+        << tray().toolTip().toStdString();
+
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> tenths;  // the service's latest reading
+        QString display;
+        std::string title;
+        int meter;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"the service read 4,5 °C", 45,
+         QString::fromStdString(readingDisplayText(tenthsToTemperature(45), ",")),
+         readingTitleText(tenthsToTemperature(45), ","),
+         static_cast<int>(meterPosition(tenthsToTemperature(45))),
+         QStringLiteral("Kalorvis\nTemperatura: 4,5 °C o ")},
+        {"the service's reading failed", std::nullopt, QString(), std::string(), 0,
+         QStringLiteral("Kalorvis\nBrak odczytu\nGranice: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The adapter is pulled; opened again, the port is the service's.
+        service_.read(now - 60, c.tenths);
+        line_->gone = true;
+        line_->failOpen = true;
+        line_->errorCode = EBUSY;
+        form.session().BitBtn1Click();
+        const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
+        ASSERT_TRUE(pumpUntil([&] { return form.alarmText().startsWith(sentence); }, 30000))
+            << form.alarmText().toStdString();
+        ASSERT_TRUE(pumpUntil(
+            [&] { return tray().toolTip().startsWith(QStringLiteral("Kalorvis\nLodówka: ")); },
+            30000))
+            << tray().toolTip().toStdString();
+        EXPECT_EQ(program_->title().text(), c.title);
+
+        // The service ends: the window greets the recorder, which has not
+        // answered yet. What was shown a moment before stays.
+        line_->gone = false;
+        line_->failOpen = false;
+        line_->written.clear();
+        service_.end();
+        ASSERT_TRUE(pumpUntil([&] { return !line_->written.empty(); }, 30000));
+        EXPECT_TRUE(tray().toolTip().startsWith(c.tip)) << tray().toolTip().toStdString();
+        EXPECT_EQ(program_->title().text(), c.title);
+        EXPECT_EQ(form.findChild<VrMatrix*>("Wysw")->text(), c.display);
+        EXPECT_EQ(form.findChild<VrMeter*>("Meter")->position(), c.meter);
+        const RoomStatus status = program_->roomStatuses().front();
+        EXPECT_EQ(status.latestTenths, c.tenths);
+        EXPECT_EQ(status.latestAtUtc,
+                  c.tenths ? std::optional<std::int64_t>(now - 60) : std::nullopt);
+
+        // The window's own first reading replaces it.
+        line_->deliver({0x03, 0x00});
+        form.session().Timer4Timer();
+        line_->deliver({0xD7, 0x00});
+        form.session().Timer4Timer();
+        EXPECT_EQ(program_->title().text(), "T: 21,5 °C");
+        EXPECT_TRUE(tray().toolTip().startsWith(QStringLiteral("Kalorvis\nTemperatura: 21,5 °C")))
+            << tray().toolTip().toStdString();
+        service_.begin();
+    }
 }
 
 }  // namespace
