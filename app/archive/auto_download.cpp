@@ -158,6 +158,8 @@ void AutoDownload::due() {
 
 bool AutoDownload::fetchBeforeEnd() {
     if (!started_ || schedule_.off()) return false;
+    // The service holds the port and downloads the room into the archive.
+    if (downloadsElsewhere()) return false;
     // The one under way finishes first; no second is asked for.
     if (fetching_) {
         lastFetch_ = true;

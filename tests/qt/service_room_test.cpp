@@ -285,6 +285,30 @@ TEST_F(ServiceRoom, TheMemoryEstimateFollowsTheServicesDownloadsIntoTheArchive) 
     EXPECT_GT(memoryLeft(), 66.0);
 }
 
+// Closed while the service holds the room, the window leaves the download to
+// the service: no try on the held port, no failure told, however old the
+// archive's newest sample.
+TEST_F(ServiceRoom, TheCloseLeavesARoomTheServiceHoldsToTheService) {
+    const std::int64_t now = SystemClock().utcSeconds();
+    service_.downloadSampleOf(now - 30 * 60 * 60, now - 30 * 60 * 60);
+    service_.read(now - 60, 45);
+    start();
+    startDownloads();
+    program_->archiveWindows().show();
+    ArchiveWindow* window = program_->archiveWindows().window();
+    ASSERT_NE(window, nullptr);
+    const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
+    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(sentence); }, 30000))
+        << window->statusText().toStdString();
+    const QString statusBefore = program_->autoDownload()->statusText();
+    const int opensBefore = line_->openCalls;
+
+    EXPECT_FALSE(program_->autoDownload()->fetchBeforeEnd());
+    EXPECT_FALSE(program_->autoDownload()->fetching());
+    EXPECT_EQ(line_->openCalls, opensBefore);
+    EXPECT_EQ(program_->autoDownload()->statusText(), statusBefore);
+}
+
 // The window reads the recorder first; the adapter is pulled and the service
 // takes the port; then the service ends and the window takes the room back.
 TEST_F(ServiceRoom, ARoomTakenBackShowsTheServicesLatestReadingUntilTheWindowsOwn) {
