@@ -124,6 +124,25 @@ class ServiceRoom : public ::testing::Test {
         program_->showMainWindow();
         ASSERT_TRUE(pumpUntil([&] { return program_->autoDownload()->started(); }, 30000));
     }
+    // What the window says of the service that holds the room.
+    static QString serviceSentence() {
+        return QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
+    }
+    // The archive window shown, once its status names the service (nullptr,
+    // with a failure added, if it never does).
+    ArchiveWindow* archiveWindowNamingTheService() {
+        program_->archiveWindows().show();
+        ArchiveWindow* window = program_->archiveWindows().window();
+        if (window == nullptr) {
+            ADD_FAILURE() << "no archive window";
+            return nullptr;
+        }
+        if (!pumpUntil([&] { return window->statusText().contains(serviceSentence()); }, 30000)) {
+            ADD_FAILURE() << window->statusText().toStdString();
+            return nullptr;
+        }
+        return window;
+    }
     TrayIcon& tray() { return *program_->trayIcon(); }
     bool trayShows(const QString& tip) {
         return pumpUntil([&] { return tray().toolTip() == tip; }, 30000);
@@ -223,12 +242,9 @@ TEST_F(ServiceRoom, TheWindowTellsNoNextDownloadOfItsOwnWhileTheServiceDownloads
     service_.read(now - 60, 45);
     start();
     startDownloads();
-    program_->archiveWindows().show();
-    ArchiveWindow* window = program_->archiveWindows().window();
+    ArchiveWindow* window = archiveWindowNamingTheService();
     ASSERT_NE(window, nullptr);
-    const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
-    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(sentence); }, 30000))
-        << window->statusText().toStdString();
+    const QString sentence = serviceSentence();
     // The window only puts its own download off meanwhile: none is told.
     ASSERT_TRUE(program_->autoDownload()->nextDue().has_value());
     EXPECT_FALSE(window->statusText().contains(QStringLiteral("Następne pobranie")))
@@ -252,12 +268,9 @@ TEST_F(ServiceRoom, TheMemoryEstimateFollowsTheServicesDownloadsIntoTheArchive) 
     service_.read(now - 60, 45);
     start();
     startDownloads();
-    program_->archiveWindows().show();
-    ArchiveWindow* window = program_->archiveWindows().window();
+    ArchiveWindow* window = archiveWindowNamingTheService();
     ASSERT_NE(window, nullptr);
-    const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
-    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(sentence); }, 30000))
-        << window->statusText().toStdString();
+    const QString sentence = serviceSentence();
     const QString warning = QStringLiteral("Uwaga: najnowszy pomiar w archiwum ma ");
     EXPECT_TRUE(window->statusText().contains(warning)) << window->statusText().toStdString();
     ASSERT_TRUE(program_->roomStatuses().front().hoursUntilMemoryFull.has_value());
@@ -294,12 +307,7 @@ TEST_F(ServiceRoom, TheCloseLeavesARoomTheServiceHoldsToTheService) {
     service_.read(now - 60, 45);
     start();
     startDownloads();
-    program_->archiveWindows().show();
-    ArchiveWindow* window = program_->archiveWindows().window();
-    ASSERT_NE(window, nullptr);
-    const QString sentence = QString::fromStdString(serviceWatchesRoomText(ownProcessId()));
-    ASSERT_TRUE(pumpUntil([&] { return window->statusText().contains(sentence); }, 30000))
-        << window->statusText().toStdString();
+    ASSERT_NE(archiveWindowNamingTheService(), nullptr);
     const QString statusBefore = program_->autoDownload()->statusText();
     const int opensBefore = line_->openCalls;
 
