@@ -67,20 +67,45 @@ closeWindow() {
     waitFor isActive "$window" || fail "the window never became active"
     xdotool key alt+F4
 }
+# The close ends the program within its 4 s bound, and its window goes with
+# it. A window still up 15 s after Alt+F4 never got the close (seen in a
+# loaded run: nothing of a close in the program's output, its window up and
+# active): the key is pressed once more, and that is said.
+closeAgainIfNotReached() {
+    local deadline=$((SECONDS + 15))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        xdotool search --all --onlyvisible --pid "$programPid" --name '^Kalorvis v1\.2$' \
+            >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    echo "the window still up 15 s after Alt+F4: pressed again"
+    closeWindow
+}
 # Waits for the program's end (killed after 60 s); its exit code in code.
+# (Polled, not waited on beside a background sleep: with the program already
+# gone, killing that sleep ran this script's exit trap in a subshell, which
+# removed the work folder.)
+running() {
+    local state
+    state=$(awk '{print $3}' /proc/"$programPid"/stat 2>/dev/null) && [ "$state" != Z ]
+}
 awaitEnd() {
-    sleep 60 &
-    local sleeper=$!
-    wait -n "$programPid" "$sleeper"
-    if kill -0 "$sleeper" 2>/dev/null; then
-        kill "$sleeper"
-        wait "$sleeper" 2>/dev/null
-    else
+    local deadline=$((SECONDS + 60))
+    while running && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    if running; then
         echo "still running 60 s after the close; its windows and output:"
         for window in $(xdotool search --onlyvisible --pid "$programPid" 2>/dev/null); do
             echo "  window $window: $(xdotool getwindowname "$window" 2>/dev/null)"
         done
         sed 's/^/  /' "$work/program"
+        # Where each of its threads waits, to tell a lost close from a hang.
+        for task in /proc/"$programPid"/task/*; do
+            echo "  thread $(cat "$task/comm" 2>/dev/null): $(awk '{print $3}' "$task/stat" 2>/dev/null) in $(cat "$task/wchan" 2>/dev/null)"
+        done
+        if command -v gdb >/dev/null; then
+            gdb -p "$programPid" -batch -ex "thread apply all bt 12" 2>/dev/null |
+                grep -E '^(Thread|#)' | sed 's/^/  /'
+        fi
         kill -KILL "$programPid"
     fi
     wait "$programPid"
@@ -99,6 +124,7 @@ archiveSound() {
 
 start "closed"
 closeWindow
+closeAgainIfNotReached
 awaitEnd
 [ "$code" = 0 ] || fail "closed: exit code $code"
 [ "$(downloads)" -eq 2 ] || fail "closed: $(downloads) downloads kept, expected 2"
