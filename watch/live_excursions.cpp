@@ -15,6 +15,8 @@ std::vector<Excursion> withLiveAlarms(std::vector<Excursion> found,
     const auto byEnd = [](const Excursion& a, const Excursion& b) { return a.end < b.end; };
     const bool inTimeOrder = std::is_sorted(found.begin(), found.end(), byStart) &&
                              std::is_sorted(found.begin(), found.end(), byEnd);
+    // Where a lasting alarm ends for now; once, not once per alarm.
+    const std::int64_t nowUtc = utcOfLocalMinute(nowMinute);
     for (const AlarmRecord& alarm : alarms) {
         if (alarm.kind == AlarmRecord::Kind::Silence) continue;
         // Its local minutes once, not once per excursion: ten years hold
@@ -30,7 +32,7 @@ std::vector<Excursion> withLiveAlarms(std::vector<Excursion> found,
         // Its length from the alarm's own moments, not from its local
         // minutes, which lose the hour October repeats and gain the one
         // March skips.
-        const std::int64_t endUtc = alarm.endUtc.value_or(utcOfLocalMinute(nowMinute));
+        const std::int64_t endUtc = alarm.endUtc.value_or(nowUtc);
         excursion.minutes = int(std::max<std::int64_t>(endUtc - alarm.startUtc, 0) / 60);
         excursion.extremeTenths = alarm.extremeTenths.value_or(0);
         excursion.limitTenths = alarm.limitTenths.value_or(0);

@@ -210,9 +210,7 @@ void Program::startRoomDownloads(ProgramRoom& room) {
     });
     QObject::connect(download, &AutoDownload::statusChanged, download, [this, further] {
         // The first room's status reaches the archive window through its wiring.
-        if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr;
-            window && further)
-            window->setAutoDownloadStatus(archiveStatusText());
+        if (further) refreshArchiveStatus();
         roomsChanged();
     });
 }
@@ -492,10 +490,8 @@ void Program::startRoomWatch(ProgramRoom& room) {
     QObject::connect(settingsStore_.get(), &SettingsStore::changed, alarms,
                      [this, alarms] { alarms->settingsChanged(settingsStore_->settings()); });
     // A failing alarm command is told in the archive window's status too.
-    QObject::connect(alarms, &LiveAlarms::commandStatusChanged, alarms, [this] {
-        if (ArchiveWindow* window = archiveWindows_->window())
-            window->setAutoDownloadStatus(archiveStatusText());
-    });
+    QObject::connect(alarms, &LiveAlarms::commandStatusChanged, alarms,
+                     [this] { refreshArchiveStatus(); });
     // What a download showed that no live alarm saw: raised once.
     if (room.autoDownload) {
         QObject::connect(
@@ -505,8 +501,7 @@ void Program::startRoomWatch(ProgramRoom& room) {
                     alarms->logMerged(*archive, archiveRoom, source,
                                       hasNewest ? std::optional<WallMinute>(newest) : std::nullopt,
                                       true);
-                if (ArchiveWindow* window = archiveWindows_->window())
-                    window->setAutoDownloadStatus(archiveStatusText());
+                refreshArchiveStatus();
             });
     }
 }
@@ -631,8 +626,7 @@ void Program::showRoom(std::size_t index) {
         for (const auto& each : rooms_) names << QString::fromStdString(each->name);
         trayIcon_->setRoomChoice(names, shown_);
     }
-    if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
-        window->setAutoDownloadStatus(archiveStatusText());
+    refreshArchiveStatus();
 }
 
 std::optional<RoomId> Program::archiveRoomOf(ProgramRoom& room, Archive& archive) {
@@ -789,6 +783,11 @@ QString Program::archiveStatusText() const {
             parts << found;
     }
     return parts.join(QLatin1Char('\n'));
+}
+
+void Program::refreshArchiveStatus() const {
+    if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
+        window->setAutoDownloadStatus(archiveStatusText());
 }
 
 const Clock& Program::clock() const {

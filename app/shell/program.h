@@ -249,6 +249,8 @@ class Program {
     // The archive window's status line: the automatic download's and the
     // daily copy's.
     QString archiveStatusText() const;
+    // That text into the archive window's status, when the window is made.
+    void refreshArchiveStatus() const;
     // The injected clock, or the system's.
     const Clock& clock() const;
 

@@ -5,8 +5,6 @@
 #include <QTimer>
 #include <exception>
 
-#include "app/archive/archive_window.h"
-#include "app/archive/archive_window_host.h"
 #include "app/shell/program.h"
 #include "app/watch/alarm_texts.h"
 #include "app/watch/live_alarms.h"
@@ -107,8 +105,7 @@ void Program::showServiceRoom(ProgramRoom& room) {
     if (form1_ && &shown() == &room) form1_->showAlarm(serviceRoomLine(room));
     if (trayIcon_ && rooms_.size() == 1) trayIcon_->setCyclic(false);
     // The service's newest download in the archive window's status.
-    if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
-        window->setAutoDownloadStatus(archiveStatusText());
+    refreshArchiveStatus();
     roomsChanged();
 }
 
@@ -137,8 +134,7 @@ void Program::endServiceRoom(ProgramRoom& room) {
         trayIcon_->showReading(latest, latest ? momentText(*room.latestAtUtc, now) : QString());
         trayIcon_->showRooms({}, now);
     }
-    if (ArchiveWindow* window = archiveWindows_ ? archiveWindows_->window() : nullptr)
-        window->setAutoDownloadStatus(archiveStatusText());
+    refreshArchiveStatus();
     if (form1_ && &shown() == &room)
         form1_->showAlarm(room.liveAlarms ? room.liveAlarms->shownAlarmText() : QString());
 }
